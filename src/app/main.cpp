@@ -1,0 +1,8 @@
+#include "Version.h"
+
+#include <cstdio>
+
+int main() {
+    std::printf("%s %s\n", glyph::kAppName, glyph::kAppVersion);
+    return 0;
+}

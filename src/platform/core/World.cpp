@@ -1,0 +1,233 @@
+#include "platform/core/World.h"
+
+#include "platform/pool/ObjectPool.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/services/Services.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+namespace glyph {
+
+World::World() : services_(std::make_unique<Services>()) {
+    slots_.reserve(1024);
+    slots_.push_back({}); // slot 0 is never used: a zero id means "no node"
+    components_.reserve(1024);
+    startQueue_.reserve(256);
+    startBatch_.reserve(256);
+    destroyQueue_.reserve(64);
+    log_.setClock(&time_.realTime);
+    tweens_ = std::make_unique<TweenManager>(*this);
+    routines_ = std::make_unique<RoutineScheduler>(*this);
+    events_ = std::make_unique<EventSystem>(*this);
+    pool_ = std::make_unique<ObjectPool>(*this);
+    root_ = std::make_unique<Node>(*this, "");
+}
+
+World::~World() {
+    tearingDown_ = true;
+    tearDown(*root_);
+    root_.reset();
+    pool_.reset();
+    events_.reset();
+    routines_.reset();
+    tweens_.reset();
+}
+
+Handle World::registerNode(Node* node) {
+    std::uint32_t id;
+    if (!freeSlots_.empty()) {
+        id = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        id = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[id].node = node;
+    return {id, slots_[id].generation};
+}
+
+void World::unregisterNode(Handle handle) {
+    if (handle.id == 0 || handle.id >= slots_.size()) {
+        return;
+    }
+    Slot& s = slots_[handle.id];
+    if (s.generation != handle.generation) {
+        return;
+    }
+    s.node = nullptr;
+    ++s.generation;
+    freeSlots_.push_back(handle.id);
+}
+
+Node* World::resolve(Handle handle) const {
+    if (handle.id == 0 || handle.id >= slots_.size()) {
+        return nullptr;
+    }
+    const Slot& s = slots_[handle.id];
+    return s.generation == handle.generation ? s.node : nullptr;
+}
+
+void World::registerComponent(Component* component) {
+    component->slot_ = components_.size();
+    components_.push_back(component);
+}
+
+void World::queueStart(Component* component) { startQueue_.push_back(component); }
+
+Node* World::createNode(std::string name, Node* parent) {
+    return (parent ? parent : root_.get())->createChild(std::move(name));
+}
+
+void World::destroy(Node* node) {
+    if (!node || node == root_.get() || node->pendingDestroy_) {
+        return;
+    }
+    const bool wasActive = node->activeInHierarchy();
+    node->pendingDestroy_ = true;
+    if (wasActive) {
+        node->syncSubtree();
+    }
+    destroyQueue_.push_back(node->handle());
+}
+
+void World::destroyImmediate(Node* node) {
+    if (!node || node == root_.get()) {
+        return;
+    }
+    const bool wasActive = node->activeInHierarchy();
+    node->pendingDestroy_ = true;
+    if (wasActive) {
+        node->syncSubtree();
+    }
+    tearDown(*node);
+    auto& siblings = node->parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [node](const std::unique_ptr<Node>& p) { return p.get() == node; });
+    if (it != siblings.end()) {
+        std::unique_ptr<Node> doomed = std::move(*it);
+        siblings.erase(it);
+    }
+}
+
+void World::tearDown(Node& node) {
+    for (std::size_t i = node.children_.size(); i-- > 0;) {
+        tearDown(*node.children_[i]);
+    }
+    for (auto& owned : node.components_) {
+        Component* c = owned.get();
+        if (c->destroyed_) {
+            continue;
+        }
+        if (c->live_) {
+            c->live_ = false;
+            c->onDisable();
+        }
+        c->destroyed_ = true;
+        if (c->created_) {
+            c->onDestroy();
+        }
+        routines_->stopOwnedBy(c);
+        if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+            components_[c->slot_] = nullptr;
+            componentsDirty_ = true;
+        }
+    }
+    if (tearingDown_) {
+        return;
+    }
+    // Forget queued starts of the doomed components.
+    for (Component*& q : startQueue_) {
+        if (q && q->destroyed_ && &q->node() == &node) {
+            q = nullptr;
+        }
+    }
+}
+
+void World::runStarts() {
+    startBatch_.clear();
+    startBatch_.swap(startQueue_);
+    for (Component* c : startBatch_) {
+        if (c && !c->destroyed_ && c->live_ && !c->started_) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+void World::runUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) {
+            c->onUpdate();
+        }
+    }
+}
+
+void World::flushDestroyed() {
+    // Outermost first; a node inside an already destroyed subtree no longer resolves.
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+        Node* node = resolve(destroyQueue_[i]);
+        while (node && node->parent_ && node->parent_->pendingDestroy_) {
+            node = node->parent_;
+        }
+        if (node) {
+            destroyImmediate(node);
+        }
+    }
+    destroyQueue_.clear();
+
+    if (componentsDirty_) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < components_.size(); ++r) {
+            if (components_[r]) {
+                components_[r]->slot_ = w;
+                components_[w++] = components_[r];
+            }
+        }
+        components_.resize(w);
+        startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr),
+                          startQueue_.end());
+        componentsDirty_ = false;
+    }
+}
+
+void World::frame(double realDt) {
+    time_.advance(realDt);
+    input_.beginFrame();
+    events_->process();
+    runStarts();
+    runUpdates();
+    routines_->advance();
+    tweens_->advance(time_.deltaTime, time_.realDeltaTime);
+    flushDestroyed();
+}
+
+void World::setAppPaused(bool paused) {
+    if (paused_ == paused) {
+        return;
+    }
+    paused_ = paused;
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->created_ && !c->destroyed_ && c->node().activeInHierarchy()) {
+            c->onAppPause(paused);
+        }
+    }
+}
+
+void World::quit() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->created_ && !c->destroyed_ && c->node().activeInHierarchy()) {
+            c->onAppQuit();
+        }
+    }
+    quitRequested_ = true;
+}
+
+} // namespace glyph

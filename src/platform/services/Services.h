@@ -1,0 +1,21 @@
+#pragma once
+
+namespace glyph {
+
+class KeyValueStore;
+class TextResources;
+class EffectsOutput;
+class MusicOutput;
+class Device;
+
+// What the backend plugs into the world. Non-owning: the backend keeps them alive for the
+// world's whole life. Game code reaches them through the world.
+struct Services {
+    KeyValueStore* store = nullptr;
+    TextResources* text = nullptr;
+    EffectsOutput* effects = nullptr;
+    MusicOutput* music = nullptr;
+    Device* device = nullptr;
+};
+
+} // namespace glyph

@@ -1,0 +1,7 @@
+#include "platform/ui/EventSystem.h"
+
+namespace glyph {
+
+void EventSystem::process() {}
+
+} // namespace glyph

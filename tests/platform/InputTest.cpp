@@ -1,0 +1,69 @@
+#include "platform/core/Input.h"
+
+#include <gtest/gtest.h>
+
+using namespace glyph;
+
+TEST(InputModel, FingerPhasesFrameByFrame) {
+    Input in;
+    in.fingerDown(0, {10, 10});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(in.primaryPressedThisFrame());
+
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Stationary);
+
+    in.fingerMove(0, {15, 12});
+    in.fingerMove(0, {20, 14});
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touch(0).deltaPosition, Vec2(10, 4));
+
+    in.fingerUp(0, {20, 14});
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(in.primaryReleasedThisFrame());
+
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_FALSE(in.primaryReleasedThisFrame());
+}
+
+TEST(InputModel, PressAndReleaseBetweenTwoFramesIsNotLost) {
+    Input in;
+    in.fingerDown(0, {1, 1});
+    in.fingerUp(0, {1, 1});
+    in.fingerDown(0, {2, 2}); // and a second press, all before one frame
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(in.touch(0).position, Vec2(2, 2));
+}
+
+TEST(InputModel, TwoFingersKeepDownOrderAndFocusLossCancels) {
+    Input in;
+    in.fingerDown(1, {100, 100});
+    in.beginFrame();
+    in.fingerDown(0, {0, 0});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touch(0).fingerId, 1);
+    EXPECT_EQ(in.touch(1).fingerId, 0);
+    in.cancelAll();
+    in.backKey();
+    in.wheelScroll(2, {5, 5});
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(in.touch(1).phase, TouchPhase::Canceled);
+    EXPECT_TRUE(in.backPressedThisFrame());
+    EXPECT_FLOAT_EQ(in.wheel(), 2);
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_FALSE(in.backPressedThisFrame());
+    EXPECT_FLOAT_EQ(in.wheel(), 0);
+}

@@ -1,0 +1,154 @@
+#include "platform/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace glyph;
+
+namespace {
+
+// Records every lifecycle call in one shared journal.
+struct Probe : Component {
+    Probe(std::vector<std::string>& journal, std::string id) : log(journal), name(std::move(id)) {}
+    void onCreate() override { log.push_back(name + ".create"); }
+    void onEnable() override { log.push_back(name + ".enable"); }
+    void onStart() override { log.push_back(name + ".start"); }
+    void onUpdate() override { log.push_back(name + ".update"); }
+    void onDisable() override { log.push_back(name + ".disable"); }
+    void onDestroy() override { log.push_back(name + ".destroy"); }
+    void onAppPause(bool p) override { log.push_back(name + (p ? ".pause" : ".resume")); }
+    void onAppQuit() override { log.push_back(name + ".quit"); }
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void expectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
+}
+
+} // namespace
+
+TEST(NodeLifecycle, CallbacksRunInEngineOrder) {
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    Node* n = world.createNode("a");
+    n->addComponent<Probe>(j, "a");
+    EXPECT_EQ(j, (std::vector<std::string>{"a.create", "a.enable"}));
+    j.clear();
+    world.frame(kFrame);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.start", "a.update", "a.update"}));
+    j.clear();
+    n->setActive(false);
+    world.frame(kFrame);
+    n->setActive(true);
+    world.setAppPaused(true);
+    world.setAppPaused(true); // no change, no call
+    world.setAppPaused(false);
+    world.quit();
+    world.destroy(n);
+    EXPECT_TRUE(world.resolve(n->handle()) != nullptr); // gone at the end of the frame
+    const Handle h = n->handle();
+    world.frame(kFrame);
+    EXPECT_EQ(world.resolve(h), nullptr);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.disable", "a.enable", "a.pause", "a.resume",
+                                           "a.quit", "a.disable", "a.destroy"}));
+    EXPECT_TRUE(world.quitRequested());
+}
+
+TEST(NodeLifecycle, InactiveParentDefersCreationUntilActivated) {
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    Node* parent = world.createNode("p");
+    parent->setActive(false);
+    Node* child = parent->createChild("c");
+    child->addComponent<Probe>(j, "c");
+    world.frame(kFrame);
+    EXPECT_TRUE(j.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->setActive(true);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"c.create", "c.enable", "c.start", "c.update"}));
+}
+
+TEST(NodeLifecycle, DisabledComponentSkipsUpdatesButKeepsCreation) {
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    auto* p = world.createNode("a")->addComponent<Probe>(j, "a");
+    p->setEnabled(false);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.create", "a.enable", "a.disable"}));
+    j.clear();
+    p->setEnabled(true);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.enable", "a.start", "a.update"}));
+}
+
+TEST(NodeHierarchy, ReparentKeepsWorldPlacement) {
+    World world;
+    Node* a = world.createNode("a");
+    a->setLocalPosition({100, 50, 1});
+    a->setLocalRotation(90);
+    a->setLocalScale({2, 2, 1});
+    Node* b = world.createNode("b");
+    b->setLocalPosition({10, 20, 0});
+    b->setLocalScale({-1, 1, 1}); // mirrored
+    const Vec3 before = b->worldPosition();
+    b->setParent(a, true);
+    expectNear(b->worldPosition(), before);
+    EXPECT_NEAR(b->worldScale().x, 1, 1e-4f);
+    EXPECT_LT(b->localScale().x, 0); // the mirror stays a mirror
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_EQ(b->path(), "a/b");
+    EXPECT_EQ(world.find("a/b"), b);
+
+    Node* c = world.createNode("c");
+    c->setLocalPosition({5, 5, 0});
+    c->setParent(a, false); // keeps the local values instead
+    expectNear(c->localPosition(), {5, 5, 0});
+    EXPECT_EQ(a->childCount(), 2u);
+    c->setAsFirstSibling();
+    EXPECT_EQ(a->child(0), c);
+    EXPECT_EQ(c->siblingIndex(), 0u);
+    a->setParent(c); // under its own descendant: refused
+    EXPECT_EQ(a->parent(), &world.root());
+}
+
+TEST(NodeHierarchy, AnchoredPositionIsOffsetFromAnchorInParentRect) {
+    World world;
+    Node* panel = world.createNode("panel");
+    panel->size = {200, 100};
+    panel->pivot = {0, 0};
+    Node* item = panel->createChild("item");
+    item->anchor = {1, 1}; // top right corner of the panel
+    item->setAnchoredPosition({-10, -5});
+    expectNear(item->localPosition(), {190, 95, 0});
+    EXPECT_EQ(item->anchoredPosition(), Vec2(-10, -5));
+    item->size = {20, 10};
+    EXPECT_TRUE(item->rectContainsWorldPoint({195, 95}));
+    EXPECT_FALSE(item->rectContainsWorldPoint({205, 95}));
+}
+
+TEST(NodeHierarchy, DestroyingParentTakesQueuedChildAlong) {
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    Node* p = world.createNode("p");
+    Node* c = p->createChild("c");
+    c->addComponent<Probe>(j, "c");
+    const Handle hc = c->handle();
+    world.destroy(c);
+    world.destroy(p);
+    world.frame(kFrame);
+    EXPECT_EQ(world.resolve(hc), nullptr);
+    EXPECT_EQ(j, (std::vector<std::string>{"c.create", "c.enable", "c.disable", "c.destroy"}));
+    // The slot is reused with a new generation: the old handle stays dead.
+    Node* fresh = world.createNode("fresh");
+    EXPECT_EQ(world.resolve(hc), nullptr);
+    EXPECT_EQ(world.resolve(fresh->handle()), fresh);
+}

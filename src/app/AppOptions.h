@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace glyph {
+
+// What the command line chose. Shared by the window and the headless runner.
+struct AppOptions {
+    bool headless = false;
+    std::string scriptFile;
+    std::optional<double> untilSeconds;
+    std::string dumpFile;
+    std::string dataDir;
+    std::optional<std::uint64_t> seed;
+    int width = 0; // 0: the backend's default
+    int height = 0;
+    std::string assetsDir; // where the game's assets are; set by main
+};
+
+} // namespace glyph

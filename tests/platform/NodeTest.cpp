@@ -133,6 +133,9 @@ TEST(NodeHierarchy, AnchoredPositionIsOffsetFromAnchorInParentRect) {
     item->size = {20, 10};
     EXPECT_TRUE(item->rectContainsWorldPoint({195, 95}));
     EXPECT_FALSE(item->rectContainsWorldPoint({205, 95}));
+    item->setLocalScale({0, 0, 1}); // popping in from nothing: no point is inside yet
+    EXPECT_FALSE(item->rectContainsWorldPoint({195, 95}));
+    EXPECT_FALSE(item->rectContainsWorldPoint({5000, -300}));
 }
 
 TEST(NodeHierarchy, DestroyingParentTakesQueuedChildAlong) {

@@ -264,7 +264,11 @@ void Node::setAnchoredPosition(Vec2 p) {
 }
 
 bool Node::rectContainsWorldPoint(Vec2 worldPoint) const {
-    const Vec2 local = worldToLocal(worldPoint);
+    const Affine m = worldMatrix();
+    if (m.determinant() == 0) {
+        return false; // scaled to nothing: holds no point
+    }
+    const Vec2 local = m.inverse().apply(worldPoint);
     const Vec2 min = rectMin();
     return local.x >= min.x && local.x <= min.x + size.x && local.y >= min.y &&
            local.y <= min.y + size.y;

@@ -1,18 +1,67 @@
 #pragma once
 
+#include "platform/core/Handle.h"
+#include "platform/core/Input.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Raycast.h"
+
+#include <array>
+#include <vector>
+
 namespace glyph {
 
+class Node;
 class World;
 
-// Pointer dispatch to UI elements. (Being built out: see the ui folder.)
+// Hit testing over the world's tree and pointer dispatch to UI handlers.
+//
+// Every finger is its own pointer. When a finger goes down, the topmost hit and then its
+// ancestors are searched: the first node with a pointer-down handler gets pointer-down,
+// and the first with a pointer-up handler and the first with a click handler are
+// remembered for that finger. When it lifts (or is canceled), the remembered node gets
+// pointer-up wherever the finger is. A lift, not a cancel, also clicks the remembered
+// click node if the topmost hit at the release point leads to that same node, it takes
+// clicks (acceptsClicks) and every fade group around it is interactable. Pointer down and
+// up ignore interactable flags: press feedback runs even on a disabled control.
+//
+// Handlers may switch off or destroy nodes, including their own: nodes are remembered by
+// handle and looked up again before each call.
 class EventSystem {
 public:
-    explicit EventSystem(World& world) : world_(world) {}
+    explicit EventSystem(World& world);
+
     // Called by the world right after the input latch, every frame.
     void process();
 
+    // Every raycast target under the screen point, topmost first (see raycastAll in
+    // Raycast.h). The second form fills a buffer of this event system, reused by the next
+    // call; copy what must outlive it.
+    void raycastAll(Vec2 screenPoint, std::vector<RaycastHit>& out) const;
+    const std::vector<RaycastHit>& raycastAll(Vec2 screenPoint);
+
+    // The node a finger's press went to (its pointer-down node, else its click node), or
+    // null when that finger presses nothing.
+    Node* pressedNode(int pointerId) const;
+
 private:
+    struct Pointer {
+        bool active = false;
+        int id = 0;
+        Handle downNode;
+        Handle upNode;
+        Handle clickNode;
+        Vec2 pressPosition;
+        Vec2 lastPosition;
+    };
+
+    Pointer* find(int pointerId);
+    void press(const Touch& touch);
+    void release(Pointer& p, Vec2 position, Vec2 delta, bool lifted);
+
     World& world_;
+    std::vector<RaycastHit> hits_;         // the public buffer
+    std::vector<RaycastHit> dispatchHits_; // ours, so handlers may raycast meanwhile
+    std::array<Pointer, Input::kMaxTouches> pointers_{};
 };
 
 } // namespace glyph

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Vec.h"
+
+namespace glyph {
+
+class World;
+
+// Marks a UI root. The layout is authored for a 1080 × 1920 portrait screen and matches
+// the height: the node's scale is screenHeight / 1920 on both axes, its rectangle covers
+// the screen in UI units (width screenWidth / scale, height 1920), its pivot is the
+// rectangle's centre and it sits at the centre of the screen.
+class Canvas : public Component {
+public:
+    static constexpr Vec2 kReferenceResolution{1080, 1920};
+
+    // Lays the canvas over a screen of this many pixels; backends call it at start-up and
+    // on every resize. A screen without height is ignored.
+    void updateFromScreen(Vec2 screenPixels);
+    // Every canvas that is not inside another canvas (inner canvases follow their outer one).
+    static void updateAll(World& world, Vec2 screenPixels);
+
+    float scaleFactor() const { return scale_; }
+    Vec2 screenSize() const { return screen_; }
+
+private:
+    float scale_ = 1;
+    Vec2 screen_ = kReferenceResolution;
+};
+
+} // namespace glyph

@@ -7,6 +7,7 @@ class TextResources;
 class EffectsOutput;
 class MusicOutput;
 class Device;
+class ClipLibrary;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -16,6 +17,8 @@ struct Services {
     EffectsOutput* effects = nullptr;
     MusicOutput* music = nullptr;
     Device* device = nullptr;
+    // The skeletal animation clips (platform/anim/ClipLibrary.h).
+    ClipLibrary* clips = nullptr;
 };
 
 } // namespace glyph

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/services/LocalDateTime.h"
+#include "platform/services/Random.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace glyph {
+
+// The device and the app around the game: screen, version, browser, quitting, random
+// numbers and the local clock.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    virtual int screenWidth() const = 0; // pixels
+    virtual int screenHeight() const = 0;
+    virtual float dpi() const = 0;
+    // The main camera's width / height.
+    virtual float cameraAspect() const {
+        return screenHeight() > 0 ? static_cast<float>(screenWidth()) / screenHeight() : 1.0f;
+    }
+    // The installed build's version name, "0.1.0".
+    virtual std::string appVersion() const;
+    // Opens a web address in the device's browser.
+    virtual void openUrl(std::string_view url) = 0;
+    // Asks the app to quit after the current frame.
+    virtual void requestQuit() = 0;
+    virtual LocalDateTime localNow() const = 0;
+
+    // Random numbers from one seedable source (see Random).
+    void seedRandom(std::uint64_t seed) { random_.seed(seed); }
+    int randomInt(int first, int secondExclusive) {
+        return random_.randomInt(first, secondExclusive);
+    }
+    float randomFloat01() { return random_.randomFloat01(); }
+    Random& random() { return random_; }
+
+private:
+    Random random_;
+};
+
+} // namespace glyph

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/services/Device.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glyph {
+
+struct Time;
+
+// A device with no screen or browser: sizes are settings, opened addresses are recorded,
+// the clock starts at a set date and time and runs with the world's real time.
+class HeadlessDevice : public Device {
+public:
+    static constexpr LocalDateTime kDefaultStart{2026, 1, 1, 9, 0, 0};
+
+    explicit HeadlessDevice(const Time& time) : time_(time) {}
+
+    void setScreenSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    void setDpi(float dpi) { dpi_ = dpi; }
+    // Overrides width / height.
+    void setCameraAspect(float aspect) { aspect_ = aspect; }
+    // Local time when the world's real time was 0.
+    void setStartDateTime(LocalDateTime start) { start_ = start; }
+    // Called on requestQuit (the runner raises the world's quit there).
+    void setQuitHandler(std::function<void()> handler) { onQuit_ = std::move(handler); }
+
+    int screenWidth() const override { return width_; }
+    int screenHeight() const override { return height_; }
+    float dpi() const override { return dpi_; }
+    float cameraAspect() const override;
+    void openUrl(std::string_view url) override { urls_.emplace_back(url); }
+    void requestQuit() override;
+    LocalDateTime localNow() const override;
+
+    const std::vector<std::string>& openedUrls() const { return urls_; }
+    bool quitRequested() const { return quitRequests_ > 0; }
+    int quitRequests() const { return quitRequests_; }
+
+private:
+    const Time& time_;
+    int width_ = 1080;
+    int height_ = 1920;
+    float dpi_ = 440.0f;
+    std::optional<float> aspect_;
+    LocalDateTime start_ = kDefaultStart;
+    std::function<void()> onQuit_;
+    std::vector<std::string> urls_;
+    int quitRequests_ = 0;
+};
+
+} // namespace glyph

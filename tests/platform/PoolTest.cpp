@@ -1,0 +1,197 @@
+#include "platform/core/World.h"
+#include "platform/pool/ObjectPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace glyph;
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+[[maybe_unused]] void onMalloc(const volatile void*, std::size_t) {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+[[maybe_unused]] void onFree(const volatile void*) {}
+
+bool hookAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+// Counts its lifecycle calls, so tests see when a copy wakes and sleeps.
+struct Counter : Component {
+    int creates = 0, enables = 0, disables = 0;
+    void onCreate() override { ++creates; }
+    void onEnable() override { ++enables; }
+    void onDisable() override { ++disables; }
+};
+
+struct Pool : ::testing::Test {
+    void SetUp() override {
+        world.log().setSink(nullptr);
+        world.pool().registerTemplate("Token", [this](Node& parent) {
+            ++built;
+            Node* root = parent.world().createNode("Token", &parent);
+            root->addComponent<Counter>();
+            root->createChild("Visual");
+            return root;
+        });
+        scene = world.createNode("Scene");
+    }
+    std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (const LogLine& l : world.log().lines()) {
+            if (l.level == LogLevel::Error) {
+                out.push_back(l.text);
+            }
+        }
+        return out;
+    }
+
+    World world;
+    ObjectPool& pool = world.pool();
+    Node* scene = nullptr;
+    int built = 0;
+};
+
+} // namespace
+
+TEST_F(Pool, GivenBackCopiesComeBackLastInFirstOut) {
+    Node* a = pool.spawn("Token", scene);
+    Node* b = pool.spawn("Token", scene);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(a->parent(), scene);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(pool.liveCount("Token"), 2u);
+
+    pool.despawn(a);
+    pool.despawn(b);
+    pool.despawn(b); // a second give-back is no second idle entry
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_FALSE(a->activeInHierarchy());
+    EXPECT_EQ(a->parent(), &pool.storage());
+    EXPECT_EQ(pool.liveCount("Token"), 0u);
+    EXPECT_EQ(pool.idleCount("Token"), 2u);
+
+    Node* other = world.createNode("Other");
+    EXPECT_EQ(pool.spawn("Token", other), b);
+    EXPECT_EQ(pool.spawn("Token", other), a);
+    EXPECT_EQ(b->parent(), other);
+    EXPECT_EQ(other->child(1), a); // last among its siblings
+    Node* c = pool.spawn("Token", other);
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(pool.templateOf(c), "Token");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(Pool, ComponentsWakeOnSpawnAndSleepOnGiveBack) {
+    pool.prewarm("Token", 1);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(pool.idleCount("Token"), 1u);
+    Node* n = pool.spawn("Token", scene);
+    auto* c = n->getComponent<Counter>();
+    EXPECT_EQ(built, 1); // the prewarmed copy
+    EXPECT_EQ(c->creates, 1);
+    EXPECT_EQ(c->enables, 1); // once, in its new place
+    pool.despawn(n);
+    EXPECT_EQ(c->disables, 1);
+    EXPECT_EQ(pool.spawn("Token", scene), n);
+    EXPECT_EQ(c->creates, 1);
+    EXPECT_EQ(c->enables, 2);
+}
+
+TEST_F(Pool, UnknownTemplateLogsOneErrorAndGivesNothing) {
+    EXPECT_EQ(pool.spawn("NoSuchThing", scene), nullptr);
+    const auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].find("NoSuchThing"), std::string::npos);
+    EXPECT_EQ(scene->childCount(), 0u);
+}
+
+TEST_F(Pool, ForeignNodeIsSwitchedOffAndKeptButNeverHandedOut) {
+    Node* stray = world.createNode("Stray", scene);
+    stray->addComponent<Counter>();
+    pool.despawn(stray);
+    EXPECT_FALSE(stray->activeInHierarchy());
+    EXPECT_EQ(stray->parent(), &pool.storage());
+    EXPECT_EQ(pool.adoptedCount(), 1u);
+    EXPECT_EQ(stray->getComponent<Counter>()->disables, 1);
+    Node* n = pool.spawn("Token", scene);
+    EXPECT_NE(n, stray);
+    EXPECT_EQ(pool.templateOf(stray), "");
+}
+
+TEST_F(Pool, PlacementKeptInWorldOrLocal) {
+    Node* holder = world.createNode("Holder", scene);
+    holder->setLocalPosition({100, 50, 0});
+    holder->setLocalScale({2, 2, 1});
+
+    Node* kept = pool.spawn("Token", holder, true);
+    EXPECT_FLOAT_EQ(kept->worldPosition().x, 0); // where it was built, at the origin
+    EXPECT_FLOAT_EQ(kept->localScale().x, 0.5f);
+
+    Node* local = pool.spawn("Token", holder, false);
+    EXPECT_FLOAT_EQ(local->worldPosition().x, 100);
+    EXPECT_FLOAT_EQ(local->localScale().x, 1);
+}
+
+TEST_F(Pool, CopyDestroyedWhileIdleIsNotHandedOut) {
+    Node* a = pool.spawn("Token", scene);
+    pool.despawn(a);
+    world.destroyImmediate(a);
+    EXPECT_EQ(pool.idleCount("Token"), 0u);
+    Node* b = pool.spawn("Token", scene);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_EQ(built, 2);
+}
+
+TEST_F(Pool, WarmPoolAllocatesNothing) {
+    if (!hookAllocations()) {
+        GTEST_SKIP() << "allocation hooks need the sanitizer build";
+    }
+    std::vector<Node*> live;
+    live.reserve(32);
+    for (int round = 0; round < 2; ++round) { // the first round warms every container
+        for (int i = 0; i < 20; ++i) {
+            live.push_back(pool.spawn("Token", scene));
+        }
+        for (Node* n : live) {
+            pool.despawn(n);
+        }
+        live.clear();
+    }
+    allocations = 0;
+    counting = true;
+    for (int i = 0; i < 20; ++i) {
+        live.push_back(pool.spawn("Token", scene));
+    }
+    for (Node* n : live) {
+        pool.despawn(n);
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(built, 20);
+}

@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,26 @@ TEST_F(Pool, GivenBackCopiesComeBackLastInFirstOut) {
     EXPECT_EQ(built, 3);
     EXPECT_EQ(pool.templateOf(c), "Token");
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(Pool, GiveBackStopsTheCopysTweensWithoutCompleting) {
+    Node* a = pool.spawn("Token", scene);
+    Node* visual = a->findChild("Visual");
+    bool completed = false;
+    const TweenHandle onRoot =
+        world.tweens().localPosition(*a, {100, 0, 0}, 1.0f).onComplete([&] { completed = true; });
+    const TweenHandle onChild = world.tweens().localScale(*visual, {2, 2, 1}, 1.0f);
+    world.frame(1.0 / 60.0);
+    pool.despawn(a);
+    const Vec3 held = a->localPosition();
+    for (int i = 0; i < 120; ++i) {
+        world.frame(1.0 / 60.0);
+    }
+    EXPECT_FALSE(world.tweens().isActive(onRoot));
+    EXPECT_FALSE(world.tweens().isActive(onChild));
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(pool.spawn("Token", scene), a);
+    EXPECT_EQ(a->localPosition(), held);
 }
 
 TEST_F(Pool, ComponentsWakeOnSpawnAndSleepOnGiveBack) {

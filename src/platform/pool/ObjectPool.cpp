@@ -1,4 +1,5 @@
 #include "platform/pool/ObjectPool.h"
+#include "platform/tween/TweenManager.h"
 
 #include "platform/core/World.h"
 
@@ -80,6 +81,15 @@ Node* ObjectPool::spawn(std::string_view name, Node* parent, bool keepWorldPlace
     return n;
 }
 
+// A copy back in the pool is no longer animated: its tweens die without completing, so a
+// later spawn starts from a still object.
+void ObjectPool::killTweens(Node& node) {
+    world_.tweens().killTarget(node.handle());
+    for (const auto& child : node.children()) {
+        killTweens(*child);
+    }
+}
+
 void ObjectPool::despawn(Node* node) {
     if (!node || node == &world_.root()) {
         return;
@@ -93,6 +103,7 @@ void ObjectPool::despawn(Node* node) {
         return; // already given back
     }
     node->setActive(false);
+    killTweens(*node);
     node->setParent(&store, true);
     if (rec == records_.end()) {
         records_.emplace(node->handle(), Record{nullptr, true});

@@ -62,6 +62,7 @@ public:
     Node& storage();
 
 private:
+    void killTweens(Node& node);
     struct Template {
         std::string name;
         Factory factory;

@@ -1,12 +1,31 @@
 #include "app/CheckContent.h"
 
+#include "rules/RuleTables.h"
+#include "rules/RuleTablesJson.h"
+
 #include <cstdio>
+#include <filesystem>
 
 namespace glyph {
 
-int runCheckContent(const std::string&, const std::string&) {
-    std::fprintf(stderr, "glyphmill: content checks are not built yet\n");
-    return 1;
+int runCheckContent(const std::string& dir, const std::string& shippedAssetsDir) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(dir.empty() ? shippedAssetsDir : dir).lexically_normal();
+    if (!root.has_filename()) {
+        root = root.parent_path(); // "assets/Config/" names "assets/Config"
+    }
+    // Level designers may name the Config folder itself rather than the assets folder.
+    std::error_code ec;
+    if (!fs::is_directory(root / "Config", ec) && root.filename() == "Config") {
+        root = root.has_parent_path() ? root.parent_path() : fs::path(".");
+    }
+    RuleTables tables;
+    if (auto error = loadRuleTables(directoryTextLoader(root.string()), tables)) {
+        std::fprintf(stderr, "%s\n", error->message().c_str());
+        return 1;
+    }
+    std::printf("%s\n", toJson(tables).dump(2).c_str());
+    return 0;
 }
 
 } // namespace glyph

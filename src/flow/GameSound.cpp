@@ -1,0 +1,15 @@
+#include "flow/GameSound.h"
+
+#include "platform/core/World.h"
+#include "platform/services/EffectsOutput.h"
+#include "platform/services/Services.h"
+
+namespace glyph {
+
+void PlayGameSound(World& world, std::string_view name) {
+    if (EffectsOutput* effects = world.services().effects) {
+        effects->playOnce(name);
+    }
+}
+
+} // namespace glyph

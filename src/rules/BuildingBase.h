@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Vec.h"
+#include "platform/ui/PointerEvents.h"
+#include "rules/StageBuilding.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace glyph {
+
+class GameManager;
+class Image;
+class LineBase;
+class Node;
+class ParticleEffect;
+class SkeletonAnimation;
+
+// A building of the production line: it holds one output letter, worked out from the
+// letters on its incoming links by its kind's rule, and pushes every change down its
+// outgoing links, depth first.
+class BuildingBase : public Component, public PointerDownHandler {
+public:
+    BuildingBase();
+
+    // --- the operations the kinds override, in slot order ---
+
+    // Puts the building into a stage; the output becomes `curValue` at the end.
+    virtual void OnAdd(GameManager* gameManager, StageBuilding buildingStage, BuildingBase* cloneOf,
+                       int curValue, int resultIndex, bool isPlayPlaceSound);
+
+protected:
+    // The placement step on the map: snap, restart the token routine, appear look.
+    virtual void OnAddBuildingGameplay();
+    // The appear look.
+    virtual void PlaySpineAnim();
+
+public:
+    // Start of a press. Press and drag handling come with placement.
+    virtual void OnPointerDown(const PointerEvent& event);
+
+protected:
+    // A short press on a building on the map; nothing by default.
+    virtual void OnClick();
+
+public:
+    // Recomputes the output from the incoming links (the kinds do), then propagates: each
+    // outgoing link's target recomputes, in list order, its whole downstream chain first.
+    // A walk stops at a building that is already recomputing further up the same walk, so
+    // a loop of links ends it.
+    virtual void OnUpdateInGoingLine();
+    // Whether a result building has its target letter; false for the other kinds.
+    virtual bool isComplete();
+    // Marks a result building complete at once; nothing on the other kinds.
+    virtual void Hint();
+
+    // --- letters ---
+    int outputID() const { return _output; }
+    void outputID(int value) { _output = value; }
+
+    // Every input port is linked and so is every building upstream. A building reached
+    // again through a loop of links counts as not fed.
+    bool isHaveInput();
+
+    // The letters on the incoming links, in link order. Valid until the next call.
+    std::span<const int> incomingLetters();
+
+    void playPlaceSound();
+    Vec3 SnapToGrid(Vec3 position) const;
+
+    // --- fields ---
+    std::vector<Node*> Ins;            // input ports (template), in port order
+    Node* Out = nullptr;               // output port (template), or none
+    std::vector<LineBase*> inGoLines;  // links ending at an input port, in the order made
+    std::vector<LineBase*> outGoLines; // links starting at the output port
+    GameManager* gameManager = nullptr;
+
+    std::string BuildingName; // template a press on this toolbar building copies
+    Vec2 snapoffset;          // centre's offset from a grid point (template)
+    StageBuilding buildingStage = StageBuilding::onUI;
+    BuildingBase* cloneOf = nullptr;
+    Vec3 basePos;
+    bool isTempMoveing = false;
+    bool isMouseDown = false;
+    bool isFirstInit = true;
+    std::vector<Image*> InsImage;
+    Image* OutImage = nullptr;
+
+    Node* buildingIcon = nullptr;       // static picture (template)
+    SkeletonAnimation* spine = nullptr; // animated picture (template), or none
+    ParticleEffect* placeFX = nullptr;  // placement effect (template), or none
+    std::string spine_appear_name = "appear";
+    std::string spine_idle_name = "idle";
+
+    // Seconds for the ports to scale in with the appear look.
+    static constexpr float kPortScaleDuration = 0.5f;
+
+    void onPointerDown(const PointerEvent& event) override { OnPointerDown(event); }
+
+protected:
+    int _output = 0;
+
+    // Snaps to the grid; the letter tokens' routine is to restart here too, once tokens exist.
+    void placeOnGrid();
+    // Shows the skeleton instead of the icon, or the icon when there is no skeleton;
+    // answers whether there is a skeleton.
+    bool showSkeleton();
+    void scalePortsIn();
+
+private:
+    std::vector<int> letters_;
+    bool inUpdateWalk_ = false;
+    bool inInputWalk_ = false;
+};
+
+} // namespace glyph

@@ -1,0 +1,21 @@
+#include "rules/BuildingMerge.h"
+
+#include "flow/GameManager.h"
+#include "rules/OutputRules.h"
+
+namespace glyph {
+
+void BuildingMerge::OnUpdateInGoingLine() {
+    outputID(inGoLines.size() < Ins.size() ? 0 : caculateOutput());
+    BuildingBase::OnUpdateInGoingLine();
+}
+
+int BuildingMerge::caculateOutput() {
+    return gameManager ? glyph::caculateOutput(gameManager->MergeConfig, incomingLetters()) : 0;
+}
+
+bool BuildingMerge::isMatch(const listInt& recipe) {
+    return glyph::isMatch(recipe, incomingLetters());
+}
+
+} // namespace glyph

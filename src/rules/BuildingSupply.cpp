@@ -1,0 +1,13 @@
+#include "rules/BuildingSupply.h"
+
+#include "rules/OutputRules.h"
+
+namespace glyph {
+
+void BuildingSupply::OnAdd(GameManager* manager, StageBuilding stage, BuildingBase* clone,
+                           int curValue, int resultIndex, bool isPlayPlaceSound) {
+    BuildingBase::OnAdd(manager, stage, clone, curValue, resultIndex, isPlayPlaceSound);
+    outputID(kSupplyLetter);
+}
+
+} // namespace glyph

@@ -1,0 +1,179 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace glyph {
+
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+std::optional<double> parseSeconds(std::string_view s) {
+    double v = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(v) || v < 0) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+template <class T> std::optional<T> parseUnsigned(std::string_view s) {
+    T v = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (s.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<std::pair<int, int>> parseSize(std::string_view s) {
+    const auto x = s.find('x');
+    if (x == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto w = parseUnsigned<int>(s.substr(0, x));
+    auto h = parseUnsigned<int>(s.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide) {
+        return std::nullopt;
+    }
+    return std::pair{*w, *h};
+}
+
+FlagError error(std::string text) {
+    return FlagError{"glyphmill: " + std::move(text)};
+}
+
+} // namespace
+
+const char* usageText() {
+    return "usage: glyphmill [flags]\n"
+           "\n"
+           "  (no flags)             open the game's window\n"
+           "  --headless             run without a window on a virtual 60 fps clock\n"
+           "  --script FILE          scripted input for --headless (see docs/HEADLESS.md)\n"
+           "  --until SECONDS        stop after this much time (headless default: one\n"
+           "                         second after the script's last event)\n"
+           "  --dump FILE            write the game's state as JSON at the end\n"
+           "  --data-dir DIR         keep the saved data in DIR/glyphmill.db (default: in\n"
+           "                         memory for --headless)\n"
+           "  --seed N               seed of the random source\n"
+           "  --size WxH             screen size in pixels (default 1080x1920)\n"
+           "  --check-content [DIR]  load the rule tables (from DIR, else the shipped\n"
+           "                         assets), print them as JSON\n"
+           "  --version              print the version\n"
+           "  --help                 print this help\n";
+}
+
+std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::string_view> args) {
+    CommandLine cl;
+    AppOptions& o = cl.options;
+    bool wantsHeadless = false; // the first flag that only makes sense headless
+    std::string headlessFlag;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::optional<std::string_view> inlineValue;
+        if (arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        } else {
+            return error("unexpected argument " + std::string(arg));
+        }
+        const std::string flag(arg);
+
+        // The value of a flag that needs one: after '=' or the next argument.
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (inlineValue) {
+                return inlineValue;
+            }
+            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                return args[++i];
+            }
+            return std::nullopt;
+        };
+        auto noValue = [&]() -> bool { return !inlineValue.has_value(); };
+
+        if (flag == "--headless" || flag == "--help" || flag == "--version") {
+            if (!noValue()) {
+                return error(flag + " takes no value");
+            }
+            if (flag == "--headless") {
+                o.headless = true;
+            } else if (cl.mode == CommandLine::Mode::Run) {
+                cl.mode = flag == "--help" ? CommandLine::Mode::Help : CommandLine::Mode::Version;
+            }
+        } else if (flag == "--check-content") {
+            cl.mode = CommandLine::Mode::CheckContent;
+            if (inlineValue) {
+                cl.checkContentDir = std::string(*inlineValue);
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                cl.checkContentDir = std::string(args[++i]);
+            }
+        } else if (flag == "--script" || flag == "--dump" || flag == "--data-dir") {
+            auto v = value();
+            if (!v || v->empty()) {
+                return error(flag +
+                             (flag == "--data-dir" ? " needs a directory" : " needs a file"));
+            }
+            if (flag == "--script") {
+                o.scriptFile = std::string(*v);
+            } else if (flag == "--dump") {
+                o.dumpFile = std::string(*v);
+            } else {
+                o.dataDir = std::string(*v);
+            }
+            if (flag != "--data-dir" && !wantsHeadless) {
+                wantsHeadless = true;
+                headlessFlag = flag;
+            }
+        } else if (flag == "--until") {
+            auto v = value();
+            if (!v) {
+                return error("--until needs a number of seconds");
+            }
+            auto seconds = parseSeconds(*v);
+            if (!seconds) {
+                return error("bad --until \"" + std::string(*v) +
+                             "\" (expected seconds, a number not below 0)");
+            }
+            o.untilSeconds = *seconds;
+        } else if (flag == "--seed") {
+            auto v = value();
+            if (!v) {
+                return error("--seed needs a number");
+            }
+            auto seed = parseUnsigned<std::uint64_t>(*v);
+            if (!seed) {
+                return error("bad --seed \"" + std::string(*v) +
+                             "\" (expected a whole number from 0 to 18446744073709551615)");
+            }
+            o.seed = *seed;
+        } else if (flag == "--size") {
+            auto v = value();
+            if (!v) {
+                return error("--size needs WxH");
+            }
+            auto size = parseSize(*v);
+            if (!size) {
+                return error("bad --size \"" + std::string(*v) +
+                             "\" (expected WxH in pixels, such as 1080x1920)");
+            }
+            o.width = size->first;
+            o.height = size->second;
+        } else {
+            return error("unknown flag " + flag);
+        }
+    }
+    if (cl.mode == CommandLine::Mode::Run && wantsHeadless && !o.headless) {
+        return error(headlessFlag + " needs --headless");
+    }
+    return cl;
+}
+
+} // namespace glyph

@@ -1,0 +1,48 @@
+#include "app/HeadlessRun.h"
+
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/Script.h"
+#include "platform/headless/ScriptRunner.h"
+#include "scene/Scene.h"
+
+#include <cstdio>
+
+namespace glyph {
+
+int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
+    // The whole script is checked before anything runs.
+    Script script;
+    if (!options.scriptFile.empty()) {
+        auto loaded = loadScript(options.scriptFile);
+        if (auto* err = std::get_if<ScriptError>(&loaded)) {
+            std::fprintf(stderr, "%s\n", err->toString().c_str());
+            return 2;
+        }
+        script = std::move(std::get<Script>(loaded));
+    }
+
+    HeadlessConfig config;
+    config.dataDir = options.dataDir;
+    config.assetsDir = options.assetsDir;
+    config.seed = options.seed;
+    if (options.width > 0 && options.height > 0) {
+        config.width = options.width;
+        config.height = options.height;
+    }
+    HeadlessBackend backend(config);
+    if (setup) {
+        setup(backend);
+    }
+    SceneContext scene{backend.world(), backend.screenSize(), &backend.hooks()};
+    buildScene(scene);
+
+    ScriptRunner runner(backend, std::move(script), options.untilSeconds);
+    runner.run();
+
+    if (!options.dumpFile.empty() && !backend.writeDump(options.dumpFile)) {
+        return 1; // the log's error line is on stderr
+    }
+    return 0;
+}
+
+} // namespace glyph

@@ -1,0 +1,181 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include "platform/anim/ClipLibrary.h"
+#include "platform/services/FileTextResources.h"
+#include "platform/services/HeadlessDevice.h"
+#include "platform/services/HeadlessEffectsOutput.h"
+#include "platform/services/HeadlessMusicOutput.h"
+#include "platform/services/Services.h"
+#include "platform/services/SoundJournal.h"
+#include "platform/services/SqliteStore.h"
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace glyph {
+
+namespace {
+
+nlohmann::json vec3(Vec3 v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+// The clocks add 1/60 each frame; a nanosecond grid hides the float drift (2.0, not
+// 1.9999999999999978) without hiding anything a frame could tell apart.
+double seconds(double t) {
+    return std::round(t * 1e9) / 1e9;
+}
+
+void addNode(const Node& node, nlohmann::json& out) {
+    if (!node.activeSelf()) {
+        return;
+    }
+    nlohmann::json j;
+    j["name"] = node.name;
+    j["tag"] = node.tag;
+    j["position"] = vec3(node.worldPosition());
+    j["children"] = HeadlessBackend::nodeTree(node);
+    out.push_back(std::move(j));
+}
+
+} // namespace
+
+HeadlessBackend::HeadlessBackend(HeadlessConfig config)
+    : config_(std::move(config)), world_(std::make_unique<World>()) {
+    world_->time().targetFrameRate = kFramesPerSecond;
+    setUpServices();
+    registerContributors();
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::setUpServices() {
+    World& world = *world_;
+    std::string storePath = ":memory:";
+    if (!config_.dataDir.empty()) {
+        // A directory that cannot be made shows up as the store's own error line.
+        std::error_code ec;
+        std::filesystem::create_directories(config_.dataDir, ec);
+        storePath = (std::filesystem::path(config_.dataDir) / kStoreFileName).string();
+    }
+    store_ = SqliteStore::open(storePath, world.log());
+    text_ = std::make_unique<FileTextResources>(config_.assetsDir);
+    journal_ = std::make_unique<SoundJournal>();
+    effects_ = std::make_unique<HeadlessEffectsOutput>(world.time(), *journal_);
+    music_ = std::make_unique<HeadlessMusicOutput>(world.time(), *journal_);
+    device_ = std::make_unique<HeadlessDevice>(world.time());
+    device_->setScreenSize(config_.width, config_.height);
+    if (config_.seed) {
+        device_->seedRandom(*config_.seed);
+    }
+    device_->setQuitHandler([this] { quitAsked_ = true; });
+    clips_ = std::make_unique<ClipLibrary>();
+
+    Services& s = world.services();
+    s.store = store_.get();
+    s.text = text_.get();
+    s.effects = effects_.get();
+    s.music = music_.get();
+    s.device = device_.get();
+    s.clips = clips_.get();
+}
+
+void HeadlessBackend::registerContributors() {
+    hooks_.dump.add("sounds", [this](nlohmann::json& out) { out = journal_->toJson(); });
+    hooks_.dump.add("music", [this](nlohmann::json& out) {
+        out = {{"clip", music_->clip()},
+               {"playing", music_->isPlaying()},
+               {"volume", music_->volume()}};
+    });
+    hooks_.dump.add("store", [this](nlohmann::json& out) {
+        out = nlohmann::json::object();
+        for (const std::string& key : store_->keys()) {
+            out[key] = store_->getString(key);
+        }
+    });
+}
+
+void HeadlessBackend::step() {
+    world_->frame(kFrameTime);
+    ++frames_;
+    if (quitAsked_ && !world_->quitRequested()) {
+        world_->quit();
+    }
+}
+
+void HeadlessBackend::fingerDown(int finger, Vec2 position) {
+    if (finger >= 0 && finger < Input::kMaxTouches) {
+        fingers_[static_cast<std::size_t>(finger)] = position;
+    }
+    world_->input().fingerDown(finger, position);
+}
+
+void HeadlessBackend::fingerMove(int finger, Vec2 position) {
+    if (finger >= 0 && finger < Input::kMaxTouches) {
+        fingers_[static_cast<std::size_t>(finger)] = position;
+    }
+    world_->input().fingerMove(finger, position);
+}
+
+void HeadlessBackend::fingerUp(int finger) {
+    Vec2 at;
+    if (finger >= 0 && finger < Input::kMaxTouches) {
+        at = fingers_[static_cast<std::size_t>(finger)];
+    }
+    world_->input().fingerUp(finger, at);
+}
+
+nlohmann::json HeadlessBackend::nodeTree(const Node& root) {
+    nlohmann::json children = nlohmann::json::array();
+    for (const auto& child : root.children()) {
+        addNode(*child, children);
+    }
+    return children;
+}
+
+nlohmann::json HeadlessBackend::dump() {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [name, contributor] : hooks_.dump.entries()) {
+        if (!contributor) {
+            continue;
+        }
+        try {
+            nlohmann::json part;
+            contributor(part);
+            out[name] = std::move(part);
+        } catch (const std::exception& e) {
+            world_->log().error("dump: " + name + " failed: " + e.what());
+            out[name] = nullptr;
+        }
+    }
+    // The runner's own keys last, so no contributor can replace them.
+    out["time"] = seconds(world_->time().gameTime);
+    out["frame"] = world_->time().frameCount;
+    out["paused"] = world_->appPaused();
+    nlohmann::json log = nlohmann::json::array();
+    for (const LogLine& line : world_->log().lines()) {
+        log.push_back(
+            {{"level", toString(line.level)}, {"text", line.text}, {"t", seconds(line.realTime)}});
+    }
+    out["log"] = std::move(log);
+    out["nodes"] = nodeTree(world_->root());
+    return out;
+}
+
+bool HeadlessBackend::writeDump(const std::string& path) {
+    // Names and log lines are not checked for UTF-8: replace bad bytes, never fail.
+    const std::string text = dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text << '\n';
+    out.close();
+    if (!out) {
+        world_->log().error("dump " + path + ": cannot write the file");
+        return false;
+    }
+    return true;
+}
+
+} // namespace glyph

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/core/Vec.h"
+#include "platform/headless/DumpRegistry.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace glyph {
+
+// What code outside the headless backend plugs into a scripted run. Header-only: the scene
+// and the window's offscreen renderer set these without linking the backend.
+struct HeadlessHooks {
+    // Turns a point in the map's own coordinates into screen pixels; nothing when there is
+    // no map to resolve it (for example, no level is showing). Set by the game.
+    using MapToScreen = std::function<std::optional<Vec2>(Vec2 mapPoint)>;
+    // Writes a PNG of the current frame; false when it could not.
+    using Screenshot = std::function<bool(const std::string& path)>;
+
+    DumpRegistry dump;
+    MapToScreen mapToScreen;
+    Screenshot screenshot;
+};
+
+} // namespace glyph

@@ -1,0 +1,296 @@
+#include "platform/headless/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace glyph {
+
+namespace {
+
+std::optional<double> parseNumber(std::string_view s) {
+    if (s.empty()) {
+        return std::nullopt;
+    }
+    double v = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, v);
+    if (ec != std::errc() || ptr != end || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<Vec2> parsePair(std::string_view s) {
+    const auto comma = s.find(',');
+    if (comma == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto x = parseNumber(s.substr(0, comma));
+    auto y = parseNumber(s.substr(comma + 1));
+    if (!x || !y) {
+        return std::nullopt;
+    }
+    return Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+}
+
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+std::string formatNumber(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+            ++i;
+        }
+        if (i > start) {
+            fields.push_back(line.substr(start, i - start));
+        }
+    }
+    return fields;
+}
+
+struct VerbInfo {
+    std::string_view name;
+    ScriptVerb verb;
+    std::string_view usage; // shown when the arguments don't fit
+    int arity;
+};
+
+constexpr VerbInfo kVerbs[] = {
+    {"down", ScriptVerb::Down, "down P", 1},
+    {"move", ScriptVerb::Move, "move P", 1},
+    {"up", ScriptVerb::Up, "up", 0},
+    {"down2", ScriptVerb::Down2, "down2 P", 1},
+    {"move2", ScriptVerb::Move2, "move2 P", 1},
+    {"up2", ScriptVerb::Up2, "up2", 0},
+    {"tap", ScriptVerb::Tap, "tap P", 1},
+    {"drag", ScriptVerb::Drag, "drag P Q SECONDS", 3},
+    {"key", ScriptVerb::KeyBack, "key back", 1},
+    {"pause", ScriptVerb::Pause, "pause", 0},
+    {"resume", ScriptVerb::Resume, "resume", 0},
+    {"quit", ScriptVerb::Quit, "quit", 0},
+    {"dump", ScriptVerb::Dump, "dump FILE", 1},
+    {"screenshot", ScriptVerb::Screenshot, "screenshot FILE", 1},
+};
+
+const VerbInfo* findVerb(std::string_view name) {
+    for (const VerbInfo& v : kVerbs) {
+        if (v.name == name) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+std::string badPoint(std::string_view s) {
+    return "bad point " + quoted(s) + " (expected X,Y, @PATH or map:X,Y)";
+}
+
+} // namespace
+
+std::string ScriptPoint::toString() const {
+    switch (kind) {
+    case Kind::Screen:
+        return formatNumber(xy.x) + "," + formatNumber(xy.y);
+    case Kind::Node:
+        return "@" + path;
+    case Kind::Map:
+        return "map:" + formatNumber(xy.x) + "," + formatNumber(xy.y);
+    }
+    return {};
+}
+
+const char* toString(ScriptVerb verb) {
+    for (const VerbInfo& v : kVerbs) {
+        if (v.verb == verb) {
+            return v.name.data();
+        }
+    }
+    return "?";
+}
+
+double Script::endTime() const {
+    double end = 0;
+    for (const ScriptEvent& e : events) {
+        end = std::max(end, e.verb == ScriptVerb::Drag ? e.time + e.seconds : e.time);
+    }
+    return end;
+}
+
+std::string ScriptError::toString() const {
+    return fileName + ":" + std::to_string(line) + ": " + message;
+}
+
+std::optional<ScriptPoint> parsePoint(std::string_view text) {
+    ScriptPoint p;
+    if (text.starts_with('@')) {
+        p.kind = ScriptPoint::Kind::Node;
+        p.path = std::string(text.substr(1));
+        // Empty names ("A//B", a trailing slash) can never match a node.
+        if (p.path.empty() || p.path.front() == '/' || p.path.back() == '/' ||
+            p.path.find("//") != std::string::npos) {
+            return std::nullopt;
+        }
+        return p;
+    }
+    if (text.starts_with("map:")) {
+        p.kind = ScriptPoint::Kind::Map;
+        text.remove_prefix(4);
+    }
+    auto xy = parsePair(text);
+    if (!xy) {
+        return std::nullopt;
+    }
+    p.xy = *xy;
+    return p;
+}
+
+std::variant<Script, ScriptError> parseScript(std::string_view text, std::string fileName) {
+    Script script;
+    script.fileName = fileName;
+    auto fail = [&](int line, std::string message) {
+        return ScriptError{fileName, line, std::move(message)};
+    };
+
+    int lineNo = 0;
+    double lastTime = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) {
+            eol = text.size();
+        }
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const auto fields = splitFields(line);
+        if (fields.empty()) {
+            continue;
+        }
+
+        auto time = parseNumber(fields[0]);
+        if (!time || *time < 0) {
+            return fail(lineNo, "bad time " + quoted(fields[0]) +
+                                    " (expected seconds, a number not below 0)");
+        }
+        if (*time < lastTime) {
+            return fail(lineNo, "time " + formatNumber(*time) + " goes back before " +
+                                    formatNumber(lastTime));
+        }
+        if (fields.size() < 2) {
+            return fail(lineNo, "missing verb after the time");
+        }
+        const VerbInfo* info = findVerb(fields[1]);
+        if (!info) {
+            return fail(lineNo, "unknown verb " + quoted(fields[1]));
+        }
+        const int args = static_cast<int>(fields.size()) - 2;
+        if (args != info->arity) {
+            return fail(lineNo, std::string(info->name) + " takes " + std::to_string(info->arity) +
+                                    (info->arity == 1 ? " argument" : " arguments") + " (" +
+                                    std::string(info->usage) + "), got " + std::to_string(args));
+        }
+
+        ScriptEvent e;
+        e.time = *time;
+        e.verb = info->verb;
+        e.line = lineNo;
+        switch (info->verb) {
+        case ScriptVerb::Down:
+        case ScriptVerb::Move:
+        case ScriptVerb::Down2:
+        case ScriptVerb::Move2:
+        case ScriptVerb::Tap: {
+            auto p = parsePoint(fields[2]);
+            if (!p) {
+                return fail(lineNo, badPoint(fields[2]));
+            }
+            e.p = *p;
+            break;
+        }
+        case ScriptVerb::Drag: {
+            auto p = parsePoint(fields[2]);
+            if (!p) {
+                return fail(lineNo, badPoint(fields[2]));
+            }
+            auto q = parsePoint(fields[3]);
+            if (!q) {
+                return fail(lineNo, badPoint(fields[3]));
+            }
+            auto seconds = parseNumber(fields[4]);
+            if (!seconds || *seconds < 0) {
+                return fail(lineNo, "bad duration " + quoted(fields[4]) +
+                                        " (expected seconds, a number not below 0)");
+            }
+            e.p = *p;
+            e.q = *q;
+            e.seconds = *seconds;
+            break;
+        }
+        case ScriptVerb::KeyBack:
+            if (fields[2] != "back") {
+                return fail(lineNo, "unknown key " + quoted(fields[2]) + " (expected back)");
+            }
+            break;
+        case ScriptVerb::Dump:
+        case ScriptVerb::Screenshot:
+            e.file = std::string(fields[2]);
+            break;
+        case ScriptVerb::Up:
+        case ScriptVerb::Up2:
+        case ScriptVerb::Pause:
+        case ScriptVerb::Resume:
+        case ScriptVerb::Quit:
+            break;
+        }
+        lastTime = *time;
+        script.events.push_back(std::move(e));
+    }
+    return script;
+}
+
+std::variant<Script, ScriptError> loadScript(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return ScriptError{path, 0, "cannot read the script: it is a directory"};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int err = errno;
+        return ScriptError{path, 0,
+                           std::string("cannot read the script: ") +
+                               (err ? std::strerror(err) : "unknown error")};
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        return ScriptError{path, 0, "cannot read the script"};
+    }
+    return parseScript(content.str(), path);
+}
+
+} // namespace glyph

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/core/Vec.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace glyph {
+
+// Where a scripted finger goes: screen pixels, the centre of a node's rectangle, or a point
+// in the map's own coordinates. Nodes and map points are resolved when the event fires.
+struct ScriptPoint {
+    enum class Kind { Screen, Node, Map };
+    Kind kind = Kind::Screen;
+    Vec2 xy;          // Screen and Map
+    std::string path; // Node: names from the root, "Canvas/HomeUI/BtnPlay"
+
+    std::string toString() const;
+};
+
+enum class ScriptVerb {
+    Down,
+    Move,
+    Up,
+    Down2,
+    Move2,
+    Up2,
+    Tap,
+    Drag,
+    KeyBack,
+    Pause,
+    Resume,
+    Quit,
+    Dump,
+    Screenshot,
+};
+
+const char* toString(ScriptVerb verb);
+
+struct ScriptEvent {
+    double time = 0; // seconds on the runner's clock
+    ScriptVerb verb = ScriptVerb::Quit;
+    ScriptPoint p;      // down, move, tap, drag (its start)
+    ScriptPoint q;      // drag's end
+    double seconds = 0; // drag's duration
+    std::string file;   // dump, screenshot
+    int line = 0;       // line in the script, for messages
+};
+
+struct Script {
+    std::string fileName; // as given, used in messages
+    std::vector<ScriptEvent> events;
+
+    // Latest moment the script does anything: an event's time, or a drag's end.
+    double endTime() const;
+};
+
+struct ScriptError {
+    std::string fileName;
+    int line = 0; // 0: the file as a whole
+    std::string message;
+
+    // "FILE:LINE: message"
+    std::string toString() const;
+};
+
+// Parses and checks a whole script: every verb, its arguments, numbers, points and the
+// order of times, so that a bad line is refused before anything runs.
+std::variant<Script, ScriptError> parseScript(std::string_view text, std::string fileName);
+std::variant<Script, ScriptError> loadScript(const std::string& path);
+
+// A point written `X,Y`, `@PATH` or `map:X,Y`; nothing if malformed.
+std::optional<ScriptPoint> parsePoint(std::string_view text);
+
+} // namespace glyph

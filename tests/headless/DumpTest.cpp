@@ -1,0 +1,141 @@
+#include "platform/core/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/services/EffectsOutput.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+using namespace glyph;
+using nlohmann::json;
+
+namespace {
+
+std::filesystem::path freshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("glyph_dump_" + name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+json readJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return json::parse(in);
+}
+
+} // namespace
+
+TEST(HeadlessDump, TimeFrameLogAndTheActiveTree) {
+    HeadlessBackend backend{HeadlessConfig{}};
+    World& world = backend.world();
+    Node* canvas = world.createNode("Canvas");
+    canvas->setLocalPosition({540, 960, 0});
+    Node* button = world.createNode("Button", canvas);
+    button->tag = "Play";
+    button->setLocalPosition({10, -20, 0});
+    world.createNode("Hidden", canvas)->setActive(false);
+    for (int i = 0; i < 90; ++i) {
+        backend.step();
+    }
+    world.log().info("hello");
+    world.log().warning("careful");
+    world.log().error("broken");
+
+    const json d = backend.dump();
+    EXPECT_NEAR(d["time"].get<double>(), 1.5, 1e-9);
+    EXPECT_EQ(d["frame"], 90);
+    EXPECT_EQ(d["paused"], false);
+
+    ASSERT_EQ(d["log"].size(), 3u);
+    EXPECT_EQ(d["log"][0], (json{{"level", "info"}, {"text", "hello"}, {"t", d["log"][0]["t"]}}));
+    EXPECT_NEAR(d["log"][0]["t"].get<double>(), 1.5, 1e-9);
+    EXPECT_EQ(d["log"][1]["level"], "warning");
+    EXPECT_EQ(d["log"][2]["level"], "error");
+
+    ASSERT_EQ(d["nodes"].size(), 1u);
+    const json& c = d["nodes"][0];
+    EXPECT_EQ(c["name"], "Canvas");
+    EXPECT_EQ(c["position"], json::array({540.0, 960.0, 0.0}));
+    ASSERT_EQ(c["children"].size(), 1u) << "inactive nodes are left out";
+    EXPECT_EQ(c["children"][0]["name"], "Button");
+    EXPECT_EQ(c["children"][0]["tag"], "Play");
+    EXPECT_EQ(c["children"][0]["position"], json::array({550.0, 940.0, 0.0}));
+    EXPECT_EQ(c["children"][0]["children"], json::array());
+}
+
+TEST(HeadlessDump, ContributorsAddKeysButCannotReplaceTheRunnersOwn) {
+    HeadlessBackend backend{HeadlessConfig{}};
+    int level = 3;
+    backend.hooks().dump.add("level", [&](json& out) { out = {{"index", level}}; });
+    backend.hooks().dump.add("frame", [](json& out) { out = "mine"; });
+    backend.hooks().dump.add("broken", [](json&) { throw std::runtime_error("no map"); });
+    level = 4; // read when the dump is made, not when registered
+
+    const json d = backend.dump();
+    EXPECT_EQ(d["level"], (json{{"index", 4}}));
+    EXPECT_EQ(d["frame"], 0);
+    EXPECT_TRUE(d.contains("broken"));
+    EXPECT_TRUE(d["broken"].is_null());
+    ASSERT_FALSE(backend.world().log().lines().empty());
+    EXPECT_EQ(backend.world().log().lines().back().text, "dump: broken failed: no map");
+
+    backend.hooks().dump.remove("level");
+    EXPECT_FALSE(backend.dump().contains("level"));
+}
+
+TEST(HeadlessDump, ServicesReportTheirStoreSoundsAndMusic) {
+    HeadlessBackend backend{HeadlessConfig{}};
+    Services& s = backend.world().services();
+    ASSERT_NE(s.store, nullptr);
+    ASSERT_NE(s.effects, nullptr);
+    s.store->setString("UserData", "{\"CurrentLevel\":2}");
+    backend.step();
+    s.effects->playOnce("Error");
+
+    const json d = backend.dump();
+    EXPECT_EQ(d["store"], (json{{"UserData", "{\"CurrentLevel\":2}"}}));
+    ASSERT_EQ(d["sounds"].size(), 1u);
+    EXPECT_EQ(d["sounds"][0]["clip"], "Error");
+    EXPECT_EQ(d["sounds"][0]["kind"], "effect");
+    EXPECT_EQ(d["music"]["playing"], false);
+}
+
+TEST(HeadlessDump, ScriptDumpsSeeTheFrameOfTheirTime) {
+    const auto dir = freshDir("script");
+    HeadlessBackend backend{HeadlessConfig{}};
+    const std::string at0 = (dir / "at0.json").string();
+    const std::string at1 = (dir / "at1.json").string();
+    auto parsed = parseScript("0 dump " + at0 + "\n1 dump " + at1 + "\n", "s.txt");
+    ScriptRunner(backend, std::get<Script>(std::move(parsed)), 2.0).run();
+    EXPECT_EQ(readJson(at0)["frame"], 0);
+    EXPECT_EQ(readJson(at1)["frame"], 60);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessDump, UnwritableFileIsAnErrorLine) {
+    HeadlessBackend backend{HeadlessConfig{}};
+    EXPECT_FALSE(backend.writeDump("/nonexistent/dir/d.json"));
+    ASSERT_FALSE(backend.world().log().lines().empty());
+    EXPECT_EQ(backend.world().log().lines().back().level, LogLevel::Error);
+}
+
+TEST(HeadlessBackendStore, DataDirKeepsTheStoreAcrossRuns) {
+    const auto dir = freshDir("store") / "nested";
+    {
+        HeadlessBackend first{HeadlessConfig{dir.string(), "", {}}};
+        first.world().services().store->setString("k", "v");
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / HeadlessBackend::kStoreFileName));
+    HeadlessBackend second{HeadlessConfig{dir.string(), "", {}}};
+    EXPECT_EQ(second.world().services().store->getString("k"), "v");
+    // Without a data dir each run starts empty.
+    HeadlessBackend memory{HeadlessConfig{}};
+    EXPECT_FALSE(memory.world().services().store->hasKey("k"));
+    std::filesystem::remove_all(dir.parent_path());
+}

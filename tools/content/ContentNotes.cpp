@@ -1,0 +1,167 @@
+#include "ContentNotes.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace glyph::content {
+
+namespace {
+
+const char* const kModel = R"(# GlyphMill content
+
+This file is written by `glyph_solve` (tools/) from the shipped tables; do not edit it by
+hand. Regenerate the content with `glyph_generate assets` and these notes with
+`glyph_solve assets docs/CONTENT.md`.
+
+## The letter model
+
+A letter is a set of strokes in a square letter box whose lattice points run from -2 to 2
+on both axes (y up). There are two kinds of stroke:
+
+- straight strokes between lattice points, kept as unit steps, so two overlapping bars are
+  one bar;
+- quarter circles, kept as quarters (NE, NW, SW, SE) of a circle about a lattice point.
+
+The model is in `tools/content/Shape.*` and `tools/content/LetterSet.*`; its output is
+`assets/Letters/Letters.txt` (one line per letter: id, name, strokes, description).
+Letter 1, "I", is the vertical bar from (0,-2) to (0,2); it is what a supply building makes.
+
+The buildings act on the strokes:
+
+- **Flip** turns the letter box by 90 degrees about its centre: counter-clockwise in its
+  first state (the state after placing, `Flip_Counter_Clockwise_Config`), clockwise after a
+  click (`Flip_Clockwise_Config`). The two tables are exact inverses.
+- **Mirror** reflects the box about its vertical axis in its first state
+  (`Mirror_Vertical_Config`, left and right swap) and about its horizontal axis after a
+  click (`Mirror_Horizontal_Config`, top and bottom swap). Each table is its own inverse.
+- **Curve** bends every straight run (a maximal line of joined straight steps) into the
+  half circle whose diameter it is, on the run's left when the run is drawn upward (a
+  vertical run bends to the left) or leftward (a horizontal run bends downward). Round
+  strokes stay as they are. A letter without straight strokes has nothing to bend and no
+  curve entry: a curve building fed such a letter outputs nothing.
+- **Merge** overlays its inputs: the output is the union of their strokes, so it visibly
+  holds each of them, and the inputs' order does not matter. A recipe is a set of two (or
+  three) different letters none of which is covered by the others, so every input adds
+  ink; merging a letter with a part of itself is no recipe.
+
+The letter set is everything letter 1 can become. Letters are numbered in the order they
+are found: each letter in turn is curved, flipped counter-clockwise and clockwise,
+mirrored about both axes, then merged with every letter found before it; a new shape gets
+the next ID. At most 127 letters are kept (IDs 1 to 127); a rule whose result was not
+kept has no table entry. This model closes after @COUNT@ letters: the vertical and horizontal
+bars through the centre and the four quarters of the letter circle, in every combination
+that the buildings can make. Nothing is pruned, so the rules never run out of letters:
+every letter flips and mirrors, every letter with a bar curves, and every merge whose
+inputs each add ink makes a letter. A merge fed a letter that the other inputs already
+cover (C with O, say) matches no recipe and gives nothing.
+
+Pictures: `assets/Pictures/Letters/letter_<id>.svg`, drawn from the strokes (128 x 128,
+transparent, dark ink). `letter_0.svg` is the "no letter" look (three faint dots) that a
+token shows for letter 0.
+
+## Toolbar and costs
+
+`buildingUIs` = [supply, curve, flip, mirror, two-input merge, three-input merge]; the
+three-input merge is index 5 and uses the table's three-letter recipes.
+
+The solver counts the buildings the player places, supplies included, and not the result
+buildings the level places. A building has one outgoing link at most, so each result
+building is fed by its own tree of buildings and no building serves two trees; a flip or
+mirror may be clicked into either state; a merge needs exactly as many inputs as it has
+ports. The fewest buildings for a letter come from a relaxation over all letters ("the
+cheapest tree that makes x") using the game's own loader and output rules
+(`loadRuleTables`, `ruleOutput`), and a level's figure is the sum over its targets.
+
+## Level design
+
+Targets are letters a player can name: the Latin capitals I, C, U, O and D, the reversed C
+(the Latin open O, Ɔ) and the schwa (Ə); the Greek capitals Theta, Phi and Psi; the round
+E (Є); the small e and n; the plus and the circled plus. The three-quarter rings and the
+"... in ..." letters are steps on the way, never targets. No two levels ask for the same
+set of letters.
+
+- Page 0 (levels 0 to 3) brings in one building at a time: 0 the supply (I); 1 flip and
+  merge (the tutorial merges I with I turned counter-clockwise: Plus); 2 the curve (C);
+  3 the mirror (D is I merged with C mirrored about the vertical axis).
+- Page 1 (4 to 11) asks for one letter at a time in 3 to 6 buildings, and has the first
+  level with two targets.
+- Page 2 (12 to 19) asks for richer letters, where the three-input merge saves a building
+  (Phi, Theta, e), and for pairs.
+- Page 3 (20 to 27) asks for three to five letters at once: 16 to 36 buildings.
+
+)";
+
+std::string picture(int id) {
+    return "<img src=\"../assets/Pictures/Letters/letter_" + std::to_string(id) +
+           ".svg\" width=\"32\" alt=\"letter " + std::to_string(id) + "\">";
+}
+
+std::string slotsText(const Solver& solver, const std::set<int>& slots) {
+    std::string out;
+    for (int s : slots) {
+        out += (out.empty() ? "" : ", ") + solver.slotName(s);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<ShippedContent> loadShippedContent(const std::string& assetsDir, std::string& error) {
+    ShippedContent c;
+    if (const auto e = loadRuleTables(directoryTextLoader(assetsDir), c.tables)) {
+        error = e->message();
+        return std::nullopt;
+    }
+    const std::string path = assetsDir + "/Letters/Letters.txt";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    auto letters = LetterSet::parse(text.str(), &why);
+    if (!letters) {
+        error = path + ": " + why;
+        return std::nullopt;
+    }
+    c.letters = std::move(*letters);
+    return c;
+}
+
+std::string contentNotes(const ShippedContent& content, const Solver& solver) {
+    const LetterSet& letters = content.letters;
+    std::string out = kModel;
+    const std::string count = "@COUNT@";
+    out.replace(out.find(count), count.size(), std::to_string(letters.size() - 1));
+    out += "## Letters\n\n"
+           "| ID | Name | Picture | Shape | Fewest buildings | One cheapest tree |\n"
+           "|---|---|---|---|---|---|\n";
+    for (const Letter& l : letters.letters()) {
+        const int c = solver.cost(l.id);
+        out += "| " + std::to_string(l.id) + " | " + l.name + " | " + picture(l.id) + " | " +
+               l.description + " | " + (c > 0 ? std::to_string(c) : "-") + " | " +
+               (c > 0 ? "`" + solver.describe(l.id) + "`" : "-") + " |\n";
+    }
+    out += "\n## Levels\n\n"
+           "Pages of the level list: 0 to 3, 4 to 11, 12 to 19, 20 to 27.\n\n"
+           "| Index | Name | Targets | Fewest buildings | Kinds used |\n"
+           "|---|---|---|---|---|\n";
+    for (const LevelSolution& s : solver.solveAll()) {
+        std::string targets;
+        for (int t : s.targets) {
+            const std::string name = t > 0 && t < letters.size() ? letters[t].name : "?";
+            targets += (targets.empty() ? "" : ", ") + name + " (" + std::to_string(t) + ")";
+        }
+        const std::size_t i = static_cast<std::size_t>(s.index);
+        const std::string name =
+            i < content.tables.levelName.size() ? content.tables.levelName[i] : "?";
+        out += "| " + std::to_string(s.index) + " | " + name + " | " + targets + " | " +
+               (s.winnable ? std::to_string(s.buildings) : "cannot be won") + " | " +
+               slotsText(solver, s.slots) + " |\n";
+    }
+    return out;
+}
+
+} // namespace glyph::content

@@ -1,0 +1,244 @@
+#include "Solver.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace glyph::content {
+
+namespace {
+
+struct Move {
+    Step step;
+    int output = 0;
+};
+
+// Letter IDs beyond this are no letters of ours (the game has at most a few hundred
+// pictures); ignoring them keeps a broken table from costing gigabytes.
+constexpr int kLargestLetter = 1 << 16;
+
+void noteLetter(int id, int& maxId) {
+    if (id <= kLargestLetter) {
+        maxId = std::max(maxId, id);
+    }
+}
+
+} // namespace
+
+std::vector<ToolbarBuilding> shippedToolbar() {
+    return {{BuildingKind::Supply, 0}, {BuildingKind::Curve, 1}, {BuildingKind::Flip, 1},
+            {BuildingKind::Mirror, 1}, {BuildingKind::Merge, 2}, {BuildingKind::Merge, 3}};
+}
+
+std::string kindName(BuildingKind kind) {
+    switch (kind) {
+    case BuildingKind::Supply:
+        return "supply";
+    case BuildingKind::Curve:
+        return "curve";
+    case BuildingKind::Flip:
+        return "flip";
+    case BuildingKind::Mirror:
+        return "mirror";
+    case BuildingKind::Merge:
+        return "merge";
+    case BuildingKind::Result:
+        return "result";
+    }
+    return "?";
+}
+
+Solver::Solver(const RuleTables& tables, std::vector<ToolbarBuilding> toolbar)
+    : tables_(tables), toolbar_(std::move(toolbar)) {
+    int maxId = kSupplyLetter;
+    for (const BasicTable* t :
+         {&tables.CurveConfig, &tables.Flip_Clockwise_Config, &tables.Flip_Counter_Clockwise_Config,
+          &tables.Mirror_Vertical_Config, &tables.Mirror_Horizontal_Config}) {
+        for (const auto& [from, to] : *t) {
+            noteLetter(from, maxId);
+            noteLetter(to, maxId);
+        }
+    }
+    for (const auto& [to, recipes] : tables.MergeConfig) {
+        noteLetter(to, maxId);
+        for (const listInt& r : recipes) {
+            for (int id : r.vs) {
+                noteLetter(id, maxId);
+            }
+        }
+    }
+    for (const auto& [level, targets] : tables.LevelConfig) {
+        for (int id : targets) {
+            noteLetter(id, maxId);
+        }
+    }
+    const auto known = [&](int id) { return id > 0 && id <= maxId; };
+
+    // Every move a toolbar building can make, with its output by the game's rules. Merge
+    // inputs are tried once per distinct recipe of the right size: no other letters match.
+    std::vector<Move> moves;
+    int supplySlot = -1;
+    for (int slot = 0; slot < static_cast<int>(toolbar_.size()); ++slot) {
+        const ToolbarBuilding& b = toolbar_[static_cast<std::size_t>(slot)];
+        switch (b.kind) {
+        case BuildingKind::Supply:
+            if (supplySlot < 0) {
+                supplySlot = slot;
+            }
+            break;
+        case BuildingKind::Curve:
+        case BuildingKind::Flip:
+        case BuildingKind::Mirror:
+            for (bool state : {true, false}) {
+                if (b.kind == BuildingKind::Curve && !state) {
+                    continue;
+                }
+                for (int x = 1; x <= maxId; ++x) {
+                    const int in[1] = {x};
+                    const int out = ruleOutput(tables, b.kind, state, in, 1);
+                    if (known(out)) {
+                        moves.push_back({{slot, b.kind, state, {x}}, out});
+                    }
+                }
+            }
+            break;
+        case BuildingKind::Merge: {
+            std::vector<std::vector<int>> seen;
+            for (const auto& [to, recipes] : tables.MergeConfig) {
+                for (const listInt& r : recipes) {
+                    if (static_cast<int>(r.vs.size()) != b.ports ||
+                        !std::all_of(r.vs.begin(), r.vs.end(), known)) {
+                        continue;
+                    }
+                    std::vector<int> sorted = r.vs;
+                    std::sort(sorted.begin(), sorted.end());
+                    if (std::find(seen.begin(), seen.end(), sorted) != seen.end()) {
+                        continue;
+                    }
+                    seen.push_back(sorted);
+                    const int out = ruleOutput(tables, BuildingKind::Merge, true, r.vs,
+                                               static_cast<std::size_t>(b.ports));
+                    if (known(out)) {
+                        moves.push_back({{slot, BuildingKind::Merge, true, r.vs}, out});
+                    }
+                }
+            }
+            break;
+        }
+        case BuildingKind::Result:
+            break;
+        }
+    }
+
+    cost_.assign(static_cast<std::size_t>(maxId) + 1, -1);
+    step_.assign(cost_.size(), Step{});
+    if (supplySlot >= 0) {
+        cost_[kSupplyLetter] = 1;
+        step_[kSupplyLetter] = {supplySlot, BuildingKind::Supply, true, {}};
+    }
+    // Relax until nothing gets cheaper; every pass that changes something lowers a cost,
+    // and costs are bounded below, so this ends.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Move& m : moves) {
+            int total = 1;
+            for (int in : m.step.input) {
+                if (cost_[static_cast<std::size_t>(in)] < 0) {
+                    total = -1;
+                    break;
+                }
+                total += cost_[static_cast<std::size_t>(in)];
+            }
+            int& best = cost_[static_cast<std::size_t>(m.output)];
+            if (total > 0 && (best < 0 || total < best)) {
+                best = total;
+                step_[static_cast<std::size_t>(m.output)] = m.step;
+                changed = true;
+            }
+        }
+    }
+}
+
+int Solver::cost(int letter) const {
+    if (letter <= 0 || letter >= static_cast<int>(cost_.size())) {
+        return -1;
+    }
+    return cost_[static_cast<std::size_t>(letter)];
+}
+
+const Step& Solver::step(int letter) const {
+    if (cost(letter) <= 0) {
+        throw std::out_of_range("letter " + std::to_string(letter) + " cannot be made");
+    }
+    return step_[static_cast<std::size_t>(letter)];
+}
+
+std::set<int> Solver::slots(int letter) const {
+    const Step& s = step(letter);
+    std::set<int> out{s.slot};
+    for (int in : s.input) {
+        const auto more = slots(in);
+        out.insert(more.begin(), more.end());
+    }
+    return out;
+}
+
+std::string Solver::describe(int letter) const {
+    const Step& s = step(letter);
+    if (s.kind == BuildingKind::Supply) {
+        return "supply";
+    }
+    std::string head = slotName(s.slot);
+    if (s.kind == BuildingKind::Flip) {
+        head += s.state ? " ccw" : " cw";
+    } else if (s.kind == BuildingKind::Mirror) {
+        head += s.state ? " vertical" : " horizontal";
+    }
+    std::string args;
+    for (int in : s.input) {
+        args += (args.empty() ? "" : ", ") + describe(in);
+    }
+    return head + "(" + args + ")";
+}
+
+std::string Solver::slotName(int slot) const {
+    const ToolbarBuilding& b = toolbar_.at(static_cast<std::size_t>(slot));
+    std::string name = kindName(b.kind);
+    if (b.kind == BuildingKind::Merge) {
+        name += " " + std::to_string(b.ports);
+    }
+    return name;
+}
+
+LevelSolution Solver::solveLevel(int index) const {
+    LevelSolution sol;
+    sol.index = index;
+    const std::vector<int>* targets = tables_.LevelConfig.find(index);
+    if (targets == nullptr || targets->empty()) {
+        return sol;
+    }
+    sol.targets = *targets;
+    sol.winnable = true;
+    for (int t : *targets) {
+        const int c = cost(t);
+        if (c < 0) {
+            sol.winnable = false;
+            sol.buildings = 0;
+            sol.slots.clear();
+            return sol;
+        }
+        sol.buildings += c;
+        const auto k = slots(t);
+        sol.slots.insert(k.begin(), k.end());
+    }
+    return sol;
+}
+
+std::vector<LevelSolution> Solver::solveAll() const {
+    std::vector<LevelSolution> out;
+    for (const auto& [index, targets] : tables_.LevelConfig) {
+        out.push_back(solveLevel(index));
+    }
+    return out;
+}
+
+} // namespace glyph::content

@@ -1,12 +1,35 @@
 #include "app/Windowed.h"
 
+#include "platform/sdl/WindowApp.h"
+#include "scene/Scene.h"
+
 #include <cstdio>
 
 namespace glyph {
 
-int runWindowed(const AppOptions&) {
-    std::fprintf(stderr, "glyphmill: no window backend in this build; try --headless\n");
-    return 1;
+int runWindowed(const AppOptions& options) {
+    WindowConfig config;
+    if (options.width > 0 && options.height > 0) {
+        config.width = options.width;
+        config.height = options.height;
+    }
+    config.assetsDir = options.assetsDir;
+    config.dataDir = options.dataDir;
+    config.seed = options.seed;
+    config.untilSeconds = options.untilSeconds;
+
+    std::string error;
+    auto app = WindowApp::create(config, error);
+    if (!app) {
+        std::fprintf(stderr,
+                     "glyphmill: cannot open a window (%s); use --headless to run without one\n",
+                     error.c_str());
+        return 1;
+    }
+    SceneContext scene{app->world(), app->screenSize(), nullptr};
+    buildScene(scene);
+    app->run();
+    return 0;
 }
 
 } // namespace glyph

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/headless/HeadlessHooks.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace glyph {
+
+class Log;
+class Renderer;
+class World;
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba&) const = default;
+};
+
+// Draws a world with SDL's software renderer into a memory surface: no window, no video
+// driver, and the same pixels on every machine. Keeps its textures between drawings.
+class OffscreenRenderer {
+public:
+    OffscreenRenderer(std::string assetsDir, Log& log);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // Draws the world at w × h pixels; false with `error` when that cannot be done.
+    bool render(const World& world, int w, int h, std::string& error);
+    // Writes the last drawing as a PNG.
+    bool writePng(const std::string& path, std::string& error) const;
+    bool renderPng(const World& world, int w, int h, const std::string& path, std::string& error) {
+        return render(world, w, h, error) && writePng(path, error);
+    }
+
+    // A pixel of the last drawing, (0, 0) the top-left corner as in the PNG.
+    Rgba pixel(int x, int y) const;
+    int width() const;
+    int height() const;
+    // Null until the first render.
+    Renderer* renderer() { return renderer_.get(); }
+
+private:
+    bool resize(int w, int h, std::string& error);
+    void release();
+
+    std::string assetsDir_;
+    Log& log_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+// One drawing of `world` at w × h written to `path`.
+bool renderPng(const World& world, int w, int h, const std::string& assetsDir,
+               const std::string& path, std::string& error);
+
+// The headless runner's screenshot verb: each call draws the world at w × h with one
+// renderer kept for the whole run; a failure goes to the world's log.
+HeadlessHooks::Screenshot offscreenScreenshot(World& world, int w, int h, std::string assetsDir);
+
+} // namespace glyph

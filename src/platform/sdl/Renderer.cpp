@@ -1,0 +1,247 @@
+#include "platform/sdl/Renderer.h"
+
+#include "platform/anim/ParticleEffect.h"
+#include "platform/core/World.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectClip.h"
+#include "platform/ui/TextLabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyph {
+
+namespace {
+
+constexpr float kDegrees = 180.0f / 3.14159265358979323846f;
+
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&a, &b, &r)) {
+        r = {a.x, a.y, 0, 0};
+    }
+    return r;
+}
+
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log)
+    : renderer_(renderer), pictures_(renderer, assetsDir + "/Pictures", log),
+      texts_(renderer, assetsDir + "/Fonts/DejaVuSans.ttf", log) {}
+
+void Renderer::invalidate() {
+    pictures_.clear();
+    texts_.clear();
+}
+
+void Renderer::draw(const World& world) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    screenHeight_ = static_cast<float>(h);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, channel(background.r), channel(background.g),
+                           channel(background.b), channel(background.a));
+    SDL_RenderClear(renderer_);
+    Frame top;
+    for (const auto& child : world.root().children()) {
+        drawNode(*child, top);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    pictures_.endFrame();
+    texts_.endFrame();
+}
+
+void Renderer::drawNode(const Node& node, const Frame& parent) {
+    if (!node.activeSelf()) {
+        return;
+    }
+    Frame f = parent;
+    f.matrix = parent.matrix * node.localMatrix();
+
+    // Fade groups and clips first: they cover this node's own graphics too.
+    bool ownClip = false;
+    for (const auto& c : node.components()) {
+        if (const auto* group = dynamic_cast<const FadeGroup*>(c.get())) {
+            if (group->enabled()) {
+                f.alpha *= group->alpha();
+            }
+        } else if (const auto* clip = dynamic_cast<const RectClip*>(c.get())) {
+            if (clip->enabled()) {
+                const ScreenRect b = clip->worldBounds();
+                const SDL_Rect r{static_cast<int>(std::lround(b.min.x)),
+                                 static_cast<int>(std::lround(screenHeight_ - b.max.y)),
+                                 static_cast<int>(std::lround(b.max.x - b.min.x)),
+                                 static_cast<int>(std::lround(b.max.y - b.min.y))};
+                f.clip = f.clipped ? intersect(f.clip, r) : r;
+                f.clipped = true;
+                ownClip = true;
+            }
+        }
+    }
+    if (f.alpha <= 0 || (ownClip && (f.clip.w <= 0 || f.clip.h <= 0))) {
+        return; // faded out or clipped away entirely
+    }
+    if (ownClip) {
+        SDL_RenderSetClipRect(renderer_, &f.clip);
+    }
+
+    for (const auto& c : node.components()) {
+        if (!c->enabled()) {
+            continue;
+        }
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            drawImage(*image, f);
+        } else if (const auto* label = dynamic_cast<const TextLabel*>(c.get())) {
+            drawLabel(*label, f);
+        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) {
+            drawParticles(*effect, f);
+        }
+    }
+    for (const auto& child : node.children()) {
+        drawNode(*child, f);
+    }
+    if (ownClip) {
+        SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
+    }
+}
+
+void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color) {
+    if (!texture || color.a <= 0 || size.x == 0 || size.y == 0) {
+        return;
+    }
+    // In SDL's y-down space the picture's own axes (x right, rows down) map through
+    // F·M·F with F the y flip; split that into scale, rotation and a flip.
+    const float a = m.a, b = -m.b;
+    const float det = m.determinant();
+    float sx = std::sqrt(a * a + b * b);
+    if (sx == 0 || det == 0) {
+        return;
+    }
+    float sy = det / sx;
+    double angle = std::atan2(b, a) * kDegrees;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (sy < 0) {
+        sy = -sy;
+        // A mirror with a half turn is the other mirror: pick the smaller turn.
+        if (std::abs(angle) > 90) {
+            angle += angle > 0 ? -180 : 180;
+            flip = SDL_FLIP_HORIZONTAL;
+        } else {
+            flip = SDL_FLIP_VERTICAL;
+        }
+    }
+    const Vec2 centre = m.apply(lo + size * 0.5f);
+    const float w = sx * std::abs(size.x), h = sy * std::abs(size.y);
+    const SDL_FRect dst{centre.x - w * 0.5f, screenHeight_ - centre.y - h * 0.5f, w, h};
+    const bool upright = std::abs(angle) < 1e-3;
+    if (upright && (texture == pictures_.white() || texture == pictures_.placeholder())) {
+        // The software renderer loses a stretched one-pixel texture under a clip; a fill
+        // clips exactly.
+        SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+        if (texture == pictures_.placeholder()) {
+            c = {255, 0, 255, c.a};
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(texture, channel(color.a));
+    if (upright && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
+    }
+}
+
+void Renderer::drawImage(const Image& image, const Frame& f) {
+    const Node& n = image.node();
+    Vec2 lo = n.rectMin();
+    Vec2 size = n.size;
+    Color c{image.color.r * image.tint.r, image.color.g * image.tint.g,
+            image.color.b * image.tint.b, image.color.a * image.tint.a * f.alpha};
+    if (image.picture.empty()) {
+        blit(pictures_.white(), f.matrix, lo, size, c);
+        return;
+    }
+    if (image.preserveAspect) {
+        const Vec2 natural = pictures_.naturalSize(image.picture);
+        if (natural.x > 0 && natural.y > 0 && size.x > 0 && size.y > 0) {
+            const float k = std::min(size.x / natural.x, size.y / natural.y);
+            const Vec2 fitted = natural * k;
+            lo = lo + (size - fitted) * 0.5f;
+            size = fitted;
+        }
+    }
+    const float sx = std::sqrt(f.matrix.a * f.matrix.a + f.matrix.b * f.matrix.b);
+    const float sy = sx > 0 ? std::abs(f.matrix.determinant()) / sx : 0;
+    const PictureCache::Picture p =
+        pictures_.get(image.picture, std::abs(size.x) * sx, std::abs(size.y) * sy);
+    if (p.placeholder) {
+        c = {1, 1, 1, c.a}; // magenta whatever the tint, so it is noticed
+    }
+    blit(p.texture, f.matrix, lo, size, c);
+}
+
+void Renderer::drawLabel(const TextLabel& label, const Frame& f) {
+    if (label.text.empty()) {
+        return;
+    }
+    const Node& n = label.node();
+    const Color c{label.color.r * label.tint.r, label.color.g * label.tint.g,
+                  label.color.b * label.tint.b, label.color.a * label.tint.a * f.alpha};
+    const float sx = std::sqrt(f.matrix.a * f.matrix.a + f.matrix.b * f.matrix.b);
+    const float sy = sx > 0 ? std::abs(f.matrix.determinant()) / sx : 0;
+    const TextCache::Text* t = texts_.get(label.text, label.fontSize * sy, label.horizontal);
+    if (!t) {
+        if (!texts_.hasFont()) {
+            blit(pictures_.placeholder(), f.matrix, n.rectMin(), n.size, {1, 1, 1, c.a});
+        }
+        return;
+    }
+    // The text block in the label's own units, placed in its rectangle.
+    const float k = label.fontSize / static_cast<float>(t->pixelSize);
+    const Vec2 block{t->width * k, t->height * k};
+    const Vec2 lo = n.rectMin();
+    Vec2 at;
+    switch (label.horizontal) {
+    case HAlign::Left:
+        at.x = lo.x;
+        break;
+    case HAlign::Center:
+        at.x = lo.x + (n.size.x - block.x) * 0.5f;
+        break;
+    case HAlign::Right:
+        at.x = lo.x + n.size.x - block.x;
+        break;
+    }
+    switch (label.vertical) {
+    case VAlign::Bottom:
+        at.y = lo.y;
+        break;
+    case VAlign::Middle:
+        at.y = lo.y + (n.size.y - block.y) * 0.5f;
+        break;
+    case VAlign::Top:
+        at.y = lo.y + n.size.y - block.y;
+        break;
+    }
+    blit(t->texture, f.matrix, at, block, c);
+}
+
+void Renderer::drawParticles(const ParticleEffect& effect, const Frame& f) {
+    for (const ParticleEffect::Particle& p : effect.particles()) {
+        const float s = p.size;
+        blit(pictures_.dot(), f.matrix, p.position - Vec2{s, s} * 0.5f, {s, s},
+             {1, 1, 1, p.alpha * f.alpha});
+    }
+}
+
+} // namespace glyph

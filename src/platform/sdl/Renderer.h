@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/Vec.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/TextCache.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace glyph {
+
+class Log;
+class Node;
+class World;
+
+// Draws a world's node tree on an SDL renderer, in tree order (a node, then its children;
+// later siblings on top): Images with their node's full transform (negative scale
+// mirrors), colour and alpha times every enclosing fade group; TextLabels; particles;
+// RectClip nodes clip their subtree. World space is screen pixels with y up.
+class Renderer {
+public:
+    // Pictures come from <assets>/Pictures, the font from <assets>/Fonts/DejaVuSans.ttf.
+    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log);
+
+    // Clears to `background` and draws the tree; does not present.
+    void draw(const World& world);
+    // The screen changed size: pictures and texts are drawn anew at their new sizes.
+    void invalidate();
+
+    Color background{0.09f, 0.1f, 0.13f, 1};
+    SDL_Renderer* sdl() const { return renderer_; }
+    PictureCache& pictures() { return pictures_; }
+    TextCache& texts() { return texts_; }
+
+private:
+    struct Frame {
+        Affine matrix;
+        float alpha = 1;
+        bool clipped = false;
+        SDL_Rect clip{};
+    };
+    void drawNode(const Node& node, const Frame& parent);
+    // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
+    void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
+    void drawImage(const class Image& image, const Frame& f);
+    void drawLabel(const class TextLabel& label, const Frame& f);
+    void drawParticles(const class ParticleEffect& effect, const Frame& f);
+
+    SDL_Renderer* renderer_;
+    PictureCache pictures_;
+    TextCache texts_;
+    float screenHeight_ = 0;
+};
+
+} // namespace glyph

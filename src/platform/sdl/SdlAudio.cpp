@@ -1,0 +1,244 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace glyph {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExtensions[] = {".wav", ".ogg", ".flac", ".mp3"};
+constexpr double kUnknownLength = 60.0;
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool isSoundFile(const fs::path& p) {
+    const std::string ext = lower(p.extension().string());
+    return std::any_of(std::begin(kExtensions), std::end(kExtensions),
+                       [&](const char* e) { return ext == e; });
+}
+
+// Sound files of a folder by lower-case stem.
+std::map<std::string, fs::path> soundFiles(const fs::path& dir) {
+    std::map<std::string, fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec) && isSoundFile(it->path())) {
+            out.emplace(lower(it->path().stem().string()), it->path());
+        }
+    }
+    return out;
+}
+
+int mixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+// Length of a WAV file from its header, without decoding it.
+double wavLength(const fs::path& path) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes)) {
+        return kUnknownLength;
+    }
+    SDL_FreeWAV(buffer);
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    return frameBytes > 0 && spec.freq > 0 ? static_cast<double>(bytes) / frameBytes / spec.freq
+                                           : kUnknownLength;
+}
+
+} // namespace
+
+class SdlAudio::Effects : public EffectsOutput {
+public:
+    Effects(std::map<std::string, fs::path> files, bool device, Log& log)
+        : device_(device), log_(log) {
+        for (auto& [name, path] : files) {
+            Mix_Chunk* chunk = nullptr;
+            if (device) {
+                chunk = Mix_LoadWAV(path.string().c_str());
+                if (!chunk) {
+                    log_.error("sound " + path.string() + " cannot be loaded (" + Mix_GetError() +
+                               "); it stays silent");
+                    continue;
+                }
+            }
+            chunks_.emplace(name, chunk);
+        }
+    }
+    ~Effects() override {
+        if (device_) {
+            Mix_HaltChannel(-1);
+        }
+        for (auto& [name, chunk] : chunks_) {
+            if (chunk) {
+                Mix_FreeChunk(chunk);
+            }
+        }
+    }
+
+    void playOnce(std::string_view clip, float volume) override {
+        const std::string key = lower(clip);
+        auto it = chunks_.find(key);
+        if (it == chunks_.end()) {
+            if (missing_.insert(key).second) {
+                log_.error("sound \"" + std::string(clip) + "\" has no file under Sounds/");
+            }
+            return;
+        }
+        if (!it->second) {
+            return; // no device
+        }
+        const int channel = Mix_PlayChannel(-1, it->second, 0);
+        if (channel >= 0) {
+            Mix_Volume(channel, mixVolume(volume));
+        }
+    }
+
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::set<std::string> missing_;
+    bool device_;
+    Log& log_;
+};
+
+class SdlAudio::Music : public MusicOutput {
+public:
+    Music(std::string assetsDir, bool device, Log& log, const Time& time)
+        : assetsDir_(std::move(assetsDir)), device_(device), log_(log), time_(time) {
+        files_ = soundFiles(fs::path(assetsDir_) / "Music");
+        for (auto& [name, path] : soundFiles(fs::path(assetsDir_) / "Sounds")) {
+            files_.emplace(name, path);
+        }
+    }
+    ~Music() override { release(); }
+
+    void setClip(std::string_view clip) override {
+        stop();
+        release();
+        clip_ = std::string(clip);
+        auto it = files_.find(lower(clip));
+        if (it == files_.end()) {
+            if (!clip_.empty()) {
+                log_.error("music \"" + clip_ + "\" has no file under Music/");
+            }
+            return;
+        }
+        if (device_) {
+            music_ = Mix_LoadMUS(it->second.string().c_str());
+            if (!music_) {
+                log_.error("music " + it->second.string() + " cannot be loaded (" + Mix_GetError() +
+                           "); it stays silent");
+            }
+        } else {
+            length_ = it->second.extension() == ".wav" ? wavLength(it->second) : kUnknownLength;
+            known_ = true;
+        }
+    }
+    const std::string& clip() const override { return clip_; }
+
+    void play() override {
+        if (music_) {
+            Mix_VolumeMusic(mixVolume(volume_));
+            Mix_PlayMusic(music_, 0);
+        } else if (known_) {
+            silentUntil_ = time_.realTime + length_;
+        }
+    }
+    void stop() override {
+        if (music_) {
+            Mix_HaltMusic();
+        }
+        silentUntil_ = -1;
+    }
+    bool isPlaying() const override {
+        if (music_) {
+            return Mix_PlayingMusic() != 0;
+        }
+        return time_.realTime < silentUntil_;
+    }
+    float volume() const override { return volume_; }
+    void setVolume(float volume) override {
+        volume_ = std::clamp(volume, 0.0f, 1.0f);
+        if (device_) {
+            Mix_VolumeMusic(mixVolume(volume_));
+        }
+    }
+
+private:
+    void release() {
+        if (music_) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+        }
+        known_ = false;
+    }
+
+    std::string assetsDir_;
+    bool device_;
+    Log& log_;
+    const Time& time_;
+    std::map<std::string, fs::path> files_;
+    std::string clip_;
+    Mix_Music* music_ = nullptr;
+    bool known_ = false; // silent mode: a file was found
+    double length_ = 0;
+    double silentUntil_ = -1;
+    float volume_ = 1.0f;
+};
+
+SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
+    : assetsDir_(std::move(assetsDir)), log_(log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+        open_ = true;
+        Mix_AllocateChannels(kChannels);
+    } else {
+        log_.warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
+    }
+    const fs::path sounds = fs::path(assetsDir_) / "Sounds";
+    effects_ = std::make_unique<Effects>(soundFiles(sounds), open_, log_);
+    music_ = std::make_unique<Music>(assetsDir_, open_, log_, time);
+}
+
+SdlAudio::~SdlAudio() {
+    music_.reset();
+    effects_.reset();
+    if (open_) {
+        Mix_CloseAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+EffectsOutput& SdlAudio::effects() {
+    return *effects_;
+}
+MusicOutput& SdlAudio::music() {
+    return *music_;
+}
+
+std::set<std::string> SdlAudio::effectNames() const {
+    std::set<std::string> out;
+    for (const auto& [name, chunk] : effects_->chunks_) {
+        out.insert(name);
+    }
+    return out;
+}
+
+} // namespace glyph

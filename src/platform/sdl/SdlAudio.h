@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/services/EffectsOutput.h"
+#include "platform/services/MusicOutput.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace glyph {
+
+class Log;
+struct Time;
+
+// The sound device through SDL_mixer, and the two outputs the game plays through.
+//
+// Effects are every file under <assets>/Sounds, loaded at start and played on a pool of
+// channels so they overlap; music clips are files under <assets>/Music (then Sounds),
+// loaded when made current. Names match without regard to letter case. Without a sound
+// device everything is silent after one warning line; music then still "plays" for the
+// clip's length so the game's playlist moves on as it would.
+class SdlAudio {
+public:
+    static constexpr int kChannels = 16;
+
+    SdlAudio(std::string assetsDir, Log& log, const Time& time);
+    ~SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool hasDevice() const { return open_; }
+    EffectsOutput& effects();
+    MusicOutput& music();
+
+    // Lower-case effect names that were loaded (or found, without a device).
+    std::set<std::string> effectNames() const;
+
+private:
+    class Effects;
+    class Music;
+
+    std::string assetsDir_;
+    Log& log_;
+    bool open_ = false;
+    std::unique_ptr<Effects> effects_;
+    std::unique_ptr<Music> music_;
+};
+
+} // namespace glyph

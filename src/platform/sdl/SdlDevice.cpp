@@ -1,0 +1,60 @@
+#include "platform/sdl/SdlDevice.h"
+
+#include "platform/core/Log.h"
+
+#include <ctime>
+#include <string>
+
+namespace glyph {
+
+namespace {
+
+void drawableSize(SDL_Window* window, int& w, int& h) {
+    w = h = 0;
+    if (!window) {
+        return;
+    }
+    if (SDL_Renderer* r = SDL_GetRenderer(window); r && SDL_GetRendererOutputSize(r, &w, &h) == 0) {
+        return;
+    }
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+}
+
+} // namespace
+
+int SdlDevice::screenWidth() const {
+    int w, h;
+    drawableSize(window_, w, h);
+    return w;
+}
+
+int SdlDevice::screenHeight() const {
+    int w, h;
+    drawableSize(window_, w, h);
+    return h;
+}
+
+float SdlDevice::dpi() const {
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    float ddpi = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+        return ddpi;
+    }
+    return kFallbackDpi;
+}
+
+void SdlDevice::openUrl(std::string_view url) {
+    const std::string u(url);
+    if (SDL_OpenURL(u.c_str()) != 0) {
+        log_.warning("cannot open " + u + ": " + SDL_GetError());
+    }
+}
+
+LocalDateTime SdlDevice::localNow() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+} // namespace glyph

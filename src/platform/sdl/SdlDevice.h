@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/services/Device.h"
+
+#include <SDL.h>
+
+namespace glyph {
+
+class Log;
+
+// The desktop as the game's device: the window's drawable size, the display's density,
+// the browser through SDL_OpenURL, quitting through the window's loop.
+class SdlDevice : public Device {
+public:
+    static constexpr float kFallbackDpi = 96.0f;
+
+    SdlDevice(SDL_Window* window, Log& log) : window_(window), log_(log) {}
+
+    int screenWidth() const override;
+    int screenHeight() const override;
+    float dpi() const override;
+    void openUrl(std::string_view url) override;
+    void requestQuit() override { quitAsked_ = true; }
+    LocalDateTime localNow() const override;
+
+    // The loop carries out a quit asked for during a frame once the frame is over.
+    bool quitAsked() const { return quitAsked_; }
+
+private:
+    SDL_Window* window_;
+    Log& log_;
+    bool quitAsked_ = false;
+};
+
+} // namespace glyph

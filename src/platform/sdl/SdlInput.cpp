@@ -1,0 +1,203 @@
+#include "platform/sdl/SdlInput.h"
+
+#include "platform/core/World.h"
+
+namespace glyph {
+
+void SdlInput::setWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+    if (windowWidth > 0 && windowHeight > 0) {
+        window_ = {static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+    }
+    if (pixelWidth > 0 && pixelHeight > 0) {
+        pixels_ = {static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
+    }
+}
+
+Vec2 SdlInput::fromWindow(int x, int y) const {
+    const float sx = pixels_.x / window_.x;
+    const float sy = pixels_.y / window_.y;
+    return {static_cast<float>(x) * sx, pixels_.y - static_cast<float>(y) * sy};
+}
+
+Vec2 SdlInput::fromTouch(float x, float y) const {
+    return {x * pixels_.x, pixels_.y - y * pixels_.y};
+}
+
+int SdlInput::engineFinger(SDL_FingerID finger) const {
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        if (touches_[i].down && touches_[i].sdlId == finger) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int SdlInput::claimFinger(SDL_FingerID finger) {
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        const bool takenByMouse = i == kMouseFinger && mouseDown_;
+        if (!touches_[i].down && !takenByMouse) {
+            touches_[i] = {true, finger};
+            return static_cast<int>(i);
+        }
+    }
+    return -1; // more fingers than the engine tracks
+}
+
+void SdlInput::releaseFinger(int engineId) {
+    touches_[static_cast<std::size_t>(engineId)].down = false;
+}
+
+void SdlInput::liftEverything() {
+    // By what we sent, not by what the engine latched: a press still waiting for the next
+    // frame must be lifted too.
+    Input& input = world_.input();
+    if (mouseDown_) {
+        input.fingerCancel(kMouseFinger);
+        mouseDown_ = false;
+    }
+    for (std::size_t i = 0; i < touches_.size(); ++i) {
+        if (touches_[i].down) {
+            input.fingerCancel(static_cast<int>(i));
+            touches_[i].down = false;
+        }
+    }
+}
+
+SdlInput::Action SdlInput::handle(const SDL_Event& event) {
+    Input& input = world_.input();
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+            break;
+        }
+        if (touches_[kMouseFinger].down) {
+            break; // a real finger holds id 0
+        }
+        mouseDown_ = true;
+        input.fingerDown(kMouseFinger, fromWindow(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+            !mouseDown_) {
+            break;
+        }
+        mouseDown_ = false;
+        input.fingerUp(kMouseFinger, fromWindow(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION: {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        const Vec2 p = fromWindow(event.motion.x, event.motion.y);
+        if (mouseDown_) {
+            input.fingerMove(kMouseFinger, p);
+        } else {
+            input.pointerMove(p);
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        float amount = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            amount = -amount;
+        }
+        if (amount != 0) {
+            input.wheelScroll(amount, fromWindow(event.wheel.mouseX, event.wheel.mouseY));
+        }
+        break;
+    }
+    case SDL_FINGERDOWN: {
+        if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+            break; // touches SDL made up from the mouse
+        }
+        const int id = claimFinger(event.tfinger.fingerId);
+        if (id >= 0) {
+            input.fingerDown(id, fromTouch(event.tfinger.x, event.tfinger.y));
+        }
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        const int id = engineFinger(event.tfinger.fingerId);
+        if (id >= 0 && event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+            input.fingerMove(id, fromTouch(event.tfinger.x, event.tfinger.y));
+        }
+        break;
+    }
+    case SDL_FINGERUP: {
+        const int id = engineFinger(event.tfinger.fingerId);
+        if (id >= 0 && event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+            input.fingerUp(id, fromTouch(event.tfinger.x, event.tfinger.y));
+            releaseFinger(id);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        return key(event.key);
+    case SDL_WINDOWEVENT:
+        return windowEvent(event.window);
+    case SDL_APP_WILLENTERBACKGROUND:
+        liftEverything();
+        world_.setAppPaused(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        world_.setAppPaused(false);
+        break;
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        if (!world_.quitRequested()) {
+            world_.quit();
+        }
+        break;
+    default:
+        break;
+    }
+    return Action::None;
+}
+
+SdlInput::Action SdlInput::key(const SDL_KeyboardEvent& e) {
+    if (e.repeat) {
+        return Action::None;
+    }
+    switch (e.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        world_.input().backKey();
+        return Action::None;
+    case SDLK_F11:
+        return Action::ToggleFullscreen;
+    case SDLK_F12:
+        return Action::Screenshot;
+    default:
+        return Action::None;
+    }
+}
+
+SdlInput::Action SdlInput::windowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        // A press held across the pause would never see its release.
+        liftEverything();
+        world_.setAppPaused(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+        world_.setAppPaused(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (!world_.quitRequested()) {
+            world_.quit();
+        }
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return Action::Resized;
+    default:
+        break;
+    }
+    return Action::None;
+}
+
+} // namespace glyph

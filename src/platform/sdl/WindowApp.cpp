@@ -1,0 +1,257 @@
+#include "platform/sdl/WindowApp.h"
+
+#include "platform/anim/ClipLibrary.h"
+#include "platform/sdl/DataDir.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/services/FileTextResources.h"
+#include "platform/services/Services.h"
+#include "platform/services/SqliteStore.h"
+#include "platform/ui/Canvas.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+namespace glyph {
+
+namespace {
+
+// A long stall (a dragged window, a debugger) must not turn into one giant step.
+constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+} // namespace
+
+std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::string& error) {
+    std::unique_ptr<WindowApp> app(new WindowApp());
+    app->config_ = config;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool noWayland =
+        !(asked && *asked) && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("XDG_RUNTIME_DIR");
+    if (noWayland) {
+        // Wayland cannot work without a runtime folder, and its library would print its own
+        // complaint before ours.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+    }
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (noWayland) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (started != 0) {
+        error = noWayland ? std::string("no display to show it on") : SDL_GetError();
+        return nullptr;
+    }
+    app->sdlStarted_ = true;
+    // With no display SDL quietly falls back to a driver that shows nothing; only take
+    // that when it was asked for by name (tests, benchmarks).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        error = "no display to show it on";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Touches arrive as fingers; the mouse stays the mouse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    app->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!app->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    app->sdlRenderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!app->sdlRenderer_) {
+        app->sdlRenderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!app->sdlRenderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+
+    app->world_ = std::make_unique<World>();
+    World& world = *app->world_;
+    world.time().targetFrameRate = 60;
+    app->dataDir_ = DataDir::resolve(config.dataDir, world.log());
+    app->store_ = DataDir::openStore(app->dataDir_, world.log());
+    app->text_ = std::make_unique<FileTextResources>(config.assetsDir);
+    app->audio_ = std::make_unique<SdlAudio>(config.assetsDir, world.log(), world.time());
+    app->device_ = std::make_unique<SdlDevice>(app->window_, world.log());
+    if (config.seed) {
+        app->device_->seedRandom(*config.seed);
+    }
+    app->clips_ = std::make_unique<ClipLibrary>();
+    app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
+    app->input_ = std::make_unique<SdlInput>(world);
+
+    Services& s = world.services();
+    s.store = app->store_.get();
+    s.text = app->text_.get();
+    s.effects = &app->audio_->effects();
+    s.music = &app->audio_->music();
+    s.device = app->device_.get();
+    s.clips = app->clips_.get();
+
+    app->resized();
+    return app;
+}
+
+WindowApp::~WindowApp() {
+    // The world's components may still touch the services while they go.
+    world_.reset();
+    input_.reset();
+    renderer_.reset();
+    clips_.reset();
+    device_.reset();
+    audio_.reset();
+    text_.reset();
+    store_.reset();
+    if (sdlRenderer_) {
+        SDL_DestroyRenderer(sdlRenderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    if (sdlStarted_) {
+        SDL_Quit();
+    }
+}
+
+Vec2 WindowApp::screenSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void WindowApp::resized() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 px = screenSize();
+    input_->setWindowSize(ww, wh, static_cast<int>(px.x), static_cast<int>(px.y));
+    Canvas::updateAll(*world_, px);
+    renderer_->invalidate();
+}
+
+void WindowApp::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    resized();
+}
+
+void WindowApp::handleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+            renderer_->invalidate(); // the textures are gone with the device
+            continue;
+        }
+        switch (input_->handle(e)) {
+        case SdlInput::Action::ToggleFullscreen:
+            toggleFullscreen();
+            break;
+        case SdlInput::Action::Screenshot:
+            saveScreenshot();
+            break;
+        case SdlInput::Action::Resized:
+            resized();
+            break;
+        case SdlInput::Action::None:
+            break;
+        }
+    }
+}
+
+bool WindowApp::step(double dt) {
+    World& world = *world_;
+    if (world.quitRequested()) {
+        return false;
+    }
+    handleEvents();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (dt < 0) {
+        dt = lastCounter_ == 0 ? 1.0 / world.time().targetFrameRate
+                               : static_cast<double>(now - lastCounter_) /
+                                     static_cast<double>(SDL_GetPerformanceFrequency());
+        dt = std::min(dt, kMaxFrameTime);
+    }
+    lastCounter_ = now;
+    if (!world.quitRequested() && !world.appPaused()) {
+        world.frame(dt);
+    }
+    if (device_->quitAsked() && !world.quitRequested()) {
+        world.quit();
+    }
+    if (config_.untilSeconds && world.time().realTime >= *config_.untilSeconds &&
+        !world.quitRequested()) {
+        world.quit();
+    }
+    renderer_->draw(world);
+    SDL_RenderPresent(sdlRenderer_);
+    return !world.quitRequested();
+}
+
+void WindowApp::run() {
+    const double target = 1.0 / std::max(1, world_->time().targetFrameRate);
+    while (true) {
+        const std::uint64_t start = SDL_GetPerformanceCounter();
+        if (!step()) {
+            break;
+        }
+        if (world_->appPaused()) {
+            SDL_WaitEventTimeout(nullptr, 100); // nothing moves while paused
+            lastCounter_ = SDL_GetPerformanceCounter();
+            continue;
+        }
+        // Vsync usually paces us; without it, sleep the rest of the frame.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+        if (spent < target) {
+            SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+        }
+    }
+}
+
+std::string WindowApp::saveScreenshot() {
+    World& world = *world_;
+    const Vec2 size = screenSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        world.log().error(std::string("screenshot: ") + SDL_GetError());
+        return {};
+    }
+    // Read back what the last frame drew.
+    renderer_->draw(world);
+    if (SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                             s->pitch) != 0) {
+        world.log().error(std::string("screenshot: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return {};
+    }
+    const std::string dir = dataDir_.empty() ? std::string("./") : dataDir_;
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char name[64];
+    std::strftime(name, sizeof name, "screenshot-%Y%m%d-%H%M%S", &t);
+    std::string path = dir + name + ".png";
+    for (int i = 2; std::filesystem::exists(path); ++i) {
+        path = dir + name + "-" + std::to_string(i) + ".png";
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        world.log().error("screenshot " + path + ": " + IMG_GetError());
+        return {};
+    }
+    world.log().info("screenshot saved to " + path);
+    return path;
+}
+
+} // namespace glyph

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/core/Vec.h"
+#include "platform/core/World.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace glyph {
+
+class ClipLibrary;
+class FileTextResources;
+class Renderer;
+class SdlAudio;
+class SdlDevice;
+class SdlInput;
+class SqliteStore;
+
+struct WindowConfig {
+    int width = 540; // window size; portrait by default
+    int height = 960;
+    std::string title = "GlyphMill";
+    std::string assetsDir;
+    std::string dataDir; // --data-dir; empty: SDL's per-user folder
+    std::optional<std::uint64_t> seed;
+    std::optional<double> untilSeconds; // quit after this much real time
+    bool hidden = false;                // tests and benchmarks
+};
+
+// The game in a desktop window: the world, its services (on-disk store, text resources,
+// sound, device), the renderer and the loop. The scene is built by the caller into
+// world() once create() has returned, before run().
+class WindowApp {
+public:
+    // Null with `error` when SDL or the window cannot be set up.
+    static std::unique_ptr<WindowApp> create(const WindowConfig& config, std::string& error);
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    World& world() { return *world_; }
+    // The drawable size in pixels (the canvas follows it).
+    Vec2 screenSize() const;
+    const std::string& dataDir() const { return dataDir_; }
+    SDL_Window* window() const { return window_; }
+    Renderer& renderer() { return *renderer_; }
+
+    // Runs frames until the game quits (window closed, device quit, --until).
+    void run();
+    // Events, one frame of `dt` seconds (measured when negative) and drawing; false once
+    // the game has quit.
+    bool step(double dt = -1);
+    // Writes the current picture as a PNG into the data folder; its path, or "".
+    std::string saveScreenshot();
+
+private:
+    WindowApp() = default;
+    void handleEvents();
+    void resized();
+    void toggleFullscreen();
+
+    WindowConfig config_;
+    std::string dataDir_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<FileTextResources> text_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<ClipLibrary> clips_;
+    std::unique_ptr<Renderer> renderer_;
+    // After the services its components use, so it goes first.
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SdlInput> input_;
+    std::uint64_t lastCounter_ = 0;
+    bool sdlStarted_ = false;
+};
+
+} // namespace glyph

@@ -1,0 +1,144 @@
+#include "SdlTestSupport.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace glyph {
+namespace {
+
+// A mono 16-bit WAV of `seconds` of silence.
+std::string wav(double seconds, int rate = 22050) {
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t data = samples * 2;
+    std::string out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>(v >> 8);
+    };
+    out += "RIFF";
+    u32(36 + data);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(data);
+    out.append(data, '\0');
+    return out;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() {
+        log.setSink({});
+        test::writeFile(assets.path() / "Sounds" / "Error.wav", wav(0.1));
+        test::writeFile(assets.path() / "Sounds" / "Broken.wav", "RIFF nonsense");
+        test::writeFile(assets.path() / "Music" / "Calm.wav", wav(2.0));
+    }
+    int lines(LogLevel level, const std::string& mentioning = "") const {
+        int n = 0;
+        for (const LogLine& l : log.lines()) {
+            n += l.level == level && l.text.find(mentioning) != std::string::npos;
+        }
+        return n;
+    }
+    test::TempDir assets;
+    Log log;
+    Time time;
+};
+
+struct DeviceCase {
+    const char* name;
+    const char* driver;
+    bool device;
+};
+
+class AudioDeviceTest : public AudioTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+// With the dummy sound driver SDL_mixer really plays; with none the game runs silent.
+TEST_P(AudioDeviceTest, EffectsAndMusicBehaveTheSameWithOrWithoutADevice) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", GetParam().driver);
+    SdlAudio audio(assets.str(), log, time);
+    EXPECT_EQ(audio.hasDevice(), GetParam().device);
+    EXPECT_EQ(lines(LogLevel::Warning, "no sound device"), GetParam().device ? 0 : 1);
+    EXPECT_TRUE(audio.effectNames().count("error"));
+
+    audio.effects().playOnce("ERROR", 0.5f); // any letter case
+    audio.effects().playOnce("Missing");
+    audio.effects().playOnce("missing");
+    EXPECT_EQ(lines(LogLevel::Error, "Missing"), 1) << "one line per missing sound";
+    EXPECT_EQ(lines(LogLevel::Error, "ERROR"), 0);
+
+    MusicOutput& music = audio.music();
+    music.setVolume(3);
+    EXPECT_FLOAT_EQ(music.volume(), 1.0f);
+    music.setClip("calm");
+    EXPECT_EQ(music.clip(), "calm");
+    EXPECT_FALSE(music.isPlaying()) << "a new clip does not start by itself";
+    music.play();
+    EXPECT_TRUE(music.isPlaying());
+    music.stop();
+    EXPECT_FALSE(music.isPlaying());
+
+    music.setClip("NoSuchSong");
+    music.play();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(lines(LogLevel::Error, "NoSuchSong"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AudioDeviceTest,
+                         ::testing::Values(DeviceCase{"Dummy", "dummy", true},
+                                           DeviceCase{"None", "no-such-driver", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioTest, BrokenSoundFileIsNamedAndStaysSilent) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudio audio(assets.str(), log, time);
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_EQ(lines(LogLevel::Error, "Broken.wav"), 1);
+    audio.effects().playOnce("Broken");
+}
+
+// Without a device a clip still lasts its length, so a playlist waiting for the end of
+// one track moves on in time instead of restarting every frame.
+TEST_F(AudioTest, SilentMusicEndsAfterTheClipsLength) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SdlAudio audio(assets.str(), log, time);
+    audio.music().setClip("Calm");
+    audio.music().play();
+    time.realTime = 1.9;
+    EXPECT_TRUE(audio.music().isPlaying());
+    time.realTime = 2.1;
+    EXPECT_FALSE(audio.music().isPlaying());
+}
+
+TEST_F(AudioTest, RealMusicEndsWhenTheClipDoes) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::writeFile(assets.path() / "Music" / "Blip.wav", wav(0.05));
+    SdlAudio audio(assets.str(), log, time);
+    audio.music().setClip("Blip");
+    audio.music().play();
+    EXPECT_TRUE(audio.music().isPlaying());
+    for (int i = 0; i < 100 && audio.music().isPlaying(); ++i) {
+        SDL_Delay(10);
+    }
+    EXPECT_FALSE(audio.music().isPlaying());
+}
+
+} // namespace
+} // namespace glyph

@@ -1,0 +1,65 @@
+#include "SdlTestSupport.h"
+
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/sdl/Offscreen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <variant>
+
+namespace glyph {
+namespace {
+
+// The screenshot verb of a scripted run, wired as the program wires it, draws the canvas
+// at the run's size: a picture authored at the centre of the 1080 x 1920 layout lands at
+// the centre of a half-size screen.
+TEST(HeadlessScreenshotTest, ScriptVerbWritesThePictureAtTheRunsSize) {
+    test::TempDir assets, out;
+    test::makeTestAssets(assets.path());
+    HeadlessConfig config;
+    config.assetsDir = assets.str();
+    config.width = 540;
+    config.height = 960;
+    HeadlessBackend backend(config);
+    backend.world().log().setSink({});
+    backend.hooks().screenshot =
+        offscreenScreenshot(backend.world(), config.width, config.height, config.assetsDir);
+
+    Node* canvas = backend.world().createNode("Canvas");
+    canvas->addComponent<Canvas>();
+    Canvas::updateAll(backend.world(), backend.screenSize());
+    Node* pic = backend.world().createNode("pic", canvas);
+    pic->size = {400, 400}; // 200 pixels on this screen
+    pic->addComponent<Image>("quad");
+
+    const std::string file = (out.path() / "shot.png").string();
+    auto parsed = parseScript("0.1 screenshot " + file + "\n", "test.script");
+    ASSERT_TRUE(std::holds_alternative<Script>(parsed));
+    ScriptRunner runner(backend, std::get<Script>(std::move(parsed)), 0.2);
+    runner.run();
+
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr) << file;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(s->w, 540);
+    EXPECT_EQ(s->h, 960);
+    const auto colour = [&](int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g,
+                   &b);
+        return std::array<int, 3>{r, g, b};
+    };
+    EXPECT_EQ(colour(270 - 50, 480 - 50), (std::array<int, 3>{255, 0, 0})); // top left: red
+    EXPECT_EQ(colour(270 + 50, 480 + 50), (std::array<int, 3>{255, 255, 0}));
+    EXPECT_NE(colour(270 - 120, 480), (std::array<int, 3>{255, 0, 0})) << "outside the picture";
+    SDL_FreeSurface(s);
+}
+
+} // namespace
+} // namespace glyph

@@ -1,0 +1,153 @@
+#include "SdlTestSupport.h"
+
+#include "platform/core/World.h"
+#include "platform/sdl/WindowApp.h"
+#include "platform/services/Device.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+namespace glyph {
+namespace {
+
+class WindowAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::makeTestAssets(assets.path());
+        WindowConfig config;
+        config.assetsDir = assets.str();
+        config.dataDir = data.str();
+        config.hidden = true;
+        std::string error;
+        app = WindowApp::create(config, error);
+        ASSERT_NE(app, nullptr) << error;
+        app->world().log().setSink({});
+        Node* canvas = app->world().createNode("Canvas");
+        canvas->size = Canvas::kReferenceResolution;
+        this->canvas = canvas->addComponent<Canvas>();
+        Canvas::updateAll(app->world(), app->screenSize());
+        Node* pic = app->world().createNode("pic", canvas);
+        pic->size = {400, 400};
+        pic->addComponent<Image>("quad");
+    }
+    void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    void pushKey(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        push(e);
+    }
+    bool hasLog(const std::string& part) {
+        for (const LogLine& l : app->world().log().lines()) {
+            if (l.text.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    test::ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    test::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    test::TempDir assets;
+    test::TempDir data;
+    std::unique_ptr<WindowApp> app;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(WindowAppTest, PortraitWindowWithServicesAndCanvasFollowingTheHeight) {
+    EXPECT_EQ(app->screenSize(), (Vec2{540, 960}));
+    Services& s = app->world().services();
+    ASSERT_NE(s.device, nullptr);
+    EXPECT_EQ(s.device->screenWidth(), 540);
+    EXPECT_EQ(s.device->screenHeight(), 960);
+    EXPECT_FLOAT_EQ(s.device->cameraAspect(), 540.0f / 960.0f);
+    EXPECT_GT(s.device->dpi(), 0);
+    ASSERT_NE(s.store, nullptr);
+    ASSERT_NE(s.effects, nullptr);
+    ASSERT_NE(s.music, nullptr);
+    ASSERT_NE(s.text, nullptr);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
+
+    SDL_SetWindowSize(app->window(), 600, 800);
+    EXPECT_TRUE(app->step(1.0 / 60));
+    EXPECT_EQ(app->screenSize(), (Vec2{600, 800}));
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 800.0f / 1920.0f);
+}
+
+TEST_F(WindowAppTest, F12SavesAPictureOfTheWindowIntoTheDataFolder) {
+    ASSERT_TRUE(app->step(1.0 / 60));
+    pushKey(SDLK_F12);
+    ASSERT_TRUE(app->step(1.0 / 60));
+    std::string shot;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        if (entry.path().extension() == ".png") {
+            shot = entry.path().string();
+        }
+    }
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(hasLog(shot)) << "the path goes to the log";
+    SDL_Surface* s = IMG_Load(shot.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 540);
+    EXPECT_EQ(s->h, 960);
+    // The quad's top-left quarter, left of and above the centre, is red.
+    Uint8 r, g, b;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    const auto* px = static_cast<const Uint32*>(rgb->pixels);
+    SDL_GetRGB(px[(480 - 50) * (rgb->pitch / 4) + 270 - 50], rgb->format, &r, &g, &b);
+    EXPECT_GT(r, 200);
+    EXPECT_LT(g, 50);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(WindowAppTest, ClosingTheWindowEndsTheLoopAndTheStoreKeepsItsData) {
+    app->world().services().store->setString("UserData", "{}");
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    push(e);
+    EXPECT_FALSE(app->step(1.0 / 60));
+    EXPECT_TRUE(app->world().quitRequested());
+    app->run(); // returns at once
+    app.reset();
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "glyphmill.db"));
+}
+
+TEST_F(WindowAppTest, DeviceQuitIsCarriedOutAfterTheFrame) {
+    app->world().services().device->requestQuit();
+    EXPECT_FALSE(app->step(1.0 / 60));
+}
+
+TEST(WindowAppCreate, NoVideoDriverGivesAnError) {
+    test::ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
+    std::string error;
+    EXPECT_EQ(WindowApp::create({}, error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+// Without a display SDL would pick its invisible offscreen driver and the game would run
+// unseen; it must refuse instead.
+TEST(WindowAppCreate, NoDisplayIsRefusedRatherThanRunningInvisibly) {
+    test::ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+    test::ScopedEnv x("DISPLAY", nullptr);
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    test::TempDir data;
+    WindowConfig config;
+    config.hidden = true;
+    config.dataDir = data.str();
+    std::string error;
+    auto app = WindowApp::create(config, error);
+    if (app) {
+        GTEST_SKIP() << "this machine has a console display: " << SDL_GetCurrentVideoDriver();
+    }
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace glyph

@@ -120,7 +120,7 @@ std::unique_ptr<glyph::WindowApp> startWindow(const std::string& dataDir) {
     }
     app->world().log().setSink({});
     glyph::SceneContext scene{app->world(), app->screenSize(), nullptr};
-    glyph::buildScene(scene);
+    (void)glyph::buildScene(scene);
     app->step(1.0 / 60);
     return app;
 }

@@ -34,7 +34,10 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
         setup(backend);
     }
     SceneContext scene{backend.world(), backend.screenSize(), &backend.hooks()};
-    buildScene(scene);
+    if (auto error = buildScene(scene)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1; // the game does not start on broken shipped data
+    }
 
     ScriptRunner runner(backend, std::move(script), options.untilSeconds);
     runner.run();

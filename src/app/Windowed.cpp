@@ -27,7 +27,10 @@ int runWindowed(const AppOptions& options) {
         return 1;
     }
     SceneContext scene{app->world(), app->screenSize(), nullptr};
-    buildScene(scene);
+    if (auto error = buildScene(scene)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1; // the game does not start on broken shipped data
+    }
     app->run();
     return 0;
 }

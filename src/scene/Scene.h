@@ -2,6 +2,9 @@
 
 #include "platform/core/Vec.h"
 
+#include <optional>
+#include <string>
+
 namespace glyph {
 
 class World;
@@ -15,7 +18,11 @@ struct SceneContext {
     HeadlessHooks* headless = nullptr;
 };
 
-// Creates the scene tree: the UI root "Canvas", laid over the screen.
-void buildScene(SceneContext& context);
+// Creates the scene tree: the shared animation clips, the game manager (which loads the
+// rule tables) and the UI root "Canvas", laid over the screen.
+//
+// Returns the data error that keeps the game from starting, if the shipped data is
+// broken; the caller shows it and exits with status 1.
+[[nodiscard]] std::optional<std::string> buildScene(SceneContext& context);
 
 } // namespace glyph

@@ -176,3 +176,38 @@ TEST_F(HeadlessApp, UnwritableDumpIsStatusOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no/such/dir/d.json"), std::string::npos);
 }
+
+// The game does not start on broken shipped data: a copy of the program beside a folder of
+// tables with a defect prints the located error and exits 1, headless and windowed alike.
+TEST_F(HeadlessApp, BrokenShippedTablesStopTheStartWithTheLocatedError) {
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin / "assets" / "Config");
+    fs::copy_file(GLYPH_EXE, bin / "glyphmill");
+    fs::permissions(bin / "glyphmill", fs::perms::owner_all, fs::perm_options::add);
+    for (const char* basic : {"Curve", "Flip clockwise", "Flip counter clockwise",
+                              "Mirror vertical", "Mirror horizontal"}) {
+        std::ofstream(bin / "assets" / "Config" / (std::string("Dev Config - ") + basic + ".csv"))
+            << "In,Name,Note,Out\n1,I,,3\n";
+    }
+    std::ofstream(bin / "assets" / "Config" / "Dev Config - Merge.csv")
+        << "Out,Name,Note,Recipes\n8,Plus,,1+3\n9,Odd,,2+\n";
+    std::ofstream(bin / "assets" / "Config" / "Dev Config - Level.csv")
+        << "Level,Name,Targets\n0,First,1\n";
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--until", "1"}, std::vector<std::string>{}}) {
+        std::string cmd = "cd " + quote(dir.string()) + " && SDL_VIDEODRIVER=dummy " +
+                          quote((bin / "glyphmill").string());
+        for (const auto& a : args) {
+            cmd += " " + quote(a);
+        }
+        cmd += " >/dev/null 2>" + quote((dir / "stderr").string());
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << (args.empty() ? "window" : "headless");
+        EXPECT_NE(slurp(dir / "stderr")
+                      .find("Config/Dev Config - Merge:3: cell 3: \"2+\" is not a whole number\n"),
+                  std::string::npos)
+            << slurp(dir / "stderr");
+    }
+}

@@ -67,3 +67,28 @@ TEST(InputModel, TwoFingersKeepDownOrderAndFocusLossCancels) {
     EXPECT_FALSE(in.backPressedThisFrame());
     EXPECT_FLOAT_EQ(in.wheel(), 0);
 }
+
+// Focus lost right after a press that the next frame has not yet seen: the finger must not
+// stay down for good (the backend forgets the button, so no lift ever follows).
+TEST(InputModel, FocusLossAlsoCancelsAPressNotYetLatched) {
+    Input in;
+    in.fingerDown(1, {50, 50});
+    in.beginFrame();
+    in.fingerUp(1, {50, 50});
+    in.fingerDown(1, {60, 60}); // pressed again in the same gap
+    in.fingerDown(0, {10, 10});
+    in.cancelAll();
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_EQ(in.touchById(1)->phase, TouchPhase::Ended);
+    EXPECT_EQ(in.touchById(0)->phase, TouchPhase::Began);
+    in.beginFrame();
+    EXPECT_EQ(in.touchById(0)->phase, TouchPhase::Canceled);
+    EXPECT_EQ(in.touchById(1)->phase, TouchPhase::Began);
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touchById(1)->phase, TouchPhase::Canceled);
+    EXPECT_FALSE(in.primaryHeld());
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+}

@@ -77,6 +77,97 @@ TEST(NodeLifecycle, InactiveParentDefersCreationUntilActivated) {
     EXPECT_EQ(j, (std::vector<std::string>{"c.create", "c.enable", "c.start", "c.update"}));
 }
 
+// A first-frame call may destroy at once a node whose components wait for their own.
+TEST(NodeLifecycle, StartThatDestroysAnotherNodeSkipsItsStart) {
+    struct Remover : Component {
+        Node* victim = nullptr;
+        void onStart() override { world().destroyImmediate(victim); }
+    };
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    auto* remover = world.createNode("a")->addComponent<Remover>();
+    Node* b = world.createNode("b");
+    b->addComponent<Probe>(j, "b");
+    remover->victim = b;
+    world.frame(kFrame);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"b.create", "b.enable", "b.disable", "b.destroy"}));
+}
+
+// A child that leaves the subtree from its own callback (back to the pool) while the
+// parent switches off must not hide its next sibling from the switch.
+TEST(NodeLifecycle, SiblingAfterAChildThatLeavesIsStillSwitchedOff) {
+    struct LeavesOnDisable : Component {
+        void onDisable() override { node().setParent(nullptr); }
+    };
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    Node* p = world.createNode("p");
+    p->createChild("a")->addComponent<LeavesOnDisable>();
+    p->createChild("b")->addComponent<Probe>(j, "b");
+    world.frame(kFrame);
+    j.clear();
+    p->setActive(false);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"b.disable"}));
+    j.clear();
+    p->setActive(true);
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"b.enable", "b.update"}));
+}
+
+// onDestroy may leave things behind in the doomed subtree: a component on its own node,
+// debris under its doomed parent. They go with the subtree and never run.
+TEST(NodeLifecycle, WhatOnDestroyAddsToTheDoomedSubtreeGoesWithIt) {
+    struct LeavesDebris : Component {
+        std::vector<std::string>* log = nullptr;
+        void onDestroy() override {
+            for (int i = 0; i < 4; ++i) { // enough to make the component list grow
+                node().addComponent<Probe>(*log, "extra");
+            }
+            world().createNode("debris", node().parent())->addComponent<Probe>(*log, "debris");
+        }
+    };
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    World world;
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "destroyImmediate" : "destroy");
+        Node* p = world.createNode("p");
+        auto* leaver = p->createChild("c")->addComponent<LeavesDebris>();
+        leaver->log = &j;
+        world.frame(kFrame);
+        if (immediate) {
+            world.destroyImmediate(p);
+        } else {
+            world.destroy(p);
+            world.frame(kFrame);
+        }
+        world.frame(kFrame);
+        world.frame(kFrame);
+        EXPECT_TRUE(world.find("p") == nullptr);
+        EXPECT_TRUE(j.empty());
+    }
+}
+
+// At shutdown a component that replaces itself from onDestroy must not keep the world's
+// teardown going for ever: what it makes there stays asleep.
+TEST(NodeLifecycle, ShutdownEndsEvenIfOnDestroyMakesMore) {
+    struct Respawner : Component {
+        int* destroyed = nullptr;
+        void onDestroy() override {
+            ++*destroyed;
+            world().createNode("again")->addComponent<Respawner>()->destroyed = destroyed;
+        }
+    };
+    int destroyed = 0;
+    {
+        World world;
+        world.createNode("a")->addComponent<Respawner>()->destroyed = &destroyed;
+        world.frame(kFrame);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST(NodeLifecycle, DisabledComponentSkipsUpdatesButKeepsCreation) {
     std::vector<std::string> j; // outlives the world, whose teardown still reports
     World world;
@@ -118,6 +209,25 @@ TEST(NodeHierarchy, ReparentKeepsWorldPlacement) {
     EXPECT_EQ(c->siblingIndex(), 0u);
     a->setParent(c); // under its own descendant: refused
     EXPECT_EQ(a->parent(), &world.root());
+}
+
+// A parent scaled to nothing (a pop-in about to start) holds no world placement to keep:
+// the node keeps its local values rather than collapsing to nothing for good.
+TEST(NodeHierarchy, ReparentUnderAParentScaledToNothingKeepsLocalValues) {
+    World world;
+    Node* popIn = world.createNode("popIn");
+    popIn->setLocalPosition({300, 400, 0});
+    popIn->setLocalScale({0, 0, 1});
+    Node* token = world.createNode("token");
+    token->setLocalPosition({10, 20, 0});
+    token->setLocalRotation(30);
+    token->setLocalScale({-1.5f, 1.5f, 1});
+    token->setParent(popIn);
+    expectNear(token->localPosition(), {10, 20, 0});
+    EXPECT_FLOAT_EQ(token->localRotation(), 30);
+    expectNear(token->localScale(), {-1.5f, 1.5f, 1});
+    popIn->setLocalScale({1, 1, 1});
+    expectNear(token->worldPosition(), {310, 420, 0});
 }
 
 TEST(NodeHierarchy, AnchoredPositionIsOffsetFromAnchorInParentRect) {

@@ -164,6 +164,30 @@ TEST_F(Pool, ForeignNodeIsSwitchedOffAndKeptButNeverHandedOut) {
     EXPECT_EQ(pool.templateOf(stray), "");
 }
 
+// A copy whose own switch-off gives it back (the give-back runs inside the give-back) is
+// still one idle copy, and a foreign node one adoption.
+TEST_F(Pool, GiveBackFromInsideItsOwnSwitchOffCountsOnce) {
+    struct ReturnsItself : Component {
+        void onDisable() override { world().pool().despawn(&node()); }
+    };
+    pool.registerTemplate("Self", [](Node& parent) {
+        Node* n = parent.createChild("Self");
+        n->addComponent<ReturnsItself>();
+        return n;
+    });
+    Node* copy = pool.spawn("Self", scene);
+    pool.despawn(copy);
+    EXPECT_EQ(pool.idleCount("Self"), 1u);
+    EXPECT_EQ(pool.spawn("Self", scene), copy);
+    EXPECT_NE(pool.spawn("Self", scene), copy);
+
+    Node* stray = world.createNode("Stray", scene);
+    stray->addComponent<ReturnsItself>();
+    pool.despawn(stray);
+    EXPECT_EQ(pool.adoptedCount(), 1u);
+    EXPECT_EQ(stray->parent(), &pool.storage());
+}
+
 TEST_F(Pool, PlacementKeptInWorldOrLocal) {
     Node* holder = world.createNode("Holder", scene);
     holder->setLocalPosition({100, 50, 0});

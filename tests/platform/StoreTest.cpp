@@ -104,6 +104,21 @@ TEST_F(StoreFile, ValuesSurviveReopenOfTheFile) {
     EXPECT_TRUE(errors().empty());
 }
 
+// An empty view may point nowhere; it still names the empty key and holds the empty value.
+TEST_F(StoreFile, EmptyViewsAreTheEmptyKeyAndValue) {
+    auto s = SqliteStore::open(":memory:", log);
+    s->setString(std::string_view{}, "first");
+    s->setString(std::string_view{}, "second");
+    s->setString("blank", std::string_view{});
+    EXPECT_EQ(s->getString(""), "second");
+    EXPECT_EQ(s->getString(std::string_view{}), "second");
+    EXPECT_TRUE(s->hasKey("blank"));
+    EXPECT_EQ(s->getString("blank", "default"), "");
+    EXPECT_EQ(s->keys(), (std::vector<std::string>{"", "blank"}));
+    s->deleteKey(std::string_view{});
+    EXPECT_FALSE(s->hasKey(""));
+}
+
 TEST_F(StoreFile, DeleteAllAndClosingWithoutSaveAreDurable) {
     {
         auto s = SqliteStore::open(file, log);

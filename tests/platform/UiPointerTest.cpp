@@ -277,6 +277,28 @@ TEST_F(UiPointer, ListenersRunInOrderAndMayEditTheList) {
     EXPECT_EQ(b->listenerCount(), 0u);
 }
 
+// A one-shot listener takes itself off and goes on using what it captured; so does one
+// that clears the whole list. Their captures must live until they return.
+TEST_F(UiPointer, ListenerRemovingItselfKeepsItsCapturesUntilItReturns) {
+    Node* n = box("Btn", {100, 100}, {100, 100});
+    auto* b = n->addComponent<Button>();
+    Log calls;
+    Button::ListenerId once = 0;
+    const std::string name = "a name too long for any small-buffer storage";
+    once = b->addListener([b, &once, &calls, name] {
+        b->removeListener(once);
+        calls.push_back(name);
+    });
+    b->addListener([b, &calls, name] {
+        b->clearListeners();
+        calls.push_back(name + " (cleared)");
+    });
+    tap({100, 100}, {100, 100});
+    tap({100, 100}, {100, 100});
+    EXPECT_EQ(calls, (Log{name, name + " (cleared)"}));
+    EXPECT_EQ(b->listenerCount(), 0u);
+}
+
 TEST_F(UiPointer, HandlersMayDestroyWhatOthersPress) {
     // Finger 0 holds a building; finger 1's button click tears the building down at once.
     Node* building = box("Building", {100, 100}, {100, 100});

@@ -56,6 +56,17 @@ void Input::cancelAll() {
             fingerCancel(f.id);
         }
     }
+    // A press still waiting for the next frame is lifted too, or its finger stays down.
+    const std::size_t waiting = pending_.size();
+    for (std::size_t i = 0; i < waiting; ++i) {
+        const Event e = pending_[i];
+        const bool listed =
+            std::any_of(pending_.begin() + static_cast<std::ptrdiff_t>(waiting), pending_.end(),
+                        [&](const Event& c) { return c.fingerId == e.fingerId; });
+        if (e.kind == EventKind::Down && !listed) {
+            fingerCancel(e.fingerId);
+        }
+    }
 }
 
 Input::Finger* Input::find(int fingerId) {

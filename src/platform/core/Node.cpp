@@ -61,7 +61,9 @@ void Node::setParent(Node* newParent, bool keepWorldPlacement) {
         setAsLastSibling();
     }
 
-    if (keepWorldPlacement) {
+    // Under a parent scaled to nothing no local placement gives the old one back: keep the
+    // local values, or the node would stay collapsed once the parent grows.
+    if (keepWorldPlacement && newParent->worldMatrix().determinant() != 0) {
         const Affine local = newParent->worldMatrix().inverse() * oldWorld;
         const float sx = std::sqrt(local.a * local.a + local.b * local.b);
         const float sy = sx != 0 ? local.determinant() / sx : 0.0f;
@@ -194,9 +196,15 @@ void Node::syncSubtree() {
             world_->routines().stopOwnedBy(c);
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i]->active_) {
-            children_[i]->syncSubtree();
+    // A callback may move a child out (back to the pool, say): the next one then slides
+    // into its place and must not be skipped.
+    for (std::size_t i = 0; i < children_.size();) {
+        Node* child = children_[i].get();
+        if (child->active_) {
+            child->syncSubtree();
+        }
+        if (i < children_.size() && children_[i].get() == child) {
+            ++i;
         }
     }
 }

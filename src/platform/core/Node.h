@@ -41,7 +41,8 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     Node* createChild(std::string childName);
     // Moves this node under a new parent, appended last. With keepWorldPlacement the
-    // world position, rotation and scale stay as they were.
+    // world position, rotation and scale stay as they were; under a parent scaled to
+    // nothing, where none could, the local values stay instead.
     void setParent(Node* newParent, bool keepWorldPlacement = true);
     std::size_t siblingIndex() const;
     void setSiblingIndex(std::size_t index);
@@ -142,6 +143,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool pendingDestroy_ = false;
+    bool tornDown_ = false; // its components have had their onDestroy
     Vec3 position_;
     float rotation_ = 0;
     Vec3 scale_{1, 1, 1};

@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace glyph {
 
@@ -27,6 +28,8 @@ World::World() : services_(std::make_unique<Services>()) {
 
 World::~World() {
     tearingDown_ = true;
+    // What teardown callbacks make under the root stays asleep, so it cannot make more.
+    root_->pendingDestroy_ = true;
     tearDown(*root_);
     root_.reset();
     pool_.reset();
@@ -112,11 +115,35 @@ void World::destroyImmediate(Node* node) {
 }
 
 void World::tearDown(Node& node) {
-    for (std::size_t i = node.children_.size(); i-- > 0;) {
-        tearDown(*node.children_[i]);
+    node.tornDown_ = true;
+    // onDestroy may add components or children to the doomed subtree (debris under a
+    // doomed parent): they go with it, so repeat until nothing new turned up.
+    for (bool again = true; again;) {
+        for (std::size_t i = node.children_.size(); i-- > 0;) {
+            if (i < node.children_.size() && !node.children_[i]->tornDown_) {
+                tearDown(*node.children_[i]);
+            }
+        }
+        tearDownComponents(node);
+        again = std::any_of(node.children_.begin(), node.children_.end(),
+                            [](const std::unique_ptr<Node>& c) { return !c->tornDown_; });
     }
-    for (auto& owned : node.components_) {
-        Component* c = owned.get();
+    if (tearingDown_) {
+        return;
+    }
+    // Forget queued starts of the doomed components, also in the batch now starting.
+    for (auto* queue : {&startQueue_, &startBatch_}) {
+        for (Component*& q : *queue) {
+            if (q && q->destroyed_ && &q->node() == &node) {
+                q = nullptr;
+            }
+        }
+    }
+}
+
+void World::tearDownComponents(Node& node) {
+    for (std::size_t i = 0; i < node.components_.size(); ++i) {
+        Component* c = node.components_[i].get();
         if (c->destroyed_) {
             continue;
         }
@@ -134,15 +161,6 @@ void World::tearDown(Node& node) {
             componentsDirty_ = true;
         }
     }
-    if (tearingDown_) {
-        return;
-    }
-    // Forget queued starts of the doomed components.
-    for (Component*& q : startQueue_) {
-        if (q && q->destroyed_ && &q->node() == &node) {
-            q = nullptr;
-        }
-    }
 }
 
 void World::runStarts() {
@@ -154,6 +172,7 @@ void World::runStarts() {
             c->onStart();
         }
     }
+    startBatch_.clear();
 }
 
 void World::runUpdates() {

@@ -79,7 +79,8 @@ private:
     void flushDestroyed();
     // Calls onDestroy below `node`, children first, and forgets the components.
     void tearDown(Node& node);
-    
+    void tearDownComponents(Node& node);
+
     Time time_;
     Input input_;
     Log log_;

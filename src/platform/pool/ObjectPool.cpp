@@ -103,6 +103,11 @@ void ObjectPool::despawn(Node* node) {
         return; // already given back
     }
     node->setActive(false);
+    // Its callbacks may have spawned (moving the records) or given this very node back.
+    rec = records_.find(node->handle());
+    if (rec != records_.end() && rec->second.idle) {
+        return;
+    }
     killTweens(*node);
     node->setParent(&store, true);
     if (rec == records_.end()) {

@@ -18,8 +18,10 @@ void finalize(sqlite3_stmt*& s) {
 }
 
 void bindText(sqlite3_stmt* s, int index, std::string_view text) {
-    // SQLITE_TRANSIENT: the caller's buffer need not outlive the call.
-    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    // SQLITE_TRANSIENT: the caller's buffer need not outlive the call. A null pointer would
+    // bind SQL NULL, which no key equals: an empty view is the empty text.
+    sqlite3_bind_text(s, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
 }
 
 std::string columnText(sqlite3_stmt* s, int column) {

@@ -10,16 +10,16 @@ namespace glyph {
 
 Button::ListenerId Button::addListener(Listener listener) {
     const ListenerId id = nextId_++;
-    (running_ > 0 ? added_ : listeners_).push_back({id, std::move(listener)});
+    (running_ > 0 ? added_ : listeners_).push_back({id, std::move(listener), false});
     return id;
 }
 
 bool Button::removeListener(ListenerId id) {
     for (auto* list : {&listeners_, &added_}) {
         for (Entry& e : *list) {
-            if (e.id == id && e.fn) {
+            if (e.id == id && e.live()) {
                 if (running_ > 0) {
-                    e.fn = nullptr; // the running loop may be inside this very entry
+                    e.removed = true;
                     dirty_ = true;
                 } else {
                     list->erase(list->begin() + (&e - list->data()));
@@ -35,7 +35,7 @@ void Button::clearListeners() {
     if (running_ > 0) {
         for (auto* list : {&listeners_, &added_}) {
             for (Entry& e : *list) {
-                e.fn = nullptr;
+                e.removed = true;
             }
         }
         dirty_ = true;
@@ -46,7 +46,7 @@ void Button::clearListeners() {
 }
 
 std::size_t Button::listenerCount() const {
-    const auto live = [](const Entry& e) { return static_cast<bool>(e.fn); };
+    const auto live = [](const Entry& e) { return e.live(); };
     return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(), live) +
                                     std::count_if(added_.begin(), added_.end(), live));
 }
@@ -55,7 +55,7 @@ void Button::invoke() {
     ++running_;
     const std::size_t n = listeners_.size(); // later additions go to added_
     for (std::size_t i = 0; i < n; ++i) {
-        if (listeners_[i].fn) {
+        if (listeners_[i].live()) {
             listeners_[i].fn();
         }
     }
@@ -66,11 +66,11 @@ void Button::invoke() {
 
 void Button::compact() {
     if (dirty_) {
-        std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
+        std::erase_if(listeners_, [](const Entry& e) { return !e.live(); });
         dirty_ = false;
     }
     for (Entry& e : added_) {
-        if (e.fn) {
+        if (e.live()) {
             listeners_.push_back(std::move(e));
         }
     }

@@ -61,6 +61,9 @@ private:
     struct Entry {
         ListenerId id;
         Listener fn;
+        // Taken off while the listeners run: kept, since it may be the one running now.
+        bool removed = false;
+        bool live() const { return fn && !removed; }
     };
     void refreshTint();
     void compact();

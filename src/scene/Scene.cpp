@@ -16,9 +16,9 @@ namespace {
 // The highest letter ID any table names: the letter pictures run from 0 to it.
 int highestLetter(const GameManager& gm) {
     int top = 1;
-    for (const BasicTable* t : {&gm.CurveConfig, &gm.Flip_Clockwise_Config,
-                                &gm.Flip_Counter_Clockwise_Config, &gm.Mirror_Vertical_Config,
-                                &gm.Mirror_Horizontal_Config}) {
+    for (const BasicTable* t :
+         {&gm.CurveConfig, &gm.Flip_Clockwise_Config, &gm.Flip_Counter_Clockwise_Config,
+          &gm.Mirror_Vertical_Config, &gm.Mirror_Horizontal_Config}) {
         for (const auto& [in, out] : *t) {
             top = std::max({top, in, out});
         }

@@ -57,8 +57,8 @@ TEST(NodeLifecycle, CallbacksRunInEngineOrder) {
     const Handle h = n->handle();
     world.frame(kFrame);
     EXPECT_EQ(world.resolve(h), nullptr);
-    EXPECT_EQ(j, (std::vector<std::string>{"a.disable", "a.enable", "a.pause", "a.resume",
-                                           "a.quit", "a.disable", "a.destroy"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"a.disable", "a.enable", "a.pause", "a.resume", "a.quit",
+                                           "a.disable", "a.destroy"}));
     EXPECT_TRUE(world.quitRequested());
 }
 

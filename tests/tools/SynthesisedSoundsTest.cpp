@@ -22,12 +22,14 @@ bool readWav(const std::string& path, Wav& out) {
         return false;
     }
     std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
-    if (b.size() < 44 || std::string(b.data(), 4) != "RIFF" || std::string(b.data() + 8, 4) != "WAVE") {
+    if (b.size() < 44 || std::string(b.data(), 4) != "RIFF" ||
+        std::string(b.data() + 8, 4) != "WAVE") {
         return false;
     }
     auto u32 = [&](std::size_t at) {
         return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-               std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+               std::uint32_t(std::uint8_t(b[at + 2])) << 16 |
+               std::uint32_t(std::uint8_t(b[at + 3])) << 24;
     };
     out.rate = static_cast<int>(u32(24));
     const std::uint32_t bytes = u32(40);
@@ -72,8 +74,19 @@ double roughPitch(const Wav& w) {
 } // namespace
 
 TEST(SynthesisedSounds, EveryEffectNameHasAnAudibleClip) {
-    const char* names[] = {"Object Set Down0", "Object Set Down1", "Error", "BuildingLink",
-                           "ButtonClick", "0", "1", "2", "3", "4", "5", "6", "7"};
+    const char* names[] = {"Object Set Down0",
+                           "Object Set Down1",
+                           "Error",
+                           "BuildingLink",
+                           "ButtonClick",
+                           "0",
+                           "1",
+                           "2",
+                           "3",
+                           "4",
+                           "5",
+                           "6",
+                           "7"};
     for (const char* name : names) {
         Wav w;
         ASSERT_TRUE(readWav(kAssets + "Sounds/" + name + ".wav", w)) << name;

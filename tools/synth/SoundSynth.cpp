@@ -29,7 +29,9 @@ struct Rng {
     int pick(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
 };
 
-double midiToHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double midiToHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 enum class Timbre { Bell, Pluck, Pad, Bass, Click, Buzz };
 
@@ -87,8 +89,8 @@ struct Track {
                 v = std::sin(phase) + 0.3 * std::sin(2.7 * phase);
                 break;
             case Timbre::Buzz: {
-                env = std::min(1.0, t / 0.01) * (t > length ? std::max(0.0, 1 - (t - length) / tail)
-                                                            : 1.0);
+                env = std::min(1.0, t / 0.01) *
+                      (t > length ? std::max(0.0, 1 - (t - length) / tail) : 1.0);
                 // A softened square: odd partials only.
                 v = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
                 break;
@@ -193,7 +195,7 @@ std::vector<Effect> effects() {
 struct Song {
     std::string name;
     double bpm;
-    int root;                           // midi note of the key
+    int root;                             // midi note of the key
     std::vector<std::vector<int>> chords; // semitone offsets from root, one chord per 2 bars
     std::uint64_t seed;
 };
@@ -215,8 +217,7 @@ Track compose(const Song& song) {
             t.tone(at, 8 * beat - 0.3, midiToHz(song.root + off), 0.10, Timbre::Pad);
         }
         t.tone(at, 3.5 * beat, midiToHz(song.root + chord[0] - 12), 0.22, Timbre::Bass);
-        t.tone(at + 4 * beat, 3.5 * beat, midiToHz(song.root + chord[0] - 12), 0.18,
-               Timbre::Bass);
+        t.tone(at + 4 * beat, 3.5 * beat, midiToHz(song.root + chord[0] - 12), 0.18, Timbre::Bass);
         int step = rng.pick(static_cast<int>(chord.size()));
         for (int e = 0; e < 16; ++e) { // eighth notes over two bars
             if (rng.unit() < 0.22) {
@@ -226,8 +227,8 @@ Track compose(const Song& song) {
                    static_cast<int>(chord.size());
             const int octave = rng.unit() < 0.3 ? 24 : 12;
             const double amp = (e % 4 == 0 ? 0.16 : 0.11) * (0.85 + 0.3 * rng.unit());
-            t.tone(at + e * beat / 2, beat / 2, midiToHz(song.root + chord[std::size_t(step)] + octave),
-                   amp, Timbre::Pluck);
+            t.tone(at + e * beat / 2, beat / 2,
+                   midiToHz(song.root + chord[std::size_t(step)] + octave), amp, Timbre::Pluck);
         }
         if (c % 2 == 1) {
             t.tone(at + 6 * beat, beat, midiToHz(song.root + chord.back() + 24), 0.07,
@@ -252,15 +253,27 @@ std::vector<Song> songs() {
         {"Mill Morning",
          72,
          60,
-         {{0, 4, 7, 11}, {-3, 0, 4, 7}, {5, 9, 12, 16}, {7, 11, 14, 16},
-          {4, 7, 11, 14}, {-3, 0, 4, 7}, {2, 5, 9, 12}, {7, 12, 14, 17}},
+         {{0, 4, 7, 11},
+          {-3, 0, 4, 7},
+          {5, 9, 12, 16},
+          {7, 11, 14, 16},
+          {4, 7, 11, 14},
+          {-3, 0, 4, 7},
+          {2, 5, 9, 12},
+          {7, 12, 14, 17}},
          0x1234abcdull},
         // F lydian-ish: Fmaj9, Dm9, Bbmaj7, C6 twice over — 16 bars at 64 bpm, 60 s.
         {"Quiet Letters",
          64,
          53,
-         {{0, 4, 7, 14}, {-3, 0, 4, 11}, {-7, -3, 0, 4}, {-5, -1, 2, 4},
-          {0, 4, 7, 11}, {-3, 0, 4, 7}, {-7, -3, 0, 2}, {-5, 0, 2, 7}},
+         {{0, 4, 7, 14},
+          {-3, 0, 4, 11},
+          {-7, -3, 0, 4},
+          {-5, -1, 2, 4},
+          {0, 4, 7, 11},
+          {-3, 0, 4, 7},
+          {-7, -3, 0, 2},
+          {-5, 0, 2, 7}},
          0x77aa55ccull},
     };
 }

@@ -5,7 +5,9 @@
 
 namespace glyph {
 
-World& Component::world() const { return node_->world(); }
+World& Component::world() const {
+    return node_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -15,7 +17,9 @@ void Component::setEnabled(bool enabled) {
     syncActivity();
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::syncActivity() {
     if (destroyed_) {

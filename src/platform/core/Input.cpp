@@ -43,9 +43,15 @@ void Input::fingerMove(int fingerId, Vec2 position) {
 void Input::fingerUp(int fingerId, Vec2 position) {
     pending_.push_back({EventKind::Up, fingerId, position});
 }
-void Input::fingerCancel(int fingerId) { pending_.push_back({EventKind::Cancel, fingerId, {}}); }
-void Input::pointerMove(Vec2 position) { pointer_ = position; }
-void Input::backKey() { backPending_ = true; }
+void Input::fingerCancel(int fingerId) {
+    pending_.push_back({EventKind::Cancel, fingerId, {}});
+}
+void Input::pointerMove(Vec2 position) {
+    pointer_ = position;
+}
+void Input::backKey() {
+    backPending_ = true;
+}
 void Input::wheelScroll(float amount, Vec2 position) {
     wheelPending_ += amount;
     wheelPos_ = position;
@@ -150,9 +156,8 @@ void Input::beginFrame() {
     deferred_.clear();
     for (const Event& e : pending_) {
         // Once one event of a finger is deferred, its later events wait too.
-        const bool blocked = std::any_of(deferred_.begin(), deferred_.end(), [&](const Event& d) {
-            return d.fingerId == e.fingerId;
-        });
+        const bool blocked = std::any_of(deferred_.begin(), deferred_.end(),
+                                         [&](const Event& d) { return d.fingerId == e.fingerId; });
         if (blocked) {
             deferred_.push_back(e);
         } else {

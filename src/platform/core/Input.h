@@ -65,10 +65,10 @@ private:
     };
     struct Finger {
         int id = -1;
-        bool alive = false;  // listed in touches this frame
-        bool down = false;   // physically down after this frame's events
-        bool began = false;  // went down this frame
-        bool ended = false;  // lifted this frame
+        bool alive = false; // listed in touches this frame
+        bool down = false;  // physically down after this frame's events
+        bool began = false; // went down this frame
+        bool ended = false; // lifted this frame
         bool canceled = false;
         Vec2 position;
         Vec2 lastFramePosition;

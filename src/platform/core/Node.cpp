@@ -217,7 +217,9 @@ void Node::attach(std::unique_ptr<Component> component) {
     raw->syncActivity();
 }
 
-Affine Node::localMatrix() const { return Affine::trs(position_.xy(), rotation_, scale_.xy()); }
+Affine Node::localMatrix() const {
+    return Affine::trs(position_.xy(), rotation_, scale_.xy());
+}
 
 Affine Node::worldMatrix() const {
     return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
@@ -282,6 +284,8 @@ bool Node::rectContainsWorldPoint(Vec2 worldPoint) const {
            local.y <= min.y + size.y;
 }
 
-Vec2 Node::worldRectCenter() const { return localToWorld(rectMin() + size * 0.5f); }
+Vec2 Node::worldRectCenter() const {
+    return localToWorld(rectMin() + size * 0.5f);
+}
 
 } // namespace glyph

@@ -32,8 +32,12 @@ struct Vec3 {
     float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-inline float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+inline float distance(Vec2 a, Vec2 b) {
+    return (a - b).length();
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
@@ -50,8 +54,8 @@ struct Affine {
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }

@@ -77,7 +77,9 @@ void World::registerComponent(Component* component) {
     components_.push_back(component);
 }
 
-void World::queueStart(Component* component) { startQueue_.push_back(component); }
+void World::queueStart(Component* component) {
+    startQueue_.push_back(component);
+}
 
 Node* World::createNode(std::string name, Node* parent) {
     return (parent ? parent : root_.get())->createChild(std::move(name));

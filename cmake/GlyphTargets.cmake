@@ -26,6 +26,7 @@ function(glyph_test_folder name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     GLYPH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GLYPH_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -1,202 +1,24 @@
 // Steady play must not touch the heap: routine frames and tween records come from pools.
-// Heap allocations are counted by replacing the global operator new of this test program
-// (forwarding to malloc, so the sanitizer build still checks every block).
 #include "platform/anim/ClipLibrary.h"
 #include "platform/anim/ParticleEffect.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
-#include "platform/routine/RoutineScheduler.h"
 #include "platform/services/Services.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "support/CountingNew.h"
+#include "support/SteadyPlay.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-// Out of line, so a debugger can break on a counted allocation.
-[[gnu::noinline]] void noteAllocation() {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* allocate(std::size_t size, std::size_t align = 0) {
-    if (counting.load(std::memory_order_relaxed)) {
-        noteAllocation();
-    }
-    if (size == 0) {
-        size = 1;
-    }
-    if (align > alignof(std::max_align_t)) {
-        return std::aligned_alloc(align, (size + align - 1) / align * align);
-    }
-    return std::malloc(size);
-}
-
-void* allocateOrThrow(std::size_t size, std::size_t align = 0) {
-    if (void* p = allocate(size, align)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t n) {
-    return allocateOrThrow(n);
-}
-void* operator new[](std::size_t n) {
-    return allocateOrThrow(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return allocateOrThrow(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return allocateOrThrow(n, static_cast<std::size_t>(a));
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return allocate(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return allocate(n);
-}
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-
 using namespace glyph;
-
-namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
-// 3 to 36 frames: the whole play repeats every 36 frames, so the warm-up reaches the peak
-// number of frames alive at once and nothing later needs a new block.
-constexpr float kPeriods[] = {0.05f, 0.1f, 0.15f, 0.2f, 0.3f, 0.6f};
-
-// One token of steady play: a tween that restarts whenever it completes, and a routine of
-// one of four shapes (a reused wait, frame waits, a short routine restarted by handle, a
-// nested one with delayed calls).
-struct Token : Component {
-    int kind = 0;
-    float period = 0.1f;
-    int laps = 0;
-    int resumes = 0;
-    RoutineHandle routine;
-
-    void onStart() override {
-        tween();
-        restart();
-    }
-
-    void tween() {
-        ++laps;
-        world()
-            .tweens()
-            .localPosition(node(), {static_cast<float>(laps % 5), 0, 0}, period)
-            .ease(laps % 2 ? Ease::OutBack : Ease::Linear)
-            .onComplete([this] { tween(); });
-    }
-
-    void restart() {
-        RoutineScheduler& r = world().routines();
-        r.stop(routine);
-        switch (kind) {
-        case 0:
-            routine = r.start(this, reusedWait());
-            break;
-        case 1:
-            routine = r.start(this, frames());
-            break;
-        case 2:
-            routine = r.start(this, shortLived());
-            break;
-        default:
-            routine = r.start(this, nested());
-            break;
-        }
-    }
-
-    Routine reusedWait() {
-        WaitForSeconds w(period);
-        for (;;) {
-            co_await w;
-            ++resumes;
-        }
-    }
-    Routine frames() {
-        for (;;) {
-            co_await WaitForFrame{};
-            ++resumes;
-        }
-    }
-    Routine shortLived() {
-        for (int i = 0; i < 3; ++i) {
-            co_await WaitForSeconds(period);
-            ++resumes;
-        }
-        restart(); // stops this very routine and starts the next
-    }
-    Routine step() {
-        co_await WaitForSeconds(period);
-        ++resumes;
-    }
-    Routine nested() {
-        for (;;) {
-            co_await step();
-            world().routines().delayedCall(this, period / 2, [this] { ++resumes; });
-        }
-    }
-};
-
-} // namespace
+using glyph::heapcount::allocations;
+using glyph::heapcount::counting;
+using glyph::steadyplay::kFrame;
+using glyph::steadyplay::Token;
 
 TEST(Allocation, CounterSeesHeapAllocations) {
     counting = true;
@@ -208,14 +30,7 @@ TEST(Allocation, CounterSeesHeapAllocations) {
 
 TEST(Allocation, SteadyPlayAllocatesNothingPerFrame) {
     World world;
-    std::vector<Token*> tokens;
-    for (int i = 0; i < 1000; ++i) {
-        Node* n = world.createNode("token");
-        auto* t = n->addComponent<Token>();
-        t->kind = i % 4;
-        t->period = kPeriods[i % 6];
-        tokens.push_back(t);
-    }
+    const std::vector<Token*> tokens = steadyplay::populate(world, 1000);
     for (int i = 0; i < 600; ++i) {
         world.frame(kFrame);
     }

@@ -2,6 +2,8 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/tween/TweenManager.h"
 
+#include "support/HeapCount.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,32 +12,10 @@
 
 using namespace glyph;
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-[[maybe_unused]] void onMalloc(const volatile void*, std::size_t) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-[[maybe_unused]] void onFree(const volatile void*) {}
-
-bool hookAllocations() {
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    return installed;
-#else
-    return false;
-#endif
-}
+using glyph::heapcount::allocations;
+using glyph::heapcount::counting;
 
 // Counts its lifecycle calls, so tests see when a copy wakes and sleeps.
 struct Counter : Component {
@@ -214,9 +194,6 @@ TEST_F(Pool, CopyDestroyedWhileIdleIsNotHandedOut) {
 }
 
 TEST_F(Pool, WarmPoolAllocatesNothing) {
-    if (!hookAllocations()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     std::vector<Node*> live;
     live.reserve(32);
     for (int round = 0; round < 2; ++round) { // the first round warms every container

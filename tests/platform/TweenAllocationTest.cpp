@@ -1,6 +1,8 @@
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
 
+#include "support/HeapCount.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,33 +11,10 @@
 
 using namespace glyph;
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-[[maybe_unused]] void onMalloc(const volatile void*, std::size_t) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-[[maybe_unused]] void onFree(const volatile void*) {}
-
-// Counts heap allocations in the sanitizer build, through the allocator's own hooks.
-bool hookAllocations() {
-#if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    return installed;
-#else
-    return false;
-#endif
-}
+using glyph::heapcount::allocations;
+using glyph::heapcount::counting;
 
 // A tween that starts the next one on the same node whenever it completes.
 struct Looper {
@@ -63,9 +42,6 @@ struct Looper {
 } // namespace
 
 TEST(TweenAllocation, SteadyThousandTweensAllocateNothingPerFrame) {
-    if (!hookAllocations()) {
-        GTEST_SKIP() << "allocation hooks need the sanitizer build";
-    }
     World world;
     std::vector<Looper> loopers(1000);
     for (std::size_t i = 0; i < loopers.size(); ++i) {

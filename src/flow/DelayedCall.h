@@ -1,18 +1,32 @@
 #pragma once
 
 #include "platform/core/World.h"
+#include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace glyph {
 
-// Runs `action` once, `seconds` of game time from now, like the screen manager's delayed
-// call (which takes this over when it arrives): it belongs to no building, so it still
-// runs when the building that asked goes back to the pool. Capture nothing that may go
-// away first.
+namespace detail {
+
+// The screen manager's delay: one frame first, then the seconds of game time.
+template <class F> Routine delayedGameCallRoutine(double seconds, F action) {
+    co_await WaitForFrame{};
+    co_await WaitForSeconds(seconds);
+    action();
+}
+
+} // namespace detail
+
+// Runs `action` once, one frame and then `seconds` of game time from now, like the screen
+// manager's delayed call (which takes this over when it arrives): it belongs to no
+// building, so it still runs when the building that asked goes back to the pool. Capture
+// nothing that may go away first.
 template <class F> void DelayedGameCall(World& world, float seconds, F&& action) {
-    world.routines().delayedCall(nullptr, seconds, std::forward<F>(action));
+    world.routines().start(
+        nullptr, detail::delayedGameCallRoutine<std::decay_t<F>>(seconds, std::forward<F>(action)));
 }
 
 } // namespace glyph

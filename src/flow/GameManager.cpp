@@ -5,6 +5,9 @@
 #include "platform/services/TextResources.h"
 #include "rules/Config.h"
 
+#include <string_view>
+#include <utility>
+
 namespace glyph {
 
 void GameManager::onCreate() {
@@ -25,18 +28,27 @@ void GameManager::reportConfigError(DataError error) {
 
 void GameManager::InitConfig() {
     configError_.reset();
-    RuleTables tables;
-    std::optional<DataError> error = loadRuleTables(textLoader(), tables);
-    Flip_Counter_Clockwise_Config = std::move(tables.Flip_Counter_Clockwise_Config);
-    Mirror_Vertical_Config = std::move(tables.Mirror_Vertical_Config);
-    CurveConfig = std::move(tables.CurveConfig);
-    Flip_Clockwise_Config = std::move(tables.Flip_Clockwise_Config);
-    Mirror_Horizontal_Config = std::move(tables.Mirror_Horizontal_Config);
-    MergeConfig = std::move(tables.MergeConfig);
-    LevelConfig = std::move(tables.LevelConfig);
-    Config::levelName.insert(Config::levelName.end(), tables.levelName.begin(),
-                             tables.levelName.end());
-    if (error) {
+    // Each table in turn is replaced; a defect stops the load there, so the tables after
+    // it stay as they were.
+    const std::pair<std::string_view, BasicTable*> basics[] = {
+        {kFlipCounterClockwiseFile, &Flip_Counter_Clockwise_Config},
+        {kMirrorVerticalFile, &Mirror_Vertical_Config},
+        {kCurveFile, &CurveConfig},
+        {kFlipClockwiseFile, &Flip_Clockwise_Config},
+        {kMirrorHorizontalFile, &Mirror_Horizontal_Config},
+    };
+    for (const auto& [file, table] : basics) {
+        *table = LoadBasicConfig(std::string(file));
+        if (configError_) {
+            return;
+        }
+    }
+    const TextLoader load = textLoader();
+    if (auto error = loadMergeTable(load, MergeConfig)) {
+        reportConfigError(std::move(*error));
+        return;
+    }
+    if (auto error = loadLevelTable(load, LevelConfig, Config::levelName)) {
         reportConfigError(std::move(*error));
     }
 }

@@ -26,8 +26,9 @@ public:
     // Picture names of the letters, indexed by letter ID (from the scene).
     std::vector<std::string> CharIcon;
 
-    // Loads the seven tables from the world's text resources. On a defect it keeps what
-    // was loaded before it, logs the message as an error line and records it in
+    // Loads the seven tables from the world's text resources, in turn. On a defect it
+    // stops there (the failing table keeps the lines before it, the tables after it are
+    // left as they were), logs the message as an error line and records it in
     // configError(): the game must not start on broken shipped data.
     void InitConfig();
     // "Config/" + fileName as a basic table. A defect is recorded as in InitConfig.

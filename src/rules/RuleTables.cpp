@@ -101,6 +101,18 @@ std::optional<DataError> missing(const std::string& path) {
     return DataError{path, 0, -1, "no such text resource"};
 }
 
+// Reads "Config/" + fileName and hands its text to `parse`.
+template <class Parse>
+std::optional<DataError> loadResource(const TextLoader& load, std::string_view fileName,
+                                      Parse&& parse) {
+    const std::string path = resourcePath(fileName);
+    const std::optional<std::string> text = load ? load(path) : std::nullopt;
+    if (!text) {
+        return missing(path);
+    }
+    return parse(path, *text);
+}
+
 } // namespace
 
 std::optional<DataError> parseBasicTable(std::string_view resource, std::string_view text,
@@ -139,10 +151,6 @@ std::optional<DataError> parseMergeTable(std::string_view resource, std::string_
         if (trimText(cells[kFirstRecipeCell]).empty()) {
             return std::optional<DataError>{};
         }
-        int key = 0;
-        if (auto e = readNumber(resource, line, cells, 0, key)) {
-            return e;
-        }
         std::vector<listInt> recipes;
         for (std::size_t c = kFirstRecipeCell; c < cells.size(); ++c) {
             const std::string_view cell = trimText(cells[c]);
@@ -163,6 +171,11 @@ std::optional<DataError> parseMergeTable(std::string_view resource, std::string_
             }
             recipes.push_back(std::move(recipe));
         }
+        // The key is read once the recipes are: a line bad in both reports the recipe.
+        int key = 0;
+        if (auto e = readNumber(resource, line, cells, 0, key)) {
+            return e;
+        }
         if (!out.tryAdd(key, std::move(recipes))) {
             return std::optional<DataError>{keys.repeated(resource, line, key)};
         }
@@ -178,10 +191,6 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
         if (auto e = checkCellCount(resource, line, cells, kLevelCells)) {
             return e;
         }
-        int key = 0;
-        if (auto e = readNumber(resource, line, cells, 0, key)) {
-            return e;
-        }
         std::vector<int> targets;
         for (std::size_t c = kFirstTargetCell; c < cells.size(); ++c) {
             if (trimText(cells[c]).empty()) {
@@ -192,6 +201,11 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
                 return e;
             }
             targets.push_back(letter);
+        }
+        // The key is read once the targets are: a line bad in both reports the target.
+        int key = 0;
+        if (auto e = readNumber(resource, line, cells, 0, key)) {
+            return e;
         }
         // A failing line adds neither its entry nor its name.
         if (!out.tryAdd(key, std::move(targets))) {
@@ -206,12 +220,24 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
 std::optional<DataError> loadBasicTable(const TextLoader& load, std::string_view fileName,
                                         BasicTable& out) {
     out.clear();
-    const std::string path = resourcePath(fileName);
-    const std::optional<std::string> text = load ? load(path) : std::nullopt;
-    if (!text) {
-        return missing(path);
-    }
-    return parseBasicTable(path, *text, out);
+    return loadResource(load, fileName, [&](const std::string& path, std::string_view text) {
+        return parseBasicTable(path, text, out);
+    });
+}
+
+std::optional<DataError> loadMergeTable(const TextLoader& load, MergeTable& out) {
+    out.clear();
+    return loadResource(load, kMergeFile, [&](const std::string& path, std::string_view text) {
+        return parseMergeTable(path, text, out);
+    });
+}
+
+std::optional<DataError> loadLevelTable(const TextLoader& load, LevelTable& out,
+                                        std::vector<std::string>& names) {
+    out.clear();
+    return loadResource(load, kLevelFile, [&](const std::string& path, std::string_view text) {
+        return parseLevelTable(path, text, out, names);
+    });
 }
 
 std::optional<DataError> loadRuleTables(const TextLoader& load, RuleTables& out) {
@@ -228,20 +254,10 @@ std::optional<DataError> loadRuleTables(const TextLoader& load, RuleTables& out)
             return e;
         }
     }
-    const std::string mergePath = resourcePath(kMergeFile);
-    const std::optional<std::string> merge = load ? load(mergePath) : std::nullopt;
-    if (!merge) {
-        return missing(mergePath);
-    }
-    if (auto e = parseMergeTable(mergePath, *merge, out.MergeConfig)) {
+    if (auto e = loadMergeTable(load, out.MergeConfig)) {
         return e;
     }
-    const std::string levelPath = resourcePath(kLevelFile);
-    const std::optional<std::string> level = load ? load(levelPath) : std::nullopt;
-    if (!level) {
-        return missing(levelPath);
-    }
-    return parseLevelTable(levelPath, *level, out.LevelConfig, out.levelName);
+    return loadLevelTable(load, out.LevelConfig, out.levelName);
 }
 
 TextLoader textLoaderOf(const TextResources& texts) {

@@ -61,6 +61,13 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
 std::optional<DataError> loadBasicTable(const TextLoader& load, std::string_view fileName,
                                         BasicTable& out);
 
+// Loads "Config/Dev Config - Merge" into `out` (which it empties first).
+std::optional<DataError> loadMergeTable(const TextLoader& load, MergeTable& out);
+// Loads "Config/Dev Config - Level" into `out` (which it empties first), appending the
+// level names to `names`.
+std::optional<DataError> loadLevelTable(const TextLoader& load, LevelTable& out,
+                                        std::vector<std::string>& names);
+
 // Loads the seven tables in the game's order (flip counter-clockwise, mirror vertical, curve,
 // flip clockwise, mirror horizontal, merge, level). Stops at the first defect: the table it
 // was loading keeps the lines before it, the tables after it stay empty.

@@ -32,8 +32,13 @@ TEST_F(GameManagerConfig, CreationLoadsTheTablesAndAppendsTheLevelNames) {
     EXPECT_EQ(Config::totalLevel, 28);
 }
 
-TEST_F(GameManagerConfig, ADataErrorIsLoggedAndKeptWithWhatLoadedBeforeIt) {
+// Loading again over the tables of the first load: the tables before the defect are
+// replaced, the failing one keeps the lines before it, the ones after it are not touched.
+TEST_F(GameManagerConfig, ADataErrorIsLoggedAndStopsTheLoadWhereItIs) {
+    texts.add("Config/Dev Config - Curve.csv", "In,,,Out\n6,,,7\n");
     texts.add("Config/Dev Config - Flip clockwise.csv", "In,,,Out\n1,,,7\n3,,,8\n3,,,9\n");
+    texts.add("Config/Dev Config - Merge.csv", "Out,,,Recipes\n30,,,1+1\n");
+    texts.add("Config/Dev Config - Level.csv", "Level,Name,Targets\n0,Other,30\n");
     const std::size_t names = Config::levelName.size();
     world.log().clear();
     gm->InitConfig();
@@ -44,17 +49,33 @@ TEST_F(GameManagerConfig, ADataErrorIsLoggedAndKeptWithWhatLoadedBeforeIt) {
     ASSERT_EQ(world.log().lines().size(), 1u);
     EXPECT_EQ(world.log().lines()[0].level, LogLevel::Error);
     EXPECT_EQ(world.log().lines()[0].text, message);
-    EXPECT_EQ(gm->CurveConfig.size(), 4u);           // loaded before
-    EXPECT_EQ(gm->Flip_Clockwise_Config.size(), 2u); // up to the failing line
-    EXPECT_TRUE(gm->Mirror_Horizontal_Config.empty());
-    EXPECT_TRUE(gm->MergeConfig.empty());
-    EXPECT_TRUE(gm->LevelConfig.empty());
+    EXPECT_EQ(gm->CurveConfig.size(), 1u); // replaced before the defect
+    ASSERT_NE(gm->CurveConfig.find(6), nullptr);
+    EXPECT_EQ(gm->Flip_Clockwise_Config.size(), 2u);          // up to the failing line
+    ASSERT_NE(gm->Mirror_Horizontal_Config.find(1), nullptr); // not loaded: as before
+    EXPECT_EQ(*gm->Mirror_Horizontal_Config.find(1), 10);
+    EXPECT_EQ(gm->MergeConfig.size(), 5u);
+    EXPECT_EQ(gm->LevelConfig.size(), 2u);
     EXPECT_EQ(Config::levelName.size(), names);
 
     // Fixed data loads cleanly again.
     test::putMillTables(texts);
     gm->InitConfig();
     EXPECT_FALSE(gm->configError());
+    EXPECT_EQ(gm->MergeConfig.size(), 5u);
+}
+
+// A defect in the level table keeps the names of the lines before it.
+TEST_F(GameManagerConfig, ALevelTableDefectKeepsTheNamesBeforeIt) {
+    texts.add("Config/Dev Config - Level.csv", "Level,Name,Targets\n0,Kept,1\n1,Lost,x\n");
+    const std::size_t names = Config::levelName.size();
+    gm->InitConfig();
+    ASSERT_TRUE(gm->configError());
+    EXPECT_EQ(gm->configError()->message(),
+              "Config/Dev Config - Level:3: cell 2: \"x\" is not a whole number");
+    ASSERT_EQ(Config::levelName.size(), names + 1);
+    EXPECT_EQ(Config::levelName.back(), "Kept");
+    EXPECT_EQ(gm->LevelConfig.size(), 1u);
 }
 
 TEST_F(GameManagerConfig, WithoutTextResourcesTheFirstTableIsMissing) {

@@ -15,6 +15,9 @@ namespace {
 
 template <class K> struct Clickable : K { using K::OnClick; };
 
+// The completion sound waits one frame, then 0.2 s of game time: 1 + 12 frames at 60 fps.
+constexpr int kSoundFrames = 13;
+
 } // namespace
 
 using ResultBuilding = Mill;
@@ -47,11 +50,11 @@ TEST_F(ResultBuilding, CompletionShowsSmokeAnimationAndSoundAfterADelay) {
     EXPECT_EQ(r->spine->queue()[0].name, "idle");
     EXPECT_TRUE(r->spine->queue()[0].loop);
 
-    frames(11);
-    EXPECT_TRUE(effectNames().empty()); // 11/60 s: not yet
+    frames(kSoundFrames - 1);
+    EXPECT_TRUE(effectNames().empty()); // 12/60 s: not yet
     frames(1);
     ASSERT_EQ(effectNames(), std::vector<std::string>{"0"});
-    EXPECT_NEAR(journal.events()[0].t, 0.2, 1e-9);
+    EXPECT_NEAR(journal.events()[0].t, kSoundFrames * kFrame, 1e-9);
     frames(60);
     EXPECT_EQ(effectNames().size(), 1u);
 }
@@ -64,7 +67,7 @@ TEST_F(ResultBuilding, SoundIsNamedByItsIndexUpToSeven) {
         journal.clear();
         BuildingResult* r = result(1, index);
         link(s, r);
-        frames(12);
+        frames(kSoundFrames);
         EXPECT_EQ(effectNames(), std::vector<std::string>{sound}) << "index " << index;
     }
 }
@@ -135,7 +138,7 @@ TEST_F(ResultBuilding, HintCompletesItWhateverReachesIt) {
     EXPECT_TRUE(r->isComplete());
     EXPECT_TRUE(r->isCompleted);
     EXPECT_EQ(gm->checkWinCalls(), 1);
-    frames(12);
+    frames(kSoundFrames);
     EXPECT_EQ(effectNames(), std::vector<std::string>{"3"});
 
     link(s, curve); // 2 arrives, not the target
@@ -162,6 +165,6 @@ TEST_F(ResultBuilding, SoundStillPlaysWhenTheBuildingLeavesTheMap) {
     BuildingResult* r = result(1, 5);
     link(s, r);
     r->node().setActive(false); // back to the pool before the delay is over
-    frames(12);
+    frames(kSoundFrames);
     EXPECT_EQ(effectNames(), std::vector<std::string>{"5"});
 }

@@ -205,10 +205,14 @@ TEST(TableDataErrors, StopAtTheFailingLineWithOneMessage) {
          {9}},
         {Merge, "h\n9,,", "Config/T:2: cell 3: missing (the line has 3 cells)", {}},
         {Merge, "h\nx,,,2", "Config/T:2: cell 0: \"x\" is not a whole number", {}},
+        // The recipes are read before the key.
+        {Merge, "h\nx,,,2+", "Config/T:2: cell 3: \"2+\" is not a whole number", {}},
         {Level, "h\n0,A,1\n1", "Config/T:3: cell 1: missing (the line has 1 cell)", {0}},
         {Level, "h\n0,A,1\n\n2,B", "Config/T:3: blank line (a line needs at least 2 cells)", {0}},
         {Level, "h\nzero,A,1", "Config/T:2: cell 0: \"zero\" is not a whole number", {}},
         {Level, "h\n0,A,1,,x", "Config/T:2: cell 4: \"x\" is not a whole number", {}},
+        // The targets are read before the key.
+        {Level, "h\nzero,A,x", "Config/T:2: cell 2: \"x\" is not a whole number", {}},
         {Level,
          "h\n0,A,1\n0,B,2",
          "Config/T:3: cell 0: key 0 is already in the table (line 2)",

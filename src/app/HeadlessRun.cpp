@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/StartError.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
@@ -35,7 +36,7 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     }
     SceneContext scene{backend.world(), backend.screenSize(), &backend.hooks()};
     if (auto error = buildScene(scene)) {
-        std::fprintf(stderr, "%s\n", error->c_str());
+        reportStartError(backend.world().log(), *error);
         return 1; // the game does not start on broken shipped data
     }
 

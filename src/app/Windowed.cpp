@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include "app/StartError.h"
+#include "platform/core/Log.h"
 #include "platform/sdl/WindowApp.h"
 #include "scene/Scene.h"
 
@@ -26,9 +28,12 @@ int runWindowed(const AppOptions& options) {
                      error.c_str());
         return 1;
     }
+    // In the window the terminal is the only place the log shows, so info lines go there
+    // too: F12 says where its picture went.
+    app->world().log().setSink(Log::stderrSink(LogLevel::Info));
     SceneContext scene{app->world(), app->screenSize(), nullptr};
     if (auto error = buildScene(scene)) {
-        std::fprintf(stderr, "%s\n", error->c_str());
+        reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data
     }
     app->run();

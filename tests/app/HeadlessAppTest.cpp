@@ -205,9 +205,12 @@ TEST_F(HeadlessApp, BrokenShippedTablesStopTheStartWithTheLocatedError) {
         const int raw = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(raw));
         EXPECT_EQ(WEXITSTATUS(raw), 1) << (args.empty() ? "window" : "headless");
-        EXPECT_NE(slurp(dir / "stderr")
-                      .find("Config/Dev Config - Merge:3: cell 3: \"2+\" is not a whole number\n"),
-                  std::string::npos)
-            << slurp(dir / "stderr");
+        // Once: the game's log has already printed it.
+        const std::string err = slurp(dir / "stderr");
+        const std::string located =
+            "Config/Dev Config - Merge:3: cell 3: \"2+\" is not a whole number\n";
+        const auto at = err.find(located);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(located, at + 1), std::string::npos) << err;
     }
 }

@@ -97,6 +97,12 @@ TEST(ScriptParse, CommentsBlankLinesLineEndsAndEqualTimes) {
     EXPECT_EQ(s.events[1].line, 5);
     EXPECT_EQ(s.events[2].line, 7);
     EXPECT_TRUE(parseOk("").events.empty());
+    // A byte-order mark, as some editors save, is not part of the first time.
+    EXPECT_EQ(parseOk("\xEF\xBB\xBF"
+                      "0.5 tap 1,2\n")
+                  .events.at(0)
+                  .time,
+              0.5);
 }
 
 TEST(ScriptParse, BadLinesNameTheirLine) {

@@ -244,14 +244,20 @@ TEST_F(ScriptRunnerTest, ScreenshotWithoutAHookWarnsAndGoesOn) {
 
 TEST_F(ScriptRunnerTest, ScreenshotHookGetsTheFileAfterItsFrame) {
     std::vector<std::pair<std::string, std::uint64_t>> shots;
-    backend.hooks().screenshot = [&](const std::string& path) {
+    backend.hooks().screenshot = [&](const std::string& path, std::string& error) {
         shots.emplace_back(path, backend.frames());
+        if (path == "full.png") {
+            error = "cannot write full.png: disk full";
+            return false;
+        }
         return path != "bad.png";
     };
-    run("0.5 screenshot a.png\n0.5 screenshot bad.png\n", 1.0);
-    EXPECT_EQ(shots,
-              (std::vector<std::pair<std::string, std::uint64_t>>{{"a.png", 30}, {"bad.png", 30}}));
-    EXPECT_EQ(errors(), (std::vector<std::string>{"screenshot bad.png could not be written"}));
+    run("0.5 screenshot a.png\n0.5 screenshot bad.png\n0.5 screenshot full.png\n", 1.0);
+    EXPECT_EQ(shots, (std::vector<std::pair<std::string, std::uint64_t>>{
+                         {"a.png", 30}, {"bad.png", 30}, {"full.png", 30}}));
+    // One line per failure, with the hook's reason when it gave one.
+    EXPECT_EQ(errors(), (std::vector<std::string>{"screenshot bad.png could not be written",
+                                                  "screenshot: cannot write full.png: disk full"}));
 }
 
 TEST_F(ScriptRunnerTest, HugeTimesAndDurationsStayWithinTheRun) {

@@ -7,8 +7,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace glyph {
 namespace {
@@ -105,6 +112,56 @@ INSTANTIATE_TEST_SUITE_P(Drivers, AudioDeviceTest,
                          ::testing::Values(DeviceCase{"Dummy", "dummy", true},
                                            DeviceCase{"None", "no-such-driver", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Everything written to the process's stderr (file descriptor 2, so also what C libraries
+// print) while it lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(std::filesystem::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    std::string text() {
+        restore();
+        std::ifstream in(file_);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, 2);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
+// A machine whose sound system has no device to open (here: ALSA asked for a device that
+// does not exist). The player's terminal shows our one warning line and nothing from the
+// sound libraries underneath.
+TEST_F(AudioTest, NoSoundCardIsOneLineOnStderr) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    test::ScopedEnv device("AUDIODEV", "glyph-no-such-device");
+    log.setSink(Log::stderrSink(LogLevel::Warning));
+    StderrCapture capture(assets.path() / "stderr.txt");
+    {
+        SdlAudio audio(assets.str(), log, time);
+        ASSERT_FALSE(audio.hasDevice());
+    }
+    const std::string err = capture.text();
+    EXPECT_EQ(err.rfind("[warning] no sound device", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
 
 TEST_F(AudioTest, BrokenSoundFileIsNamedAndStaysSilent) {
     test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace glyph {
 namespace {
@@ -59,6 +61,39 @@ TEST(HeadlessScreenshotTest, ScriptVerbWritesThePictureAtTheRunsSize) {
     EXPECT_EQ(colour(270 + 50, 480 + 50), (std::array<int, 3>{255, 255, 0}));
     EXPECT_NE(colour(270 - 120, 480), (std::array<int, 3>{255, 0, 0})) << "outside the picture";
     SDL_FreeSurface(s);
+}
+
+// A picture that cannot be written is one error line naming the file and the reason, and
+// the run goes on.
+TEST(HeadlessScreenshotTest, UnwritableFileIsOneErrorLine) {
+    test::TempDir assets, out;
+    test::makeTestAssets(assets.path());
+    HeadlessConfig config;
+    config.assetsDir = assets.str();
+    config.width = 64;
+    config.height = 64;
+    HeadlessBackend backend(config);
+    backend.world().log().setSink({});
+    backend.hooks().screenshot =
+        offscreenScreenshot(backend.world(), config.width, config.height, config.assetsDir);
+
+    const std::string file = (out.path() / "no-such-dir" / "shot.png").string();
+    auto parsed = parseScript("0.1 screenshot " + file + "\n0.2 dump " +
+                                  (out.path() / "d.json").string() + "\n",
+                              "test.script");
+    ASSERT_TRUE(std::holds_alternative<Script>(parsed));
+    ScriptRunner runner(backend, std::get<Script>(std::move(parsed)), 0.3);
+    runner.run();
+
+    std::vector<std::string> errors;
+    for (const LogLine& l : backend.world().log().lines()) {
+        if (l.level == LogLevel::Error) {
+            errors.push_back(l.text);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("screenshot: cannot write " + file + ": ", 0), 0u) << errors[0];
+    EXPECT_TRUE(std::filesystem::exists(out.path() / "d.json")) << "the run goes on";
 }
 
 } // namespace

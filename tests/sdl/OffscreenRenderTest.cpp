@@ -351,14 +351,16 @@ TEST_F(OffscreenRenderTest, WritesAPngOfTheDrawing) {
     EXPECT_FALSE(renderPng(world, 0, 90, assets.str(), path, error));
 }
 
-TEST_F(OffscreenRenderTest, ScreenshotHookLogsFailures) {
+TEST_F(OffscreenRenderTest, ScreenshotHookLogsWhatItWroteAndReturnsFailures) {
     image("pic", {100, 100}, {80, 80}, "quad");
     test::TempDir dir;
     auto shot = offscreenScreenshot(world, kW, kH, assets.str());
-    EXPECT_TRUE(shot((dir.path() / "a.png").string()));
+    std::string error;
+    EXPECT_TRUE(shot((dir.path() / "a.png").string(), error)) << error;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "a.png"));
-    EXPECT_FALSE(shot((dir.path() / "missing-dir" / "b.png").string()));
-    EXPECT_EQ(errorsMentioning("b.png"), 1);
+    EXPECT_FALSE(shot((dir.path() / "missing-dir" / "b.png").string(), error));
+    EXPECT_NE(error.find("b.png"), std::string::npos) << error;
+    EXPECT_EQ(errorsMentioning("b.png"), 0) << "the runner logs it, once";
 }
 
 } // namespace

@@ -106,6 +106,20 @@ TEST_F(WindowAppTest, F12SavesAPictureOfTheWindowIntoTheDataFolder) {
     SDL_FreeSurface(s);
 }
 
+TEST_F(WindowAppTest, F11TogglesFullScreen) {
+    const auto full = [&] {
+        return (SDL_GetWindowFlags(app->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    ASSERT_FALSE(full());
+    pushKey(SDLK_F11);
+    ASSERT_TRUE(app->step(1.0 / 60));
+    EXPECT_TRUE(full());
+    pushKey(SDLK_F11);
+    ASSERT_TRUE(app->step(1.0 / 60));
+    EXPECT_FALSE(full());
+}
+
 TEST_F(WindowAppTest, ClosingTheWindowEndsTheLoopAndTheStoreKeepsItsData) {
     app->world().services().store->setString("UserData", "{}");
     SDL_Event e{};
@@ -121,6 +135,36 @@ TEST_F(WindowAppTest, ClosingTheWindowEndsTheLoopAndTheStoreKeepsItsData) {
 TEST_F(WindowAppTest, DeviceQuitIsCarriedOutAfterTheFrame) {
     app->world().services().device->requestQuit();
     EXPECT_FALSE(app->step(1.0 / 60));
+}
+
+// --until counts the time the window has been open, also while it waits in the background
+// (a paused game runs no frames, so the game's own clocks stand still).
+TEST(WindowAppUntil, EndsOnTimeEvenWhilePaused) {
+    test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    test::TempDir data;
+    WindowConfig config;
+    config.hidden = true;
+    config.dataDir = data.str();
+    config.untilSeconds = 0.05;
+    std::string error;
+    auto app = WindowApp::create(config, error);
+    ASSERT_NE(app, nullptr) << error;
+    app->world().log().setSink({});
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(app->step(1.0 / 60));
+    ASSERT_TRUE(app->world().appPaused());
+    const Uint64 start = SDL_GetTicks64();
+    bool running = true;
+    while (running && SDL_GetTicks64() - start < 2000) {
+        SDL_Delay(10);
+        running = app->step(1.0 / 60);
+    }
+    EXPECT_FALSE(running) << "still open after 2 s";
+    EXPECT_TRUE(app->world().quitRequested());
 }
 
 TEST(WindowAppCreate, NoVideoDriverGivesAnError) {

@@ -53,7 +53,10 @@ std::string mergeTable(const LetterSet& set, const DerivedTables& tables) {
         for (const auto& r : recipes) {
             std::string cell;
             for (int id : r) {
-                cell += (cell.empty() ? "" : "+") + std::to_string(id);
+                if (!cell.empty()) {
+                    cell += '+';
+                }
+                cell += std::to_string(id);
             }
             out += "," + cell;
         }
@@ -73,7 +76,8 @@ std::string levelTable(const LetterSet& set) {
                 throw std::runtime_error("level " + std::to_string(index) + " (" + level.name +
                                          ") wants an unknown letter \"" + target + "\"");
             }
-            out += "," + std::to_string(*id);
+            out += ',';
+            out += std::to_string(*id);
         }
         out += "\n";
         ++index;

@@ -142,7 +142,7 @@ std::string contentNotes(const ShippedContent& content, const Solver& solver) {
         const int c = solver.cost(l.id);
         out += "| " + std::to_string(l.id) + " | " + l.name + " | " + picture(l.id) + " | " +
                l.description + " | " + (c > 0 ? std::to_string(c) : "-") + " | " +
-               (c > 0 ? "`" + solver.describe(l.id) + "`" : "-") + " |\n";
+               (c > 0 ? std::string("`") + solver.describe(l.id) + "`" : "-") + " |\n";
     }
     out += "\n## Levels\n\n"
            "Pages of the level list: 0 to 3, 4 to 11, 12 to 19, 20 to 27.\n\n"

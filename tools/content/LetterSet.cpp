@@ -167,7 +167,7 @@ LetterSet LetterSet::closureOfI(int maxLetters) {
         const int id = set.size();
         auto [name, description] = nameShape(shape);
         if (name == "Glyph") {
-            name += " " + std::to_string(id); // names stay unique
+            name.append(" ").append(std::to_string(id)); // names stay unique
         }
         ids.emplace(shape, id);
         set.letters_.push_back({id, std::move(name), std::move(description), shape});

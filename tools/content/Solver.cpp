@@ -204,7 +204,7 @@ std::string Solver::slotName(int slot) const {
     const ToolbarBuilding& b = toolbar_.at(static_cast<std::size_t>(slot));
     std::string name = kindName(b.kind);
     if (b.kind == BuildingKind::Merge) {
-        name += " " + std::to_string(b.ports);
+        name.append(" ").append(std::to_string(b.ports));
     }
     return name;
 }

@@ -40,7 +40,13 @@ std::optional<Vec2> parsePair(std::string_view s) {
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "..." + std::string.
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 std::string formatNumber(double v) {
@@ -170,6 +176,10 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
         return ScriptError{fileName, line, std::move(message)};
     };
 
+    // Some editors start a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     int lineNo = 0;
     double lastTime = 0;
     std::size_t pos = 0;

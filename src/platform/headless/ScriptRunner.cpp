@@ -195,8 +195,9 @@ void ScriptRunner::fire(const ScriptEvent& e, std::uint64_t slot) {
     case ScriptVerb::Screenshot:
         if (!backend_.hooks().screenshot) {
             world.log().warning("screenshot not available");
-        } else if (!backend_.hooks().screenshot(e.file)) {
-            world.log().error("screenshot " + e.file + " could not be written");
+        } else if (std::string error; !backend_.hooks().screenshot(e.file, error)) {
+            world.log().error(error.empty() ? "screenshot " + e.file + " could not be written"
+                                            : "screenshot: " + error);
         }
         break;
     }

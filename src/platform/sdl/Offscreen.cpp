@@ -99,10 +99,8 @@ bool renderPng(const World& world, int w, int h, const std::string& assetsDir,
 
 HeadlessHooks::Screenshot offscreenScreenshot(World& world, int w, int h, std::string assetsDir) {
     auto renderer = std::make_shared<OffscreenRenderer>(std::move(assetsDir), world.log());
-    return [renderer, &world, w, h](const std::string& path) {
-        std::string error;
+    return [renderer, &world, w, h](const std::string& path, std::string& error) {
         if (!renderer->renderPng(world, w, h, path, error)) {
-            world.log().error("screenshot: " + error);
             return false;
         }
         world.log().info("screenshot " + path);

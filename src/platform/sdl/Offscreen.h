@@ -60,7 +60,7 @@ bool renderPng(const World& world, int w, int h, const std::string& assetsDir,
                const std::string& path, std::string& error);
 
 // The headless runner's screenshot verb: each call draws the world at w × h with one
-// renderer kept for the whole run; a failure goes to the world's log.
+// renderer kept for the whole run and logs the file it wrote; a failure is returned.
 HeadlessHooks::Screenshot offscreenScreenshot(World& world, int w, int h, std::string assetsDir);
 
 } // namespace glyph

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dlfcn.h>
+
 namespace glyph {
 
 namespace fs = std::filesystem;
@@ -51,16 +53,36 @@ int mixVolume(float volume) {
 
 // Length of a WAV file from its header, without decoding it.
 double wavLength(const fs::path& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &format, &buffer, &bytes)) {
         return kUnknownLength;
     }
     SDL_FreeWAV(buffer);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    return frameBytes > 0 && spec.freq > 0 ? static_cast<double>(bytes) / frameBytes / spec.freq
-                                           : kUnknownLength;
+    const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+    return frameBytes > 0 && format.freq > 0 ? static_cast<double>(bytes) / frameBytes / format.freq
+                                             : kUnknownLength;
+}
+
+// ALSA's library prints its own complaints on stderr when it finds no device, before SDL
+// hands us the failure that becomes our one warning line. SDL loads the same library, so
+// a quiet error handler set here is the one it uses. No library, nothing to quiet.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* const library = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (lib) {
+            if (auto* set =
+                    reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) {
+                set(&quietAlsaError);
+            }
+        }
+        return lib; // kept loaded, or the setting would go with it
+    }();
+    (void)library;
 }
 
 } // namespace
@@ -205,6 +227,7 @@ private:
 
 SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
     : assetsDir_(std::move(assetsDir)), log_(log) {
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
         Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
         open_ = true;

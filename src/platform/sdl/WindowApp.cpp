@@ -99,6 +99,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     s.clips = app->clips_.get();
 
     app->resized();
+    app->openedAt_ = SDL_GetPerformanceCounter();
     return app;
 }
 
@@ -187,8 +188,10 @@ bool WindowApp::step(double dt) {
     if (device_->quitAsked() && !world.quitRequested()) {
         world.quit();
     }
-    if (config_.untilSeconds && world.time().realTime >= *config_.untilSeconds &&
-        !world.quitRequested()) {
+    // Wall-clock time since the window opened: a paused game's clocks stand still.
+    const double open =
+        static_cast<double>(now - openedAt_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (config_.untilSeconds && open >= *config_.untilSeconds && !world.quitRequested()) {
         world.quit();
     }
     renderer_->draw(world);

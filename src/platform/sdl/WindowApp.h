@@ -27,7 +27,7 @@ struct WindowConfig {
     std::string assetsDir;
     std::string dataDir; // --data-dir; empty: SDL's per-user folder
     std::optional<std::uint64_t> seed;
-    std::optional<double> untilSeconds; // quit after this much real time
+    std::optional<double> untilSeconds; // quit after the window was open this long
     bool hidden = false;                // tests and benchmarks
 };
 
@@ -77,6 +77,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<SdlInput> input_;
     std::uint64_t lastCounter_ = 0;
+    std::uint64_t openedAt_ = 0; // for --until
     bool sdlStarted_ = false;
 };
 

@@ -12,4 +12,12 @@ void PlayGameSound(World& world, std::string_view name) {
     }
 }
 
+void ExpectGameSounds(World& world) {
+    if (EffectsOutput* effects = world.services().effects) {
+        for (std::string_view name : kGameSoundNames) {
+            effects->expect(name);
+        }
+    }
+}
+
 } // namespace glyph

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace glyph {
@@ -11,5 +12,24 @@ class World;
 // a missing clip); until then the name goes straight to the world's effects output, and
 // nothing plays when there is none.
 void PlayGameSound(World& world, std::string_view name);
+
+// Every effect the game plays by name.
+inline constexpr std::array<std::string_view, 13> kGameSoundNames = {"Object Set Down1",
+                                                                     "Object Set Down0",
+                                                                     "Error",
+                                                                     "BuildingLink",
+                                                                     "0",
+                                                                     "1",
+                                                                     "2",
+                                                                     "3",
+                                                                     "4",
+                                                                     "5",
+                                                                     "6",
+                                                                     "7",
+                                                                     "ButtonClick"};
+
+// Tells the effects output which clips the game will ask for, so a missing file is
+// reported when the game starts.
+void ExpectGameSounds(World& world);
 
 } // namespace glyph

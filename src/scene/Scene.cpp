@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "flow/GameManager.h"
+#include "flow/GameSound.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
@@ -47,6 +48,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     if (services.clips && services.text) {
         services.clips->loadResource(*services.text, "Anim/clips", world.log());
     }
+    ExpectGameSounds(world);
 
     Node* managerNode = world.createNode("GameManager");
     auto* gm = managerNode->addComponent<GameManager>(); // loads the rule tables

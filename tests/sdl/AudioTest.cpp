@@ -171,6 +171,19 @@ TEST_F(AudioTest, BrokenSoundFileIsNamedAndStaysSilent) {
     audio.effects().playOnce("Broken");
 }
 
+// A clip the game names at start-up is reported then, with its file, and only once.
+TEST_F(AudioTest, MissingSoundIsReportedAtStartWithItsFile) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudio audio(assets.str(), log, time);
+    audio.effects().expect("error"); // present: names match without regard to case
+    audio.effects().expect("BuildingLink");
+    EXPECT_EQ(lines(LogLevel::Error, "Sounds/BuildingLink.wav"), 1);
+    audio.effects().playOnce("BuildingLink");
+    audio.effects().expect("BuildingLink");
+    EXPECT_EQ(lines(LogLevel::Error, "BuildingLink"), 1);
+    EXPECT_EQ(lines(LogLevel::Error, "rror"), 0);
+}
+
 // Without a device a clip still lasts its length, so a playlist waiting for the end of
 // one track moves on in time instead of restarting every frame.
 TEST_F(AudioTest, SilentMusicEndsAfterTheClipsLength) {

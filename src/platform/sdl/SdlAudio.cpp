@@ -115,6 +115,14 @@ public:
         }
     }
 
+    void expect(std::string_view clip) override {
+        const std::string key = lower(clip);
+        if (chunks_.find(key) == chunks_.end() && missing_.insert(key).second) {
+            log_.error("sound \"" + std::string(clip) + "\" has no file: Sounds/" +
+                       std::string(clip) + ".wav is missing; it stays silent");
+        }
+    }
+
     void playOnce(std::string_view clip, float volume) override {
         const std::string key = lower(clip);
         auto it = chunks_.find(key);

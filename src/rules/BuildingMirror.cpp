@@ -17,18 +17,11 @@ void BuildingMirror::OnUpdateInGoingLine() {
 }
 
 void BuildingMirror::OnAddBuildingGameplay() {
-    placeOnGrid();
-    state = false;
-    OnClick(); // a freshly placed one is in state true and shows its first look
+    placeToggled(state, spine_appear_name_s, spine_idle_name_s);
 }
 
 void BuildingMirror::OnClick() {
-    state = !state;
-    OnUpdateInGoingLine();
-    const std::size_t look = state ? 0 : 1;
-    spine_appear_name = spine_appear_name_s[look];
-    spine_idle_name = spine_idle_name_s[look];
-    PlaySpineAnim();
+    toggleState(state, spine_appear_name_s, spine_idle_name_s);
 }
 
 } // namespace glyph

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,20 +18,30 @@
 namespace glyph {
 namespace {
 
+// A scripted run with the screenshot verb wired as the program wires it.
+struct ScreenshotRun {
+    ScreenshotRun(int width, int height) {
+        test::makeTestAssets(assets.path());
+        config.assetsDir = assets.str();
+        config.width = width;
+        config.height = height;
+        backend = std::make_unique<HeadlessBackend>(config);
+        backend->world().log().setSink({});
+        backend->hooks().screenshot =
+            offscreenScreenshot(backend->world(), config.width, config.height, config.assetsDir);
+    }
+    test::TempDir assets, out;
+    HeadlessConfig config;
+    std::unique_ptr<HeadlessBackend> backend;
+};
+
 // The screenshot verb of a scripted run, wired as the program wires it, draws the canvas
 // at the run's size: a picture authored at the centre of the 1080 x 1920 layout lands at
 // the centre of a half-size screen.
 TEST(HeadlessScreenshotTest, ScriptVerbWritesThePictureAtTheRunsSize) {
-    test::TempDir assets, out;
-    test::makeTestAssets(assets.path());
-    HeadlessConfig config;
-    config.assetsDir = assets.str();
-    config.width = 540;
-    config.height = 960;
-    HeadlessBackend backend(config);
-    backend.world().log().setSink({});
-    backend.hooks().screenshot =
-        offscreenScreenshot(backend.world(), config.width, config.height, config.assetsDir);
+    ScreenshotRun run(540, 960);
+    test::TempDir& out = run.out;
+    HeadlessBackend& backend = *run.backend;
 
     Node* canvas = backend.world().createNode("Canvas");
     canvas->addComponent<Canvas>();
@@ -66,16 +77,9 @@ TEST(HeadlessScreenshotTest, ScriptVerbWritesThePictureAtTheRunsSize) {
 // A picture that cannot be written is one error line naming the file and the reason, and
 // the run goes on.
 TEST(HeadlessScreenshotTest, UnwritableFileIsOneErrorLine) {
-    test::TempDir assets, out;
-    test::makeTestAssets(assets.path());
-    HeadlessConfig config;
-    config.assetsDir = assets.str();
-    config.width = 64;
-    config.height = 64;
-    HeadlessBackend backend(config);
-    backend.world().log().setSink({});
-    backend.hooks().screenshot =
-        offscreenScreenshot(backend.world(), config.width, config.height, config.assetsDir);
+    ScreenshotRun run(64, 64);
+    test::TempDir& out = run.out;
+    HeadlessBackend& backend = *run.backend;
 
     const std::string file = (out.path() / "no-such-dir" / "shot.png").string();
     auto parsed = parseScript("0.1 screenshot " + file + "\n0.2 dump " +

@@ -1,6 +1,8 @@
 // Checks the sounds and music the build synthesised: every effect the game plays by name
 // is there, the result series rises, and the music tracks are long enough and loop
 // without a jump.
+#include "flow/GameSound.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,23 +75,11 @@ double roughPitch(const Wav& w) {
 
 } // namespace
 
+// Every effect the game plays by name must have been made.
 TEST(SynthesisedSounds, EveryEffectNameHasAnAudibleClip) {
-    const char* names[] = {"Object Set Down0",
-                           "Object Set Down1",
-                           "Error",
-                           "BuildingLink",
-                           "ButtonClick",
-                           "0",
-                           "1",
-                           "2",
-                           "3",
-                           "4",
-                           "5",
-                           "6",
-                           "7"};
-    for (const char* name : names) {
+    for (std::string_view name : glyph::kGameSoundNames) {
         Wav w;
-        ASSERT_TRUE(readWav(kAssets + "Sounds/" + name + ".wav", w)) << name;
+        ASSERT_TRUE(readWav(kAssets + "Sounds/" + std::string(name) + ".wav", w)) << name;
         int peak = 0;
         for (auto s : w.samples) {
             peak = std::max(peak, std::abs(int(s)));

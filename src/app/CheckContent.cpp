@@ -21,7 +21,8 @@ int runCheckContent(const std::string& dir, const std::string& shippedAssetsDir)
     }
     RuleTables tables;
     if (auto error = loadRuleTables(directoryTextLoader(root.string()), tables)) {
-        std::fprintf(stderr, "%s\n", error->message().c_str());
+        const std::string line = error->message();
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         return 1;
     }
     std::printf("%s\n", toJson(tables).dump(2).c_str());

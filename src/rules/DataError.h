@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/PrintableText.h"
+
 #include <string>
 
 namespace glyph {
@@ -22,7 +24,8 @@ struct DataError {
         if (cell >= 0) {
             m += "cell " + std::to_string(cell) + ": ";
         }
-        return m + what;
+        // Cells quote the file's own bytes, which may hold anything.
+        return printableLine(m + what);
     }
     bool operator==(const DataError&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Log.h"
 
+#include "base/PrintableText.h"
+
 #include <cstdio>
 
 namespace glyph {
@@ -17,7 +19,8 @@ const char* toString(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    lines_.push_back({level, std::string(text), clock_ ? *clock_ : 0.0});
+    // Every line stays one printable line, whatever outside text it quotes.
+    lines_.push_back({level, printableLine(text), clock_ ? *clock_ : 0.0});
     if (sink_) {
         sink_(lines_.back());
     }
@@ -26,7 +29,8 @@ void Log::write(LogLevel level, std::string_view text) {
 Log::Sink Log::stderrSink(LogLevel minimum) {
     return [minimum](const LogLine& line) {
         if (static_cast<int>(line.level) >= static_cast<int>(minimum)) {
-            std::fprintf(stderr, "[%s] %s\n", toString(line.level), line.text.c_str());
+            std::fprintf(stderr, "[%s] %.*s\n", toString(line.level),
+                         static_cast<int>(line.text.size()), line.text.data());
         }
     };
 }

@@ -4,7 +4,7 @@
 #include "ContentNotes.h"
 #include "Levels.h"
 #include "Solver.h"
-#include "rules/OutputRules.h"
+#include "rules/tables/OutputRules.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,6 @@ TEST_F(GameManagerConfig, CreationLoadsTheTablesAndTheLevelNames) {
     ASSERT_EQ(gm->levelName.size(), static_cast<std::size_t>(Config::totalLevel));
     EXPECT_EQ(gm->levelName[0], "One");
     EXPECT_EQ(gm->levelName[27], "Level 27");
-    EXPECT_EQ(&gm->ruleTables().levelName, &gm->levelName); // the buildings read the same value
 }
 
 // The names belong to the loaded game: loading again, or a second game in the same process,

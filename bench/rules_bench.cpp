@@ -7,7 +7,7 @@
 #include "rules/BuildingCurve.h"
 #include "rules/BuildingMerge.h"
 #include "rules/BuildingSupply.h"
-#include "rules/RuleTables.h"
+#include "rules/tables/RuleTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,16 @@ struct Line {
             texts.add(std::string("Config/Dev Config - ") + f + ".csv", "h\n");
         }
         texts.add("Config/Dev Config - Merge.csv", mergeTable());
-        texts.add("Config/Dev Config - Level.csv", "h\n0,Bench,1\n");
+        std::string levels = "h\n";
+        for (int i = 0; i < Config::totalLevel; ++i) {
+            levels += std::to_string(i) + ",Bench,1\n";
+        }
+        texts.add("Config/Dev Config - Level.csv", levels);
+        std::string letters; // up to the merge table's 130
+        for (int i = 0; i <= 130; ++i) {
+            letters += std::to_string(i) + " | L\n";
+        }
+        texts.add("Letters/Letters.txt", letters);
         world = std::make_unique<World>();
         world->log().setSink(nullptr);
         world->services().text = &texts;

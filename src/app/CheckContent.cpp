@@ -1,7 +1,7 @@
 #include "app/CheckContent.h"
 
-#include "rules/RuleTables.h"
-#include "rules/RuleTablesJson.h"
+#include "rules/tables/RuleTables.h"
+#include "rules/tables/RuleTablesJson.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -21,12 +21,13 @@ template <class F> Routine delayedGameCallRoutine(double seconds, F action) {
 } // namespace detail
 
 // Runs `action` once, one frame and then `seconds` of game time from now, like the screen
-// manager's delayed call (which takes this over when it arrives): it belongs to no
-// building, so it still runs when the building that asked goes back to the pool. Capture
-// nothing that may go away first.
-template <class F> void DelayedGameCall(World& world, float seconds, F&& action) {
+// manager's delayed call (which takes this over when it arrives). It belongs to `owner`
+// (the game manager), not to the building that asked, so it still runs when that building
+// goes back to the pool, and dies with its owner. Capture nothing that may go away first.
+template <class F>
+void DelayedGameCall(World& world, const Component* owner, float seconds, F&& action) {
     world.routines().start(
-        nullptr, detail::delayedGameCallRoutine<std::decay_t<F>>(seconds, std::forward<F>(action)));
+        owner, detail::delayedGameCallRoutine<std::decay_t<F>>(seconds, std::forward<F>(action)));
 }
 
 } // namespace glyph

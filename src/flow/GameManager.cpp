@@ -1,24 +1,17 @@
 #include "flow/GameManager.h"
 
+#include "flow/DelayedCall.h"
+#include "flow/GameSound.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
-#include "platform/services/TextResources.h"
-#include "rules/Config.h"
+#include "rules/EngineText.h"
 
-#include <string_view>
 #include <utility>
 
 namespace glyph {
 
 void GameManager::onCreate() {
     InitConfig();
-}
-
-TextLoader GameManager::textLoader() const {
-    const TextResources* text = world().services().text;
-    return [text](const std::string& path) -> std::optional<std::string> {
-        return text ? text->load(path) : std::nullopt;
-    };
 }
 
 void GameManager::reportConfigError(DataError error) {
@@ -28,34 +21,19 @@ void GameManager::reportConfigError(DataError error) {
 
 void GameManager::InitConfig() {
     configError_.reset();
-    // Each table in turn is replaced; a defect stops the load there, so the tables after
-    // it stay as they were.
-    const std::pair<std::string_view, BasicTable*> basics[] = {
-        {kFlipCounterClockwiseFile, &Flip_Counter_Clockwise_Config},
-        {kMirrorVerticalFile, &Mirror_Vertical_Config},
-        {kCurveFile, &CurveConfig},
-        {kFlipClockwiseFile, &Flip_Clockwise_Config},
-        {kMirrorHorizontalFile, &Mirror_Horizontal_Config},
-    };
-    for (const auto& [file, table] : basics) {
-        *table = LoadBasicConfig(std::string(file));
-        if (configError_) {
-            return;
-        }
-    }
-    const TextLoader load = textLoader();
-    if (auto error = loadMergeTable(load, MergeConfig)) {
-        reportConfigError(std::move(*error));
-        return;
-    }
-    if (auto error = loadLevelTable(load, LevelConfig, Config::levelName)) {
+    RuleTables loaded;
+    std::optional<DataError> error = loadRuleTables(textLoaderOf(world().services().text), loaded);
+    static_cast<RuleTables&>(*this) = std::move(loaded);
+    if (error) {
         reportConfigError(std::move(*error));
     }
 }
 
 BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
     BasicTable table;
-    if (auto error = loadBasicTable(textLoader(), fileName, table)) {
+    const TableLimits limits{letterCount, Config::totalLevel};
+    if (auto error =
+            loadBasicTable(textLoaderOf(world().services().text), fileName, limits, table)) {
         reportConfigError(std::move(*error));
     }
     return table;
@@ -63,6 +41,14 @@ BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
 
 void GameManager::CheckWin() {
     ++checkWinCalls_;
+}
+
+void GameManager::playSound(std::string_view name) {
+    PlayGameSound(world(), name);
+}
+
+void GameManager::delayedCall(float seconds, DelayedAction action) {
+    DelayedGameCall(world(), this, seconds, std::move(action));
 }
 
 } // namespace glyph

@@ -1,12 +1,11 @@
 #include "rules/BuildingBase.h"
 
-#include "flow/GameManager.h"
-#include "flow/GameSound.h"
-#include "map/LineBase.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
+#include "rules/BuildingHost.h"
+#include "rules/BuildingLink.h"
 #include "rules/BuildingLooks.h"
 #include "rules/GameplayConfig.h"
 
@@ -34,7 +33,7 @@ BuildingBase::BuildingBase() {
     letters_.reserve(4);
 }
 
-void BuildingBase::OnAdd(GameManager* manager, StageBuilding stage, BuildingBase* clone,
+void BuildingBase::OnAdd(BuildingHost* manager, StageBuilding stage, BuildingBase* clone,
                          int curValue, int /*resultIndex*/, bool isPlayPlaceSound) {
     if (isFirstInit) {
         isFirstInit = false;
@@ -162,7 +161,7 @@ bool BuildingBase::isHaveInput() {
         return false; // fed only through a loop of links
     }
     WalkMark mark(inInputWalk_);
-    for (LineBase* line : inGoLines) {
+    for (BuildingLink* line : inGoLines) {
         if (!line || !line->from || !line->from->isHaveInput()) {
             return false;
         }
@@ -172,14 +171,16 @@ bool BuildingBase::isHaveInput() {
 
 std::span<const int> BuildingBase::incomingLetters() {
     letters_.clear();
-    for (LineBase* line : inGoLines) {
+    for (BuildingLink* line : inGoLines) {
         letters_.push_back(line ? line->letter() : 0);
     }
     return letters_;
 }
 
 void BuildingBase::playPlaceSound() {
-    PlayGameSound(world(), "Object Set Down1");
+    if (gameManager) {
+        gameManager->playSound("Object Set Down1");
+    }
 }
 
 Vec3 BuildingBase::SnapToGrid(Vec3 p) const {

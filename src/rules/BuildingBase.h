@@ -12,9 +12,9 @@
 
 namespace glyph {
 
-class GameManager;
+class BuildingHost;
+class BuildingLink;
 class Image;
-class LineBase;
 class Node;
 class ParticleEffect;
 class SkeletonAnimation;
@@ -29,8 +29,8 @@ public:
     // --- the operations the kinds override, in slot order ---
 
     // Puts the building into a stage; the output becomes `curValue` at the end.
-    virtual void OnAdd(GameManager* gameManager, StageBuilding buildingStage, BuildingBase* cloneOf,
-                       int curValue, int resultIndex, bool isPlayPlaceSound);
+    virtual void OnAdd(BuildingHost* gameManager, StageBuilding buildingStage,
+                       BuildingBase* cloneOf, int curValue, int resultIndex, bool isPlayPlaceSound);
 
 protected:
     // The placement step on the map: snap, restart the token routine, appear look.
@@ -72,11 +72,11 @@ public:
     Vec3 SnapToGrid(Vec3 position) const;
 
     // --- fields ---
-    std::vector<Node*> Ins;            // input ports (template), in port order
-    Node* Out = nullptr;               // output port (template), or none
-    std::vector<LineBase*> inGoLines;  // links ending at an input port, in the order made
-    std::vector<LineBase*> outGoLines; // links starting at the output port
-    GameManager* gameManager = nullptr;
+    std::vector<Node*> Ins;                // input ports (template), in port order
+    Node* Out = nullptr;                   // output port (template), or none
+    std::vector<BuildingLink*> inGoLines;  // links ending at an input port, in the order made
+    std::vector<BuildingLink*> outGoLines; // links starting at the output port
+    BuildingHost* gameManager = nullptr;   // the game manager that holds the rule tables
 
     std::string BuildingName; // template a press on this toolbar building copies
     Vec2 snapoffset;          // centre's offset from a grid point (template)

@@ -1,12 +1,13 @@
 #include "rules/BuildingCurve.h"
 
-#include "flow/GameManager.h"
-#include "rules/OutputRules.h"
+#include "rules/BuildingHost.h"
+#include "rules/tables/OutputRules.h"
 
 namespace glyph {
 
 void BuildingCurve::OnUpdateInGoingLine() {
-    outputID(gameManager ? singleInputRule(gameManager->CurveConfig, incomingLetters(), Ins.size())
+    outputID(gameManager ? singleInputRule(gameManager->ruleTables().CurveConfig, incomingLetters(),
+                                           Ins.size())
                          : 0);
     BuildingBase::OnUpdateInGoingLine();
 }

@@ -1,14 +1,14 @@
 #include "rules/BuildingFlip.h"
 
-#include "flow/GameManager.h"
-#include "rules/OutputRules.h"
+#include "rules/BuildingHost.h"
+#include "rules/tables/OutputRules.h"
 
 namespace glyph {
 
 void BuildingFlip::OnUpdateInGoingLine() {
     if (gameManager) {
-        outputID(singleInputRule(state ? gameManager->Flip_Counter_Clockwise_Config
-                                       : gameManager->Flip_Clockwise_Config,
+        outputID(singleInputRule(state ? gameManager->ruleTables().Flip_Counter_Clockwise_Config
+                                       : gameManager->ruleTables().Flip_Clockwise_Config,
                                  incomingLetters(), Ins.size()));
     } else {
         outputID(0);

@@ -1,7 +1,7 @@
 #include "rules/BuildingMerge.h"
 
-#include "flow/GameManager.h"
-#include "rules/OutputRules.h"
+#include "rules/BuildingHost.h"
+#include "rules/tables/OutputRules.h"
 
 namespace glyph {
 
@@ -11,7 +11,9 @@ void BuildingMerge::OnUpdateInGoingLine() {
 }
 
 int BuildingMerge::caculateOutput() {
-    return gameManager ? glyph::caculateOutput(gameManager->MergeConfig, incomingLetters()) : 0;
+    return gameManager
+               ? glyph::caculateOutput(gameManager->ruleTables().MergeConfig, incomingLetters())
+               : 0;
 }
 
 bool BuildingMerge::isMatch(const listInt& recipe) {

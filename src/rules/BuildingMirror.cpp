@@ -1,14 +1,14 @@
 #include "rules/BuildingMirror.h"
 
-#include "flow/GameManager.h"
-#include "rules/OutputRules.h"
+#include "rules/BuildingHost.h"
+#include "rules/tables/OutputRules.h"
 
 namespace glyph {
 
 void BuildingMirror::OnUpdateInGoingLine() {
     if (gameManager) {
-        outputID(singleInputRule(state ? gameManager->Mirror_Vertical_Config
-                                       : gameManager->Mirror_Horizontal_Config,
+        outputID(singleInputRule(state ? gameManager->ruleTables().Mirror_Vertical_Config
+                                       : gameManager->ruleTables().Mirror_Horizontal_Config,
                                  incomingLetters(), Ins.size()));
     } else {
         outputID(0);

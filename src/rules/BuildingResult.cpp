@@ -1,24 +1,22 @@
 #include "rules/BuildingResult.h"
 
-#include "flow/DelayedCall.h"
-#include "flow/GameManager.h"
-#include "flow/GameSound.h"
 #include "platform/ui/Image.h"
+#include "rules/BuildingHost.h"
 #include "rules/BuildingLooks.h"
-#include "rules/OutputRules.h"
+#include "rules/tables/OutputRules.h"
 
 #include <algorithm>
 #include <string>
 
 namespace glyph {
 
-void BuildingResult::OnAdd(GameManager* manager, StageBuilding stage, BuildingBase* clone,
+void BuildingResult::OnAdd(BuildingHost* manager, StageBuilding stage, BuildingBase* clone,
                            int curValue, int index, bool isPlayPlaceSound) {
     BuildingBase::OnAdd(manager, stage, clone, curValue, index, isPlayPlaceSound);
     resultIndex = index;
     if (OutputIcon && manager && curValue >= 0 &&
-        static_cast<std::size_t>(curValue) < manager->CharIcon.size()) {
-        OutputIcon->picture = manager->CharIcon[static_cast<std::size_t>(curValue)];
+        static_cast<std::size_t>(curValue) < manager->letterIcons().size()) {
+        OutputIcon->picture = manager->letterIcons()[static_cast<std::size_t>(curValue)];
     }
     isCompleted = false;
     updateCompleteVisual(false);
@@ -54,9 +52,14 @@ void BuildingResult::updateCompleteVisual(bool completed) {
         if (!isCompleted) {
             playOnce(spine, "appear_2");
             queueLoop(spine, spine_idle_name);
-            const std::string sound = std::to_string(std::clamp(resultIndex, 0, kLastSoundIndex));
-            DelayedGameCall(world(), kSoundDelay,
-                            [w = &world(), sound] { PlayGameSound(*w, sound); });
+            if (gameManager) {
+                gameManager->delayedCall(
+                    kSoundDelay,
+                    [host = gameManager,
+                     sound = std::to_string(std::clamp(resultIndex, 0, kLastSoundIndex))] {
+                        host->playSound(sound);
+                    });
+            }
         }
     } else {
         setEmissionRate(SmokeFX, 0.0f);

@@ -19,7 +19,7 @@ public:
     static constexpr float kSoundDelay = 0.2f; // seconds from completion to its sound
     static constexpr int kLastSoundIndex = 7;  // later result buildings share sound "7"
 
-    void OnAdd(GameManager* gameManager, StageBuilding buildingStage, BuildingBase* cloneOf,
+    void OnAdd(BuildingHost* gameManager, StageBuilding buildingStage, BuildingBase* cloneOf,
                int curValue, int resultIndex, bool isPlayPlaceSound) override;
     // Result buildings can be neither dragged, clicked nor deleted.
     void OnPointerDown(const PointerEvent& event) override;

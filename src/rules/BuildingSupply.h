@@ -7,7 +7,7 @@ namespace glyph {
 // Emits the basic letter, always.
 class BuildingSupply : public BuildingBase {
 public:
-    void OnAdd(GameManager* gameManager, StageBuilding buildingStage, BuildingBase* cloneOf,
+    void OnAdd(BuildingHost* gameManager, StageBuilding buildingStage, BuildingBase* cloneOf,
                int curValue, int resultIndex, bool isPlayPlaceSound) override;
 };
 

@@ -193,6 +193,12 @@ TEST_F(HeadlessApp, BrokenShippedTablesStopTheStartWithTheLocatedError) {
         << "Out,Name,Note,Recipes\n8,Plus,,1+3\n9,Odd,,2+\n";
     std::ofstream(bin / "assets" / "Config" / "Dev Config - Level.csv")
         << "Level,Name,Targets\n0,First,1\n";
+    fs::create_directories(bin / "assets" / "Letters");
+    std::ofstream letters(bin / "assets" / "Letters" / "Letters.txt");
+    for (int id = 0; id < 10; ++id) {
+        letters << id << " | L" << id << "\n";
+    }
+    letters.close();
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--headless", "--until", "1"}, std::vector<std::string>{}}) {

@@ -4,7 +4,7 @@
 #include "ContentNotes.h"
 #include "Levels.h"
 #include "Solver.h"
-#include "rules/OutputRules.h"
+#include "rules/tables/OutputRules.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +208,8 @@ TEST_F(ShippedContent, EveryIdInTheTablesHasALetterAndAPicture) {
     ASSERT_FALSE(ids.empty());
     EXPECT_GT(*ids.begin(), 0);
     EXPECT_LT(*ids.rbegin(), letters().size());
+    // The game's loader counts the same letters in the list, and sizes the pictures by it.
+    EXPECT_EQ(tables().letterCount, letters().size());
     EXPECT_LE(letters().size(), 128);
     for (int id = 0; id < letters().size(); ++id) {
         EXPECT_TRUE(fs::exists(fs::path(kAssets) /

@@ -1,8 +1,8 @@
 // The solver: fewest buildings per letter and per level, by the game's own rules.
 #include "Solver.h"
 #include "ContentNotes.h"
-#include "rules/OutputRules.h"
-#include "rules/RuleTables.h"
+#include "rules/tables/OutputRules.h"
+#include "rules/tables/RuleTables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,9 @@ const std::string kAssets = std::string(GLYPH_SOURCE_DIR) + "/assets";
 // A small made-up rule set: every line below is there for one case of the tests.
 RuleTables fixtureTables() {
     RuleTables t;
-    const auto basic = [](const char* text, BasicTable& out) {
-        ASSERT_FALSE(parseBasicTable("fixture", text, out).has_value()) << text;
+    const TableLimits limits{100, 7};
+    const auto basic = [&](const char* text, BasicTable& out) {
+        ASSERT_FALSE(parseBasicTable("fixture", text, limits, out).has_value()) << text;
     };
     basic("in,a,b,out\n1,,,2\n", t.CurveConfig);
     basic("in,a,b,out\n1,,,3\n3,,,11\n", t.Flip_Counter_Clockwise_Config);
@@ -30,12 +31,13 @@ RuleTables fixtureTables() {
                                  "5,,,3+1\n"
                                  "7,,,2+3+4\n"
                                  "8,,,1+1\n"
-                                 "9,,,1+3\n"    // shadowed by the line of 5
-                                 "11,,,5+5+5\n" // dearer than two flips
-                                 "12,,,-3+1\n"  // broken ids are no letters
-                                 "13,,,2000000000+1\n",
-                                 t.MergeConfig)
+                                 "9,,,1+3\n"     // shadowed by the line of 5
+                                 "11,,,5+5+5\n", // dearer than two flips
+                                 limits, t.MergeConfig)
                      .has_value());
+    // IDs that no shipped table can hold (the loader refuses them) are no letters either.
+    t.MergeConfig.tryAdd(12, {listInt({-3, 1})});
+    t.MergeConfig.tryAdd(13, {listInt({2000000000, 1})});
     EXPECT_FALSE(parseLevelTable("fixture",
                                  "level,name,targets\n"
                                  "0,merge,5\n"
@@ -45,7 +47,7 @@ RuleTables fixtureTables() {
                                  "4,shadowed,9\n"
                                  "5,no rule,10\n"
                                  "6,several,2,4,11\n",
-                                 t.LevelConfig, t.levelName)
+                                 limits, t.LevelConfig, t.levelName)
                      .has_value());
     return t;
 }

@@ -4,7 +4,7 @@
 #include "rules/BuildingMerge.h"
 #include "rules/BuildingMirror.h"
 #include "rules/BuildingSupply.h"
-#include "rules/OutputRules.h"
+#include "rules/tables/OutputRules.h"
 
 #include <gtest/gtest.h>
 

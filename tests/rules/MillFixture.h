@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "rules/BuildingBase.h"
 #include "rules/BuildingResult.h"
+#include "rules/tables/Config.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,26 @@ namespace glyph::test {
 //   curve: 1→2, 2→3, 3→4, 5→11       flip ccw: 1→5, 2→6    flip cw: 1→7, 3→8
 //   mirror vertical: 1→9, 3→12       mirror horizontal: 1→10
 //   merge: 20 ← 3+5 | 4+4, 21 ← 2+5+7, 22 ← 9+10, 23 ← 10+9, 25 ← 2+5
+//   letters 0 to 39; levels 0 "One" → [1], 1 "Two" → [2, 3], 2 to 27 "Level <i>" → [1]
+inline std::string millLetters(int count = 40) {
+    std::string text = "# id | name | strokes | description\n";
+    for (int id = 0; id < count; ++id) {
+        text += std::to_string(id) + " | L" + std::to_string(id) + " |  | letter\n";
+    }
+    return text;
+}
+
+// A level table header, then `lines`, then levels from `next` to 27, each wanting letter 1.
+inline std::string millLevels(const std::string& lines, int next) {
+    std::string text = "Level,Name,Targets\n" + lines;
+    for (int i = next; i < Config::totalLevel; ++i) {
+        text += std::to_string(i) + ",Level " + std::to_string(i) + ",1\n";
+    }
+    return text;
+}
+
 inline void putMillTables(MemoryTextResources& texts) {
+    texts.add("Letters/Letters.txt", millLetters());
     texts.add("Config/Dev Config - Curve.csv", "In,,,Out\n1,,,2\n2,,,3\n3,,,4\n5,,,11\n");
     texts.add("Config/Dev Config - Flip counter clockwise.csv", "In,,,Out\n1,,,5\n2,,,6\n");
     texts.add("Config/Dev Config - Flip clockwise.csv", "In,,,Out\n1,,,7\n3,,,8\n");
@@ -35,7 +55,7 @@ inline void putMillTables(MemoryTextResources& texts) {
     texts.add("Config/Dev Config - Mirror horizontal.csv", "In,,,Out\n1,,,10\n");
     texts.add("Config/Dev Config - Merge.csv",
               "Out,,,Recipes\n20,,,3+5,4+4\n21,,,2+5+7\n22,,,9+10\n23,,,10+9\n25,,,2+5\n");
-    texts.add("Config/Dev Config - Level.csv", "Level,Name,Targets\n0,One,1\n1,Two,2,3\n");
+    texts.add("Config/Dev Config - Level.csv", millLevels("0,One,1\n1,Two,2,3\n", 2));
 }
 
 // A world with the engine services a building uses, a game manager with the tables above,
@@ -111,7 +131,7 @@ public:
         return l;
     }
 
-    void unlink(LineBase* l) {
+    void unlink(BuildingLink* l) {
         auto& out = l->from->outGoLines;
         out.erase(std::find(out.begin(), out.end(), l));
         auto& in = l->to->inGoLines;

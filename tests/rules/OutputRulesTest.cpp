@@ -1,5 +1,6 @@
-#include "rules/OutputRules.h"
+#include "rules/tables/OutputRules.h"
 #include "MillFixture.h"
+#include "rules/EngineText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ RuleTables millTables() {
     MemoryTextResources texts;
     test::putMillTables(texts);
     RuleTables t;
-    EXPECT_FALSE(loadRuleTables(textLoaderOf(texts), t));
+    EXPECT_FALSE(loadRuleTables(textLoaderOf(&texts), t));
     return t;
 }
 

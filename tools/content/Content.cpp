@@ -2,7 +2,7 @@
 
 #include "Levels.h"
 #include "Picture.h"
-#include "rules/RuleTables.h"
+#include "rules/tables/RuleTables.h"
 
 #include <filesystem>
 #include <fstream>

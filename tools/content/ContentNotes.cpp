@@ -24,6 +24,8 @@ on both axes (y up). There are two kinds of stroke:
 
 The model is in `tools/content/Shape.*` and `tools/content/LetterSet.*`; its output is
 `assets/Letters/Letters.txt` (one line per letter: id, name, strokes, description).
+The game reads that list too: its lines are the letters that have a picture, IDs 0, 1, 2,
+... in order, and the table loader refuses any table letter that is not above 0 and on it.
 Letter 1, "I", is the vertical bar from (0,-2) to (0,2); it is what a supply building makes.
 
 The buildings act on the strokes:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rules/OutputRules.h"
-#include "rules/RuleTables.h"
+#include "rules/tables/OutputRules.h"
+#include "rules/tables/RuleTables.h"
 
 #include <set>
 #include <string>

@@ -1,4 +1,4 @@
-#include "rules/TableText.h"
+#include "rules/tables/TableText.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "rules/RuleTablesJson.h"
+#include "rules/tables/RuleTablesJson.h"
 
 #include <string>
 

@@ -1,10 +1,12 @@
-#include "rules/RuleTables.h"
+#include "rules/tables/RuleTables.h"
 
-#include "platform/services/FileTextResources.h"
-#include "rules/TableText.h"
+#include "base/PrintableText.h"
+#include "rules/tables/TableText.h"
 
 #include <algorithm>
-#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 
 namespace glyph {
@@ -77,6 +79,31 @@ std::optional<DataError> readNumber(std::string_view resource, int line,
     return lineError(resource, line, index, numberProblem(trimText(cells[index]), r));
 }
 
+// Every letter a table names is a letter (0 is none) with a shipped picture.
+std::optional<DataError> checkLetter(std::string_view resource, int line, std::size_t cell,
+                                     int letter, const TableLimits& limits) {
+    if (letter <= 0) {
+        return lineError(resource, line, cell,
+                         "letter " + std::to_string(letter) +
+                             " is not a letter (letter IDs start at 1)");
+    }
+    if (letter >= limits.letterCount) {
+        return lineError(resource, line, cell,
+                         "letter " + std::to_string(letter) + " has no picture");
+    }
+    return std::nullopt;
+}
+
+// Reads cell `index` as a number that names a letter.
+std::optional<DataError> readLetter(std::string_view resource, int line,
+                                    const std::vector<std::string_view>& cells, std::size_t index,
+                                    const TableLimits& limits, int& letter) {
+    if (auto e = readNumber(resource, line, cells, index, letter)) {
+        return e;
+    }
+    return checkLetter(resource, line, index, letter, limits);
+}
+
 // Remembers the line of each key, so a repeated key can point at its first line.
 class KeyLines {
 public:
@@ -101,11 +128,10 @@ std::optional<DataError> missing(const std::string& path) {
     return DataError{path, 0, -1, "no such text resource"};
 }
 
-// Reads "Config/" + fileName and hands its text to `parse`.
+// Reads the resource at `path` and hands its text to `parse`.
 template <class Parse>
-std::optional<DataError> loadResource(const TextLoader& load, std::string_view fileName,
+std::optional<DataError> loadResource(const TextLoader& load, const std::string& path,
                                       Parse&& parse) {
-    const std::string path = resourcePath(fileName);
     const std::optional<std::string> text = load ? load(path) : std::nullopt;
     if (!text) {
         return missing(path);
@@ -116,7 +142,7 @@ std::optional<DataError> loadResource(const TextLoader& load, std::string_view f
 } // namespace
 
 std::optional<DataError> parseBasicTable(std::string_view resource, std::string_view text,
-                                         BasicTable& out) {
+                                         const TableLimits& limits, BasicTable& out) {
     KeyLines keys;
     return forEachDataLine(text, [&](int line, const std::vector<std::string_view>& cells) {
         if (auto e = checkCellCount(resource, line, cells, kBasicCells)) {
@@ -126,10 +152,10 @@ std::optional<DataError> parseBasicTable(std::string_view resource, std::string_
             return std::optional<DataError>{};
         }
         int key = 0, value = 0;
-        if (auto e = readNumber(resource, line, cells, 0, key)) {
+        if (auto e = readLetter(resource, line, cells, 0, limits, key)) {
             return e;
         }
-        if (auto e = readNumber(resource, line, cells, kOutputCell, value)) {
+        if (auto e = readLetter(resource, line, cells, kOutputCell, limits, value)) {
             return e;
         }
         if (!out.tryAdd(key, value)) {
@@ -141,7 +167,7 @@ std::optional<DataError> parseBasicTable(std::string_view resource, std::string_
 }
 
 std::optional<DataError> parseMergeTable(std::string_view resource, std::string_view text,
-                                         MergeTable& out) {
+                                         const TableLimits& limits, MergeTable& out) {
     KeyLines keys;
     std::vector<std::string_view> parts;
     return forEachDataLine(text, [&](int line, const std::vector<std::string_view>& cells) {
@@ -167,13 +193,16 @@ std::optional<DataError> parseMergeTable(std::string_view resource, std::string_
                     return std::optional<DataError>{
                         lineError(resource, line, c, numberProblem(cell, r))};
                 }
+                if (auto e = checkLetter(resource, line, c, letter, limits)) {
+                    return e;
+                }
                 recipe.vs.push_back(letter);
             }
             recipes.push_back(std::move(recipe));
         }
         // The key is read once the recipes are: a line bad in both reports the recipe.
         int key = 0;
-        if (auto e = readNumber(resource, line, cells, 0, key)) {
+        if (auto e = readLetter(resource, line, cells, 0, limits, key)) {
             return e;
         }
         if (!out.tryAdd(key, std::move(recipes))) {
@@ -185,9 +214,10 @@ std::optional<DataError> parseMergeTable(std::string_view resource, std::string_
 }
 
 std::optional<DataError> parseLevelTable(std::string_view resource, std::string_view text,
-                                         LevelTable& out, std::vector<std::string>& names) {
+                                         const TableLimits& limits, LevelTable& out,
+                                         std::vector<std::string>& names) {
     KeyLines keys;
-    return forEachDataLine(text, [&](int line, const std::vector<std::string_view>& cells) {
+    auto error = forEachDataLine(text, [&](int line, const std::vector<std::string_view>& cells) {
         if (auto e = checkCellCount(resource, line, cells, kLevelCells)) {
             return e;
         }
@@ -197,7 +227,7 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
                 continue;
             }
             int letter = 0;
-            if (auto e = readNumber(resource, line, cells, c, letter)) {
+            if (auto e = readLetter(resource, line, cells, c, limits, letter)) {
                 return e;
             }
             targets.push_back(letter);
@@ -207,41 +237,113 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
         if (auto e = readNumber(resource, line, cells, 0, key)) {
             return e;
         }
-        // A failing line adds neither its entry nor its name.
-        if (!out.tryAdd(key, std::move(targets))) {
+        if (key < 0 || key >= limits.levelCount) {
+            return std::optional<DataError>{lineError(
+                resource, line, 0,
+                "level " + std::to_string(key) + " is out of range (levels run from 0 to " +
+                    std::to_string(limits.levelCount - 1) + ")")};
+        }
+        if (out.contains(key)) {
             return std::optional<DataError>{keys.repeated(resource, line, key)};
         }
+        // Levels are found by key and their names by position: the two must agree.
+        if (static_cast<std::size_t>(key) != out.size()) {
+            return std::optional<DataError>{lineError(resource, line, 0,
+                                                      "level " + std::to_string(key) +
+                                                          " is out of order (expected level " +
+                                                          std::to_string(out.size()) + ")")};
+        }
+        // The name is shown to the player and written into the content check's JSON.
+        const std::string_view name = trimText(cells[1]);
+        if (!isValidUtf8(name)) {
+            return std::optional<DataError>{
+                lineError(resource, line, 1, '"' + std::string(name) + "\" is not valid UTF-8")};
+        }
+        // A failing line adds neither its entry nor its name.
+        out.tryAdd(key, std::move(targets));
         keys.note(key, line);
-        names.emplace_back(trimText(cells[1]));
+        names.emplace_back(name);
         return std::optional<DataError>{};
     });
+    if (!error && out.size() < static_cast<std::size_t>(std::max(limits.levelCount, 0))) {
+        error = DataError{std::string(resource), 0, -1,
+                          "level " + std::to_string(out.size()) + " is missing"};
+    }
+    return error;
+}
+
+std::optional<DataError> parseLetterList(std::string_view resource, std::string_view text,
+                                         int& letterCount) {
+    letterCount = 0;
+    int line = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        ++line;
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view row = trimText(text.substr(start, end - start));
+        start = end + 1;
+        if (row.empty() || row.front() == '#') {
+            continue;
+        }
+        const std::string_view cell = trimText(row.substr(0, row.find('|')));
+        int id = 0;
+        if (const NumberCell r = parseNumberCell(cell, id); r != NumberCell::Ok) {
+            return DataError{std::string(resource), line, -1,
+                             "letter ID " + numberProblem(cell, r)};
+        }
+        // Letters are numbered by their line, so the list's length bounds every letter ID.
+        if (id != letterCount) {
+            return DataError{std::string(resource), line, -1,
+                             "letter " + std::to_string(id) + " is out of order (expected letter " +
+                                 std::to_string(letterCount) + ")"};
+        }
+        ++letterCount;
+    }
+    return std::nullopt;
 }
 
 std::optional<DataError> loadBasicTable(const TextLoader& load, std::string_view fileName,
-                                        BasicTable& out) {
+                                        const TableLimits& limits, BasicTable& out) {
     out.clear();
-    return loadResource(load, fileName, [&](const std::string& path, std::string_view text) {
-        return parseBasicTable(path, text, out);
-    });
+    return loadResource(load, resourcePath(fileName),
+                        [&](const std::string& path, std::string_view text) {
+                            return parseBasicTable(path, text, limits, out);
+                        });
 }
 
-std::optional<DataError> loadMergeTable(const TextLoader& load, MergeTable& out) {
+std::optional<DataError> loadMergeTable(const TextLoader& load, const TableLimits& limits,
+                                        MergeTable& out) {
     out.clear();
-    return loadResource(load, kMergeFile, [&](const std::string& path, std::string_view text) {
-        return parseMergeTable(path, text, out);
-    });
+    return loadResource(load, resourcePath(kMergeFile),
+                        [&](const std::string& path, std::string_view text) {
+                            return parseMergeTable(path, text, limits, out);
+                        });
 }
 
-std::optional<DataError> loadLevelTable(const TextLoader& load, LevelTable& out,
-                                        std::vector<std::string>& names) {
+std::optional<DataError> loadLevelTable(const TextLoader& load, const TableLimits& limits,
+                                        LevelTable& out, std::vector<std::string>& names) {
     out.clear();
-    return loadResource(load, kLevelFile, [&](const std::string& path, std::string_view text) {
-        return parseLevelTable(path, text, out, names);
-    });
+    names.clear();
+    return loadResource(load, resourcePath(kLevelFile),
+                        [&](const std::string& path, std::string_view text) {
+                            return parseLevelTable(path, text, limits, out, names);
+                        });
+}
+
+std::optional<DataError> loadLetterList(const TextLoader& load, int& letterCount) {
+    letterCount = 0;
+    return loadResource(load, std::string(kLetterListPath),
+                        [&](const std::string& path, std::string_view text) {
+                            return parseLetterList(path, text, letterCount);
+                        });
 }
 
 std::optional<DataError> loadRuleTables(const TextLoader& load, RuleTables& out) {
     out = RuleTables{};
+    if (auto e = loadLetterList(load, out.letterCount)) {
+        return e;
+    }
+    const TableLimits limits{out.letterCount, Config::totalLevel};
     const std::pair<std::string_view, BasicTable*> basics[] = {
         {kFlipCounterClockwiseFile, &out.Flip_Counter_Clockwise_Config},
         {kMirrorVerticalFile, &out.Mirror_Vertical_Config},
@@ -250,23 +352,43 @@ std::optional<DataError> loadRuleTables(const TextLoader& load, RuleTables& out)
         {kMirrorHorizontalFile, &out.Mirror_Horizontal_Config},
     };
     for (const auto& [file, table] : basics) {
-        if (auto e = loadBasicTable(load, file, *table)) {
+        if (auto e = loadBasicTable(load, file, limits, *table)) {
             return e;
         }
     }
-    if (auto e = loadMergeTable(load, out.MergeConfig)) {
+    if (auto e = loadMergeTable(load, limits, out.MergeConfig)) {
         return e;
     }
-    return loadLevelTable(load, out.LevelConfig, out.levelName);
+    return loadLevelTable(load, limits, out.LevelConfig, out.levelName);
 }
 
-TextLoader textLoaderOf(const TextResources& texts) {
-    return [&texts](const std::string& path) { return texts.load(path); };
+namespace {
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+} // namespace
 
 TextLoader directoryTextLoader(std::string dir) {
-    auto texts = std::make_shared<const FileTextResources>(std::move(dir));
-    return [texts](const std::string& path) { return texts->load(path); };
+    return [root = std::filesystem::path(std::move(dir))](
+               const std::string& path) -> std::optional<std::string> {
+        const std::string base = (root / path).string();
+        for (const char* ext : {".csv", ".txt"}) {
+            if (auto text = readRegularFile(base + ext)) {
+                return text;
+            }
+        }
+        return std::nullopt;
+    };
 }
 
 } // namespace glyph

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rules/RuleTables.h"
+#include "rules/tables/RuleTables.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,10 @@
-#include "map/LineBase.h"
+#include "rules/BuildingLink.h"
 
 #include "rules/BuildingBase.h"
 
 namespace glyph {
 
-int LineBase::letter() const {
+int BuildingLink::letter() const {
     return from ? from->outputID() : 0;
 }
 

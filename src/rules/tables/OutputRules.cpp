@@ -1,4 +1,4 @@
-#include "rules/OutputRules.h"
+#include "rules/tables/OutputRules.h"
 
 #include <cstdint>
 #include <vector>

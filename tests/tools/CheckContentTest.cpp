@@ -1,0 +1,70 @@
+// `glyphmill --check-content` on damaged copies of the shipped tables: status 1 and one
+// located line on stderr, never a crash.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+TEST(CheckContent, ADamagedTableIsStatusOneAndOneLocatedLine) {
+    const fs::path assets = fs::path(GLYPH_SOURCE_DIR) / "assets";
+    const std::string level = slurp(assets / "Config/Dev Config - Level.csv");
+    const std::string head = "Level,Name,Targets\n0,First Light,";
+    ASSERT_EQ(level.rfind(head, 0), 0u);
+    std::string crOnly = level;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"Dev Config - Level.csv",
+         "Level,Name,Targets\n0,First Light\xFF," + level.substr(head.size()),
+         "Config/Dev Config - Level:2: cell 1: \"First Light\\xff\" is not valid UTF-8\n"},
+        {"Dev Config - Curve.csv", "Letter,Name,Becomes,Output\n1,I,C,2147483647\n",
+         "Config/Dev Config - Curve:2: cell 3: letter 2147483647 has no picture\n"},
+        {"Dev Config - Level.csv", crOnly, "Config/Dev Config - Level: level 0 is missing\n"},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("glyph_check_" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(assets / "Config", dir / "Config", fs::copy_options::recursive);
+        fs::copy(assets / "Letters", dir / "Letters", fs::copy_options::recursive);
+        spit(dir / "Config" / c.file, c.text);
+        const std::string cmd = std::string("'") + GLYPH_EXE + "' --check-content '" +
+                                dir.string() + "' >'" + (dir / "out").string() + "' 2>'" +
+                                (dir / "err").string() + "'";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << c.err;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << c.err;
+        EXPECT_EQ(slurp(dir / "err"), c.err);
+        EXPECT_EQ(slurp(dir / "out"), "");
+    }
+    fs::remove_all(dir);
+}
+
+} // namespace

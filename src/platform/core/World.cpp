@@ -94,6 +94,9 @@ void World::destroy(Node* node) {
     if (wasActive) {
         node->syncSubtree();
     }
+    // Its animation ends now, like its routines; what starts before the end of the frame
+    // goes with the nodes then.
+    tweens_->killWithin(*node);
     destroyQueue_.push_back(node->handle());
 }
 
@@ -107,6 +110,7 @@ void World::destroyImmediate(Node* node) {
         node->syncSubtree();
     }
     tearDown(*node);
+    tweens_->killWithin(*node);
     auto& siblings = node->parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [node](const std::unique_ptr<Node>& p) { return p.get() == node; });

@@ -81,15 +81,6 @@ Node* ObjectPool::spawn(std::string_view name, Node* parent, bool keepWorldPlace
     return n;
 }
 
-// A copy back in the pool is no longer animated: its tweens die without completing, so a
-// later spawn starts from a still object.
-void ObjectPool::killTweens(Node& node) {
-    world_.tweens().killTarget(node.handle());
-    for (const auto& child : node.children()) {
-        killTweens(*child);
-    }
-}
-
 void ObjectPool::despawn(Node* node) {
     if (!node || node == &world_.root()) {
         return;
@@ -108,7 +99,9 @@ void ObjectPool::despawn(Node* node) {
     if (rec != records_.end() && rec->second.idle) {
         return;
     }
-    killTweens(*node);
+    // Back in the pool it is no longer animated: its tweens die without completing, so a
+    // later spawn starts from a still object.
+    world_.tweens().killWithin(*node);
     node->setParent(&store, true);
     if (rec == records_.end()) {
         records_.emplace(node->handle(), Record{nullptr, true});

@@ -62,7 +62,6 @@ public:
     Node& storage();
 
 private:
-    void killTweens(Node& node);
     struct Template {
         std::string name;
         Factory factory;

@@ -291,3 +291,12 @@ TEST_F(Pool, ACopysOwnReferencesFollowItIntoItsNextUse) {
     EXPECT_TRUE(pool.isIdle(token));
     EXPECT_EQ(pool.spawn("Token", scene), token);
 }
+
+TEST_F(Pool, APartMarkedForDestructionStillGoesWhenItsCopyIsGivenBack) {
+    Node* a = pool.spawn("Token", scene);
+    world.destroy(a->findChild("Visual"));
+    pool.despawn(a);
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(a->findChild("Visual"), nullptr);
+    EXPECT_EQ(pool.spawn("Token", scene), a);
+}

@@ -65,7 +65,8 @@ public:
     Sequence& onComplete(TweenCallback callback);
     Sequence& onUpdate(TweenCallback callback);
     Sequence& realTime(bool on = true);
-    // killTarget(target) finds a sequence by this target as well as by its tweens' targets.
+    // killTarget(target) finds a sequence by this target as well as by its tweens' targets,
+    // and the sequence dies with that node: give it the node its callbacks touch.
     Sequence& target(Handle target);
     // Length of the timeline built so far, without the sequence's own delay.
     float duration() const;

@@ -236,7 +236,8 @@ struct Blinker : Component {
     }
 };
 
-Routine awaitBlink(Blinker* b, int* after) {
+// The component comes second, so only the awaited member routine names it.
+Routine awaitBlink(int* after, Blinker* b) {
     co_await WaitForFrame{};
     co_await b->blink();
     ++*after;
@@ -264,7 +265,7 @@ TEST(RoutineStop, WithTheComponentWhoseRoutineItRuns) {
         Node* lamp = w.world.createNode("lamp");
         auto* blinker = lamp->addComponent<Blinker>();
         int after = 0;
-        const RoutineHandle h = c.nested ? w.routines.start(w.host, awaitBlink(blinker, &after))
+        const RoutineHandle h = c.nested ? w.routines.start(w.host, awaitBlink(&after, blinker))
                                          : w.routines.start(w.host, blinker->blink());
         w.step(3);
         EXPECT_EQ(blinker->blinks, c.nested ? 2 : 3);

@@ -1,6 +1,10 @@
+#include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/StateSwitcher.h"
 
 #include "support/HeapCount.h"
 
@@ -216,4 +220,83 @@ TEST_F(Pool, WarmPoolAllocatesNothing) {
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(built, 20);
+}
+
+TEST_F(Pool, HandlesFromAnEarlierUseResolveToNothing) {
+    Node* a = pool.spawn("Token", scene);
+    Node* visual = a->findChild("Visual");
+    const Handle root = a->handle();
+    const Handle part = visual->handle();
+    pool.despawn(a);
+    EXPECT_EQ(world.resolve(root), nullptr); // a removed token is gone at once
+    EXPECT_EQ(world.resolve(part), nullptr);
+    ASSERT_EQ(pool.spawn("Token", scene), a); // the same object, its next use
+    EXPECT_EQ(world.resolve(root), nullptr);
+    EXPECT_EQ(world.resolve(part), nullptr);
+    EXPECT_EQ(world.resolve(a->handle()), a);
+    EXPECT_EQ(world.resolve(visual->handle()), visual);
+    EXPECT_EQ(pool.templateOf(a), "Token");
+    EXPECT_EQ(pool.liveCount("Token"), 1u);
+
+    // Tweens on the old handles neither drive nor kill the new use's.
+    bool staleRan = false;
+    world.tweens().floatTo(
+        part, [] { return 0.0f; }, [&](float) { staleRan = true; }, 1, 0.5f);
+    const TweenHandle current = world.tweens().localScale(*visual, {2, 2, 1}, 0.5f);
+    world.frame(1.0 / 60.0);
+    EXPECT_FALSE(staleRan);
+    world.tweens().killTarget(root);
+    world.tweens().killTarget(part);
+    EXPECT_TRUE(world.tweens().isActive(current));
+
+    // A spawn gives a new use even to a copy never handed out before.
+    pool.prewarm("Token", 1);
+    Node* fresh = pool.storage().child(pool.storage().childCount() - 1);
+    const Handle built = fresh->handle();
+    ASSERT_EQ(pool.spawn("Token", scene), fresh);
+    EXPECT_EQ(world.resolve(built), nullptr);
+}
+
+// The parts of a copy keep pointing at each other from one use to the next, and a copy
+// parked inside another copy stays the pool's.
+TEST_F(Pool, ACopysOwnReferencesFollowItIntoItsNextUse) {
+    pool.registerTemplate("Lever", [](Node& parent) {
+        World& w = parent.world();
+        Node* root = w.createNode("Lever", &parent);
+        Node* knob = w.createNode("Knob", root);
+        Node* on = w.createNode("On", root);
+        Node* art = w.createNode("Art", root);
+        root->addComponent<Button>()->setTargetGraphic(knob->addComponent<Image>());
+        auto* sw = root->addComponent<StateSwitcher>();
+        sw->addLook();
+        sw->addLook().show(on);
+        root->addComponent<SkeletonAnimation>()->setTarget(art);
+        return root;
+    });
+    Node* lever = pool.spawn("Lever", scene);
+    Node* token = pool.spawn("Token", lever->findChild("Knob"));
+    pool.despawn(lever);
+    ASSERT_EQ(pool.spawn("Lever", scene), lever);
+    EXPECT_EQ(lever->getComponent<Button>()->targetGraphic(),
+              lever->findChild("Knob")->getComponent<Image>());
+    auto* sw = lever->getComponent<StateSwitcher>();
+    sw->setState(0);
+    EXPECT_FALSE(lever->findChild("On")->activeSelf());
+    sw->setState(1);
+    EXPECT_TRUE(lever->findChild("On")->activeSelf());
+    EXPECT_EQ(lever->getComponent<SkeletonAnimation>()->target(), lever->findChild("Art"));
+
+    EXPECT_EQ(pool.templateOf(token), "Token");
+    pool.despawn(token);
+    EXPECT_TRUE(pool.isIdle(token));
+    EXPECT_EQ(pool.spawn("Token", scene), token);
+}
+
+TEST_F(Pool, APartMarkedForDestructionStillGoesWhenItsCopyIsGivenBack) {
+    Node* a = pool.spawn("Token", scene);
+    world.destroy(a->findChild("Visual"));
+    pool.despawn(a);
+    world.frame(1.0 / 60.0);
+    EXPECT_EQ(a->findChild("Visual"), nullptr);
+    EXPECT_EQ(pool.spawn("Token", scene), a);
 }

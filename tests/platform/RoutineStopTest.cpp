@@ -222,3 +222,63 @@ TEST(RoutineStop, SchedulerTeardownDestroysUnownedRoutines) {
     }
     EXPECT_TRUE(gone);
 }
+
+namespace {
+
+// Its routine touches the component after every wait.
+struct Blinker : Component {
+    int blinks = 0;
+    Routine blink() {
+        for (;;) {
+            co_await WaitForFrame{};
+            ++blinks;
+        }
+    }
+};
+
+// The component comes second, so only the awaited member routine names it.
+Routine awaitBlink(int* after, Blinker* b) {
+    co_await WaitForFrame{};
+    co_await b->blink();
+    ++*after;
+}
+
+} // namespace
+
+// A routine of another component, run by the host or awaited by the host's routine, holds
+// that component: it stops when that component's node goes, not only with the host's.
+TEST(RoutineStop, WithTheComponentWhoseRoutineItRuns) {
+    struct Case {
+        const char* name;
+        bool nested;
+        std::function<void(World&, Node&)> end;
+    };
+    const Case cases[] = {
+        {"run by the host, destroyed", false, [](World& w, Node& n) { w.destroyImmediate(&n); }},
+        {"awaited, destroyed", true, [](World& w, Node& n) { w.destroyImmediate(&n); }},
+        {"run by the host, switched off", false, [](World&, Node& n) { n.setActive(false); }},
+        {"awaited, switched off", true, [](World&, Node& n) { n.setActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoutineWorld w;
+        Node* lamp = w.world.createNode("lamp");
+        auto* blinker = lamp->addComponent<Blinker>();
+        int after = 0;
+        const RoutineHandle h = c.nested ? w.routines.start(w.host, awaitBlink(&after, blinker))
+                                         : w.routines.start(w.host, blinker->blink());
+        w.step(3);
+        EXPECT_EQ(blinker->blinks, c.nested ? 2 : 3);
+        c.end(w.world, *lamp);
+        EXPECT_FALSE(w.routines.isRunning(h));
+        w.step(3);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(w.routines.runningCount(), 0u);
+    }
+    RoutineWorld w;
+    Node* lamp = w.world.createNode("lamp");
+    auto* blinker = lamp->addComponent<Blinker>();
+    lamp->setActive(false);
+    EXPECT_FALSE(w.routines.start(w.host, blinker->blink()));
+    EXPECT_EQ(w.world.log().lines().back().level, LogLevel::Warning);
+}

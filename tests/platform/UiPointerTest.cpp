@@ -1,4 +1,5 @@
 #include "platform/core/World.h"
+#include "platform/pool/ObjectPool.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FadeGroup.h"
@@ -328,6 +329,23 @@ TEST_F(UiPointer, HandlersMayDestroyWhatOthersPress) {
     journal.clear();
     tap({100, 400}, {100, 400});
     EXPECT_EQ(journal, (Log{"chip.down#0"}));
+}
+
+TEST_F(UiPointer, APressOnACopyGivenBackDoesNotReachItsNextUse) {
+    world.pool().registerTemplate("Crate", [this](Node& parent) {
+        Node* n = box("Crate", {0, 0}, {100, 100}, &parent);
+        n->addComponent<Recorder>(journal, "crate");
+        return n;
+    });
+    Node* crate = world.pool().spawn("Crate", nullptr, false);
+    crate->setLocalPosition({100, 100, 0});
+    world.input().fingerDown(0, {100, 100});
+    world.frame(kFrame);
+    world.pool().despawn(crate);
+    ASSERT_EQ(world.pool().spawn("Crate", nullptr, false), crate); // same place, new use
+    world.input().fingerUp(0, {100, 100});
+    world.frame(kFrame);
+    EXPECT_EQ(journal, (Log{"crate.down#0"}));
 }
 
 } // namespace

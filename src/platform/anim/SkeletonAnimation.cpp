@@ -167,4 +167,8 @@ void SkeletonAnimation::applyPose() {
     }
 }
 
+void SkeletonAnimation::onHandlesRenewed() {
+    target_ = world().carryOver(target_);
+}
+
 } // namespace glyph

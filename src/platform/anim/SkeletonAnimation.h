@@ -61,6 +61,7 @@ public:
     // Moves time on by `dt` seconds and applies the pose (onUpdate does this every frame).
     void advance(float dt);
     void onUpdate() override;
+    void onHandlesRenewed() override;
 
 private:
     struct Entry {

@@ -16,6 +16,7 @@ class World;
 //   onDestroy  once, when its node is destroyed (only if onCreate ran)
 //   onAppPause(true/false) when the app loses or regains the foreground
 //   onAppQuit  when the app is about to quit
+//   onHandlesRenewed  when its node's subtree got new handles (World::renewHandles)
 class Component {
 public:
     Component() = default;
@@ -39,6 +40,9 @@ public:
     virtual void onDestroy() {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onAppQuit() {}
+    // Handles this component keeps to nodes of the renewed subtree (parts of the same
+    // object) are carried over here with world().carryOver(). Change nothing else.
+    virtual void onHandlesRenewed() {}
 
 private:
     friend class Node;

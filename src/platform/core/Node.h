@@ -143,7 +143,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool pendingDestroy_ = false;
-    bool tornDown_ = false; // its components have had their onDestroy
+    bool tornDown_ = false;             // its components have had their onDestroy
+    bool renewing_ = false;             // in the subtree World::renewHandles is renewing
+    std::uint32_t priorGeneration_ = 0; // while renewing: the generation it had
     Vec3 position_;
     float rotation_ = 0;
     Vec3 scale_{1, 1, 1};

@@ -60,7 +60,9 @@ void World::unregisterNode(Handle handle) {
         return;
     }
     s.node = nullptr;
-    ++s.generation;
+    if (++s.generation == 0) {
+        s.generation = 1;
+    }
     freeSlots_.push_back(handle.id);
 }
 
@@ -70,6 +72,59 @@ Node* World::resolve(Handle handle) const {
     }
     const Slot& s = slots_[handle.id];
     return s.generation == handle.generation ? s.node : nullptr;
+}
+
+void World::renewHandles(Node& top, RenewedFn renewed, void* context) {
+    renewSlots(top, renewed, context);
+    renewing_ = true;
+    // A node marked for destruction must still go at the end of the frame.
+    for (Handle& h : destroyQueue_) {
+        h = carryOver(h);
+    }
+    tellRenewed(top);
+    renewing_ = false;
+    endRenewal(top);
+}
+
+void World::renewSlots(Node& node, RenewedFn renewed, void* context) {
+    const Handle old = node.handle_;
+    Slot& s = slots_[old.id];
+    if (++s.generation == 0) {
+        s.generation = 1;
+    }
+    node.handle_ = {old.id, s.generation};
+    node.priorGeneration_ = old.generation;
+    node.renewing_ = true;
+    if (renewed) {
+        renewed(context, node, old);
+    }
+    for (const auto& child : node.children_) {
+        renewSlots(*child, renewed, context);
+    }
+}
+
+void World::tellRenewed(Node& node) {
+    for (const auto& c : node.components_) {
+        c->onHandlesRenewed();
+    }
+    for (const auto& child : node.children_) {
+        tellRenewed(*child);
+    }
+}
+
+void World::endRenewal(Node& node) {
+    node.renewing_ = false;
+    for (const auto& child : node.children_) {
+        endRenewal(*child);
+    }
+}
+
+Handle World::carryOver(Handle h) const {
+    if (!renewing_ || h.id == 0 || h.id >= slots_.size()) {
+        return h;
+    }
+    const Node* n = slots_[h.id].node;
+    return n && n->renewing_ && n->priorGeneration_ == h.generation ? n->handle_ : h;
 }
 
 void World::registerComponent(Component* component) {
@@ -94,6 +149,9 @@ void World::destroy(Node* node) {
     if (wasActive) {
         node->syncSubtree();
     }
+    // Its animation ends now, like its routines; what starts before the end of the frame
+    // goes with the nodes then.
+    tweens_->killWithin(*node);
     destroyQueue_.push_back(node->handle());
 }
 
@@ -107,6 +165,7 @@ void World::destroyImmediate(Node* node) {
         node->syncSubtree();
     }
     tearDown(*node);
+    tweens_->killWithin(*node);
     auto& siblings = node->parent_->children_;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [node](const std::unique_ptr<Node>& p) { return p.get() == node; });

@@ -50,6 +50,15 @@ public:
     // Destroys at once. Not to be called from inside that subtree's own callbacks.
     void destroyImmediate(Node* node);
     Node* resolve(Handle handle) const;
+    // Gives every node of the subtree a new generation: handles made to them before
+    // resolve to nothing from now on (the pool does this to a copy on every spawn and give
+    // back, so each use is a new object to the outside). `renewed`, when given, hears every
+    // node with its old handle; then each component in the subtree gets onHandlesRenewed.
+    using RenewedFn = void (*)(void* context, Node& node, Handle old);
+    void renewHandles(Node& top, RenewedFn renewed = nullptr, void* context = nullptr);
+    // Inside onHandlesRenewed: the new handle of the node of the renewed subtree that `h`
+    // named just before; any other handle as it is.
+    Handle carryOver(Handle h) const;
     // A path of names from the root, "Canvas/HomeUI/BtnPlay".
     Node* find(std::string_view path) const { return root_->find(path); }
 
@@ -77,6 +86,9 @@ private:
     void runStarts();
     void runUpdates();
     void flushDestroyed();
+    void renewSlots(Node& node, RenewedFn renewed, void* context);
+    void tellRenewed(Node& node);
+    void endRenewal(Node& node);
     // Calls onDestroy below `node`, children first, and forgets the components.
     void tearDown(Node& node);
     void tearDownComponents(Node& node);
@@ -100,6 +112,7 @@ private:
     bool paused_ = false;
     bool quitRequested_ = false;
     bool tearingDown_ = false;
+    bool renewing_ = false;
 };
 
 } // namespace glyph

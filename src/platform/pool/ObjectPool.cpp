@@ -74,20 +74,12 @@ Node* ObjectPool::spawn(std::string_view name, Node* parent, bool keepWorldPlace
             return nullptr;
         }
     }
+    renew(*n); // a new use
     records_[n->handle()].idle = false;
     // Move it while it is switched off, so its components wake once, in the new place.
     n->setParent(parent ? parent : &world_.root(), keepWorldPlacement);
     n->setActive(true);
     return n;
-}
-
-// A copy back in the pool is no longer animated: its tweens die without completing, so a
-// later spawn starts from a still object.
-void ObjectPool::killTweens(Node& node) {
-    world_.tweens().killTarget(node.handle());
-    for (const auto& child : node.children()) {
-        killTweens(*child);
-    }
 }
 
 void ObjectPool::despawn(Node* node) {
@@ -108,8 +100,12 @@ void ObjectPool::despawn(Node* node) {
     if (rec != records_.end() && rec->second.idle) {
         return;
     }
-    killTweens(*node);
+    // Back in the pool it is no longer animated: its tweens die without completing, so a
+    // later spawn starts from a still object.
+    world_.tweens().killWithin(*node);
     node->setParent(&store, true);
+    renew(*node); // the use has ended
+    rec = records_.find(node->handle());
     if (rec == records_.end()) {
         records_.emplace(node->handle(), Record{nullptr, true});
         ++adopted_;
@@ -119,6 +115,25 @@ void ObjectPool::despawn(Node* node) {
     if (rec->second.from) {
         rec->second.from->idle.push_back(node->handle());
     }
+}
+
+void ObjectPool::renew(Node& node) {
+    world_.renewHandles(
+        node,
+        [](void* pool, Node& n, Handle old) {
+            static_cast<ObjectPool*>(pool)->rekey(old, n.handle());
+        },
+        this);
+}
+
+void ObjectPool::rekey(Handle old, Handle now) {
+    const auto it = records_.find(old);
+    if (it == records_.end()) {
+        return;
+    }
+    auto entry = records_.extract(it); // moves the entry without allocating
+    entry.key() = now;
+    records_.insert(std::move(entry));
 }
 
 void ObjectPool::prewarm(std::string_view name, std::size_t count) {

@@ -23,6 +23,11 @@ class World;
 // copy off and parks it under a hidden, inactive pool node. Copies are built under that
 // hidden node too, so their components first wake when spawn() moves them into the scene.
 // Once a template has enough idle copies, spawn and despawn allocate nothing.
+//
+// Each spawn and each give-back gives the copy's whole subtree new handles: a handle kept
+// from an earlier use (to the copy or to any node below it) resolves to nothing, and so do
+// tweens and pointer presses keyed by it. The copy's own components carry their handles to
+// its parts over (Component::onHandlesRenewed).
 class ObjectPool {
 public:
     // Builds one copy under `parent` and returns its root.
@@ -62,7 +67,6 @@ public:
     Node& storage();
 
 private:
-    void killTweens(Node& node);
     struct Template {
         std::string name;
         Factory factory;
@@ -75,6 +79,9 @@ private:
 
     Node* build(Template& t);
     Node* takeIdle(Template& t);
+    // New handles for the copy's whole subtree; the records follow them.
+    void renew(Node& node);
+    void rekey(Handle old, Handle now);
 
     World& world_;
     Handle storage_;

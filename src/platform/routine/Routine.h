@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/core/Component.h"
 #include "platform/routine/FramePool.h"
 #include "platform/routine/Waits.h"
 
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace glyph {
@@ -30,7 +32,9 @@ class RoutineScheduler;
 //
 // Parameters are copied into the frame but what they refer to is not: pass by value what the
 // routine uses after its first wait. A routine does nothing until it is started
-// (RoutineScheduler::start); an unstarted one is destroyed with its Routine object. It may
+// (RoutineScheduler::start); an unstarted one is destroyed with its Routine object. A member
+// routine of a component also belongs to that component, wherever it runs (started by
+// another owner, or awaited by another routine): see RoutineScheduler. It may
 // co_await only the waits of Waits.h and other Routines. Its frame comes from FramePool. An
 // exception escaping a routine is logged as an error and ends that routine (and the routines
 // awaiting it).
@@ -71,6 +75,12 @@ public:
     };
 
     struct promise_type {
+        promise_type() noexcept = default;
+        // A member routine of a component (or one whose first parameter is a component)
+        // uses that component: it is stopped with it, whoever runs it.
+        template <class First, class... Rest>
+        explicit promise_type(First& first, Rest&...) noexcept : self(componentOf(first)) {}
+
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
@@ -94,6 +104,20 @@ public:
         RoutineScheduler* scheduler = nullptr;
         std::uint32_t slot = 0;
         Handle parent; // the routine awaiting this one, if it is nested
+        const Component* self = nullptr;
+
+    private:
+        template <class T> static const Component* componentOf(T& value) noexcept {
+            using U = std::remove_cv_t<T>;
+            if constexpr (std::is_pointer_v<U>) {
+                if constexpr (std::is_convertible_v<U, const Component*>) {
+                    return value;
+                }
+            } else if constexpr (std::is_convertible_v<U*, const Component*>) {
+                return &value;
+            }
+            return nullptr;
+        }
     };
 
     Routine() noexcept = default;

@@ -55,6 +55,12 @@ RoutineHandle RoutineScheduler::start(const Component* owner, Routine routine) {
                              " is inactive");
         return {};
     }
+    const Component* self = routine.handle_.promise().self;
+    if (self && self != owner && !self->node().activeInHierarchy()) {
+        world_.log().warning("Routine not started: it is a routine of " + self->node().path() +
+                             ", which is inactive");
+        return {};
+    }
     std::uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -76,6 +82,7 @@ RoutineHandle RoutineScheduler::start(const Component* owner, Routine routine) {
     s.leaf = h;
     s.state = State::Live;
     s.waiting = false;
+    s.foreign = self && self != owner;
     owners_[index] = owner;
     ++live_;
     const RoutineHandle handle{index + 1, s.generation};
@@ -104,10 +111,29 @@ void RoutineScheduler::stopOwnedBy(const Component* owner) {
     }
     // Destroying a frame may start or stop others, so look each slot up afresh.
     for (std::uint32_t i = 0; i < owners_.size(); ++i) {
-        if (owners_[i] == owner && slots_[i].state == State::Live) {
+        if (slots_[i].state == State::Live &&
+            (owners_[i] == owner || (slots_[i].foreign && uses(i, owner)))) {
             retire(i);
             destroyIfIdle(i);
         }
+    }
+}
+
+bool RoutineScheduler::uses(std::uint32_t index, const Component* component) const {
+    for (Routine::Handle h = slots_[index].leaf; h; h = h.promise().parent) {
+        if (h.promise().self == component) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RoutineScheduler::enter(std::uint32_t index, Routine::Handle child) {
+    Slot& s = slots_[index];
+    s.leaf = child;
+    const Component* self = child.promise().self;
+    if (self && self != owners_[index]) {
+        s.foreign = true;
     }
 }
 

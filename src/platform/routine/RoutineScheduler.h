@@ -34,7 +34,10 @@ class Component;
 // goes inactive in the hierarchy or is destroyed (disabling the component alone does not stop
 // them). start() refuses (empty handle, warning
 // line) an owner whose node is already inactive. A null owner means an unowned routine,
-// which runs until it ends or is stopped.
+// which runs until it ends or is stopped. A routine also belongs to every component whose
+// member routine it is or is awaiting (its frame holds that component): the whole chain
+// stops when that component's node goes inactive or is destroyed, and start() refuses a
+// member routine of a component whose node is inactive, as it refuses such an owner.
 //
 // Stopping destroys the routine's frame (its locals' destructors run). Stopping is safe
 // from anywhere: from a component callback, from another routine, or from the routine
@@ -53,7 +56,8 @@ public:
     RoutineHandle start(const Component* owner, Routine routine);
     void stop(RoutineHandle handle);
     bool isRunning(RoutineHandle handle) const;
-    // Stops every routine owned by this component (it was destroyed or deactivated).
+    // Stops every routine owned by this component or running one of its member routines
+    // (its node was destroyed or deactivated).
     void stopOwnedBy(const Component* owner);
 
     // Runs `action` once after `seconds` of game time, as a routine owned by `owner`. The
@@ -86,6 +90,8 @@ private:
         State state = State::Free;
         bool resuming = false;
         bool waiting = false;
+        // Some frame of the chain is a member routine of a component other than the owner.
+        bool foreign = false;
         Routine::WaitKind kind = Routine::WaitKind::Frame;
         std::uint64_t sinceFrame = 0;
         double since = 0;
@@ -108,11 +114,12 @@ private:
     // Takes a live routine out of play; its frame goes when nothing is running it.
     void retire(std::uint32_t index);
     void destroyIfIdle(std::uint32_t index);
+    bool uses(std::uint32_t index, const Component* component) const;
     void compact();
 
     // Called from inside the routines.
     void beginWait(std::uint32_t index, Routine::WaitKind kind, double seconds);
-    void enter(std::uint32_t index, Routine::Handle child) { slots_[index].leaf = child; }
+    void enter(std::uint32_t index, Routine::Handle child);
     void leave(std::uint32_t index, Routine::Handle parent) { slots_[index].leaf = parent; }
     bool live(std::uint32_t index) const { return slots_[index].state == State::Live; }
     void fail(std::uint32_t index, const char* what);

@@ -367,6 +367,35 @@ bool TweenManager::targets(std::uint32_t index, Handle target) const {
     return false;
 }
 
+bool TweenManager::targetsWithin(std::uint32_t index, const Node& top) const {
+    const Record& r = rec(index);
+    if (r.target) {
+        const Node* n = world_.resolve(r.target);
+        if (n && (n == &top || n->isDescendantOf(&top))) {
+            return true;
+        }
+    }
+    for (std::uint32_t c = r.firstChild; c != 0; c = rec(c - 1).nextSibling) {
+        if (targetsWithin(c - 1, top)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TweenManager::orphaned(std::uint32_t index) const {
+    const Record& r = rec(index);
+    if (r.target && !world_.resolve(r.target)) {
+        return true;
+    }
+    for (std::uint32_t c = r.firstChild; c != 0; c = rec(c - 1).nextSibling) {
+        if (orphaned(c - 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TweenManager::kill(TweenHandle handle, bool complete) {
     if (!live(handle)) {
         return;
@@ -395,6 +424,21 @@ int TweenManager::killTarget(Handle target, bool complete) {
         if (r && r->parent == 0 && targets(h.id - 1, target)) {
             ++killed;
             kill(h, complete);
+        }
+    }
+    return killed;
+}
+
+int TweenManager::killWithin(const Node& top) {
+    Busy busy(*this);
+    int killed = 0;
+    const std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const TweenHandle h = running_[i];
+        const Record* r = live(h);
+        if (r && r->parent == 0 && targetsWithin(h.id - 1, top)) {
+            ++killed;
+            retire(h.id - 1);
         }
     }
     return killed;
@@ -444,6 +488,12 @@ TweenManager::Step TweenManager::drive(std::uint32_t index, double t, TweenHandl
     Record& r = rec(index);
     if (r.kind == Kind::Call) {
         return Step::Finished;
+    }
+    // What is left of a sequence may be callbacks that touch a node whose tween has ended:
+    // the node going ends them too.
+    if (r.kind == Kind::Sequence && index == root.id - 1 && orphaned(index)) {
+        retire(index);
+        return Step::Killed;
     }
     double p = t - r.delay;
     if (p + kEps < 0) {

@@ -65,7 +65,8 @@ public:
     Sequence& onComplete(TweenCallback callback);
     Sequence& onUpdate(TweenCallback callback);
     Sequence& realTime(bool on = true);
-    // killTarget(target) finds a sequence by this target as well as by its tweens' targets.
+    // killTarget(target) finds a sequence by this target as well as by its tweens' targets,
+    // and the sequence dies with that node: give it the node its callbacks touch.
     Sequence& target(Handle target);
     // Length of the timeline built so far, without the sequence's own delay.
     float duration() const;
@@ -99,9 +100,12 @@ private:
 // It runs on game time unless realTime() is set. A tween made before the world's tween pass
 // takes that frame's time step; one made inside a tween callback starts with the next frame.
 // The target is a weak node handle: once it no longer resolves, the tween dies quietly (no
-// setter call, no callback). An empty target handle means "no target": the getter and
-// setter are then the caller's to keep valid. Callbacks may start and kill any tween,
-// their own included. Records and callbacks live in pools: steady play allocates nothing.
+// setter call, no callback). A sequence belongs to every node its tweens target (ended ones
+// too) and to its own target(): when any of them is destroyed it dies whole, callbacks
+// still ahead included. A node that is only switched off keeps its tweens. An empty target
+// handle means "no target": the getter and setter are then the caller's to keep valid. Callbacks
+// may start and kill any tween, their own included. Records and callbacks live in pools: steady
+// play allocates nothing.
 class TweenManager {
 public:
     explicit TweenManager(World& world);
@@ -149,6 +153,9 @@ public:
     // Kills every tween and sequence on `target` (a sequence also when one of its tweens
     // is on it). Returns how many were killed.
     int killTarget(Handle target, bool complete = false);
+    // Kills, without completing, every tween and sequence with a target in the subtree of
+    // `top` (the world calls it when that subtree is destroyed). Returns how many.
+    int killWithin(const Node& top);
     void killAll(bool complete = false);
     // Seeds the generator from which shakes draw their random sources.
     void seedRandom(std::uint32_t seed) { random_.seed(seed); }
@@ -177,6 +184,8 @@ private:
     void compact();
     void finish(std::uint32_t index);
     bool targets(std::uint32_t index, Handle target) const;
+    bool targetsWithin(std::uint32_t index, const Node& top) const;
+    bool orphaned(std::uint32_t index) const;
     bool adopt(TweenHandle sequence, TweenHandle child, Place place, double at);
     void addCallback(TweenHandle sequence, TweenCallback callback, Place place, double at);
     void link(std::uint32_t sequence, std::uint32_t child, Place place, double at);

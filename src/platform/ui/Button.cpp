@@ -103,6 +103,10 @@ void Button::setTargetGraphic(Image* image) {
     refreshTint();
 }
 
+void Button::onHandlesRenewed() {
+    targetNode_ = world().carryOver(targetNode_);
+}
+
 void Button::onDisable() {
     pressCount_ = 0;
     if (Image* g = targetGraphic()) {

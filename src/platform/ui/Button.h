@@ -56,6 +56,7 @@ public:
     void onEnable() override { refreshTint(); }
     void onUpdate() override { refreshTint(); } // fade groups change under us
     void onDisable() override;
+    void onHandlesRenewed() override;
 
 private:
     struct Entry {

@@ -85,4 +85,16 @@ void StateSwitcher::setState(int state) {
     }
 }
 
+void StateSwitcher::onHandlesRenewed() {
+    const World& w = world();
+    for (Look& l : looks_) {
+        for (Handle& h : l.nodes_) {
+            h = w.carryOver(h);
+        }
+        for (Look::Override& o : l.overrides_) {
+            o.node = w.carryOver(o.node);
+        }
+    }
+}
+
 } // namespace glyph

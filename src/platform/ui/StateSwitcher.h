@@ -54,6 +54,8 @@ public:
     void setState(int state);
     int state() const { return state_; }
 
+    void onHandlesRenewed() override;
+
 private:
     std::vector<Look> looks_;
     int state_ = 0;

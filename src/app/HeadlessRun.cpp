@@ -4,6 +4,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
+#include "platform/services/DataFolderLock.h"
 #include "scene/Scene.h"
 
 #include <cstdio>
@@ -31,6 +32,10 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
         config.height = options.height;
     }
     HeadlessBackend backend(config);
+    if (backend.dataFolderInUse()) {
+        std::fprintf(stderr, "%s\n", DataFolderLock::inUseMessage(config.dataDir).c_str());
+        return 1;
+    }
     if (setup) {
         setup(backend);
     }

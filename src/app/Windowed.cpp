@@ -21,7 +21,12 @@ int runWindowed(const AppOptions& options) {
     config.untilSeconds = options.untilSeconds;
 
     std::string error;
-    auto app = WindowApp::create(config, error);
+    bool dataFolderInUse = false;
+    auto app = WindowApp::create(config, error, &dataFolderInUse);
+    if (dataFolderInUse) {
+        std::fprintf(stderr, "%s\n", error.c_str()); // also shown in a message box
+        return 1;
+    }
     if (!app) {
         std::fprintf(stderr,
                      "glyphmill: cannot open a window (%s); use --headless to run without one\n",

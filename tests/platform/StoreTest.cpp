@@ -1,13 +1,20 @@
+#include "base/PrintableText.h"
 #include "platform/core/Log.h"
 #include "platform/services/SqliteStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -46,19 +53,89 @@ protected:
     static void writeBytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    // The store still works, in memory, after falling back.
+    // The store still works, in memory, after falling back; save() owns up that nothing
+    // reaches a file.
     static void expectWorkingAndEmpty(SqliteStore& s) {
         EXPECT_TRUE(s.fellBack());
         EXPECT_TRUE(s.keys().empty());
+        EXPECT_EQ(s.getString("UserData", "none"), "none");
         s.setString("k", "v");
         EXPECT_EQ(s.getString("k"), "v");
-        EXPECT_TRUE(s.save());
+        EXPECT_FALSE(s.save());
+    }
+    // What a fresh open of the file reads, which must not fall back.
+    std::string storedValue(const std::string& key) {
+        Log quiet;
+        quiet.setSink(nullptr);
+        auto s = SqliteStore::open(file, quiet);
+        EXPECT_FALSE(s->fellBack()) << (quiet.lines().empty() ? "" : quiet.lines()[0].text);
+        return s->getString(key, "<absent>");
     }
 
     fs::path dir;
     std::string file;
     Log log;
 };
+
+// SQLite itself on a file, as another program (or another copy of the game) uses it.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    // "" or SQLite's reason.
+    std::string exec(const std::string& sql) {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? ""
+                   : sqlite3_errmsg(db_);
+    }
+    // The first column of the first row, or "".
+    std::string value(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)) {
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A copy of a store whose key index is damaged in a way the quick check does not see:
+// the index's page turned into an empty leaf (every lookup and the ordered key list find
+// nothing, while the rows are still in the table), or one byte of an indexed key changed.
+std::string withDamagedKeyIndex(const std::string& storeFile, bool emptyTheIndex) {
+    int root = 0;
+    int pageSize = 0;
+    {
+        RawDb db(storeFile);
+        root = std::stoi(
+            db.value("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_kv_1'"));
+        pageSize = std::stoi(db.value("PRAGMA page_size"));
+    }
+    std::ifstream in(storeFile, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t base = static_cast<std::size_t>(root - 1) * pageSize;
+    EXPECT_EQ(bytes.at(base), '\x0a') << "the index is one leaf page";
+    if (emptyTheIndex) {
+        // Leaf index page header: type, first freeblock, cell count, content start,
+        // fragmented bytes; no cells, the content area starting at the page's end.
+        std::fill(bytes.begin() + static_cast<long>(base) + 1,
+                  bytes.begin() + static_cast<long>(base) + pageSize, '\0');
+        bytes[base + 5] = static_cast<char>(pageSize >> 8 & 0xff);
+        bytes[base + 6] = static_cast<char>(pageSize & 0xff);
+    } else {
+        const std::size_t at = bytes.find("UserData", base);
+        EXPECT_LT(at, base + static_cast<std::size_t>(pageSize));
+        bytes.at(at + 4) = 'X';
+    }
+    return bytes;
+}
 
 // Keys and values that would break naive SQL or string handling.
 const std::vector<std::pair<std::string, std::string>> kOddPairs = {
@@ -134,11 +211,35 @@ TEST_F(StoreFile, DeleteAllAndClosingWithoutSaveAreDurable) {
     EXPECT_EQ(s->keys(), std::vector<std::string>{"c"});
 }
 
-TEST_F(StoreFile, DamagedFileGivesOneErrorAndAnEmptyStoreInMemory) {
-    // A real store file to take a damaged copy from.
+// The damage the store must find at open although SQLite's quick check passes it: the
+// rows are all in the table, but lookups through the key index miss them.
+TEST_F(StoreFile, DamagedKeyIndexPassesTheQuickCheckButNotTheFullOne) {
+    {
+        auto s = SqliteStore::open(file, log);
+        s->setString("UserData", R"({"CurrentLevel":5})");
+        s->setString("Other", "x");
+    }
+    for (const bool emptyTheIndex : {true, false}) {
+        SCOPED_TRACE(emptyTheIndex ? "index emptied" : "indexed key changed");
+        const std::string damaged = (dir / "damaged.db").string();
+        writeBytes(damaged, withDamagedKeyIndex(file, emptyTheIndex));
+        RawDb db(damaged);
+        EXPECT_EQ(db.value("PRAGMA quick_check"), "ok");
+        EXPECT_NE(db.value("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(db.value("SELECT value FROM kv WHERE key = 'UserData'"), "");
+        EXPECT_EQ(db.value("SELECT value FROM kv NOT INDEXED WHERE key = 'UserData'"),
+                  R"({"CurrentLevel":5})");
+    }
+}
+
+// Every file the store must not use: one line naming it, an empty store in memory, and
+// the file exactly as it was after writes, a save and the close.
+TEST_F(StoreFile, UnusableFileGivesOneErrorAndAnEmptyStoreInMemoryAndIsLeftAlone) {
+    // A real store file to take damaged copies from.
     const std::string good = (dir / "good.db").string();
     {
         auto s = SqliteStore::open(good, log);
+        s->setString("UserData", R"({"CurrentLevel":5})");
         for (int i = 0; i < 200; ++i) {
             s->setString("key" + std::to_string(i), std::string(300, 'x'));
         }
@@ -149,13 +250,32 @@ TEST_F(StoreFile, DamagedFileGivesOneErrorAndAnEmptyStoreInMemory) {
     for (std::size_t i = 4096; i < overwritten.size(); ++i) {
         overwritten[i] = static_cast<char>(i * 7 + 3);
     }
+    // Databases of other shapes, made by SQLite itself.
+    auto database = [&](const std::string& sql) {
+        const std::string made = (dir / "made.db").string();
+        fs::remove(made);
+        EXPECT_EQ(RawDb(made).exec(sql), "") << sql;
+        return readBytes(made);
+    };
     const struct {
         const char* name;
         std::string bytes;
     } cases[] = {
+        {"empty file", ""},
         {"garbage bytes", std::string(5000, '\x5a') + "not a database"},
         {"text file", "IsSound=true\nIsMusic=false\n"},
         {"pages overwritten", overwritten},
+        {"key index emptied", withDamagedKeyIndex(good, true)},
+        {"indexed key changed", withDamagedKeyIndex(good, false)},
+        {"no kv table", database("CREATE TABLE scores(name TEXT, points INT)")},
+        {"other columns", database("CREATE TABLE kv(a, b)")},
+        {"no primary key", database("CREATE TABLE kv(key TEXT, value TEXT)")},
+        {"integer key", database("CREATE TABLE kv(key INTEGER PRIMARY KEY, value TEXT)")},
+        {"extra column", database("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT, at INT)")},
+        {"kv is a view",
+         database("CREATE TABLE t(k, v); CREATE VIEW kv(key, value) AS SELECT k, v FROM t")},
+        {"value not text", database("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
+                                    "INSERT INTO kv VALUES('UserData', x'00ff')")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,15 +288,26 @@ TEST_F(StoreFile, DamagedFileGivesOneErrorAndAnEmptyStoreInMemory) {
         EXPECT_EQ(errs[0].find('\n'), std::string::npos) << errs[0];
         EXPECT_EQ(log.lines().size(), 1u);
         expectWorkingAndEmpty(*s);
+        s->setString("UserData", "{}");
+        s->deleteAll();
+        s->setString("UserData", "{}");
+        EXPECT_FALSE(s->save());
         s.reset();
-        EXPECT_EQ(readBytes(file), c.bytes); // the damaged file is left for inspection
+        EXPECT_EQ(readBytes(file), c.bytes); // left for inspection
+        EXPECT_FALSE(fs::exists(file + "-journal"));
+        EXPECT_EQ(log.lines().size(), 1u);
     }
 }
 
 TEST_F(StoreFile, UnopenablePathGivesOneErrorAndAnEmptyStoreInMemory) {
+    fs::create_directories(dir / "a folder");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
     const std::string cases[] = {
         (dir / "no such folder" / "store.db").string(),
-        dir.string(), // a directory
+        (dir / "a folder").string(),
+        (dir / "dangling").string(),
+        // Control bytes and broken UTF-8 in the name stay inside one printable line.
+        (dir / "line\nfeed\xff" / "store.db").string(),
     };
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
@@ -184,10 +315,59 @@ TEST_F(StoreFile, UnopenablePathGivesOneErrorAndAnEmptyStoreInMemory) {
         auto s = SqliteStore::open(path, log);
         const auto errs = errors();
         ASSERT_EQ(errs.size(), 1u);
-        EXPECT_NE(errs[0].find(path), std::string::npos) << errs[0];
+        EXPECT_NE(errs[0].find(printableLine(path)), std::string::npos) << errs[0];
+        EXPECT_EQ(errs[0], printableLine(errs[0]));
         expectWorkingAndEmpty(*s);
     }
     EXPECT_FALSE(fs::exists(dir / "no such folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "a folder"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+// A start that was cut short while it made a new store leaves at most its side file, which
+// the next start replaces.
+TEST_F(StoreFile, NewStoreIsMadeAsideAndLeftoversOfACutStartAreReplaced) {
+    writeBytes(file + ".new", "half made");
+    writeBytes(file + ".new-journal", std::string(600, '\x01'));
+    {
+        auto s = SqliteStore::open(file, log);
+        EXPECT_FALSE(s->fellBack());
+        s->setString("UserData", "{}");
+    }
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(storedValue("UserData"), "{}");
+    EXPECT_FALSE(fs::exists(file + ".new"));
+    EXPECT_FALSE(fs::exists(file + ".new-journal"));
+}
+
+// A file another process is saving is waited for, not taken for a broken one.
+TEST_F(StoreFile, FileHeldByAnotherProcessIsWaitedFor) {
+    {
+        auto s = SqliteStore::open(file, log);
+        s->setString("UserData", "before");
+    }
+    RawDb other(file);
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE; UPDATE kv SET value = 'after'"), "");
+    std::thread saver([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    auto s = SqliteStore::open(file, log);
+    saver.join();
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    EXPECT_FALSE(s->fellBack());
+    EXPECT_EQ(s->getString("UserData"), "after");
+
+    // Held for longer than the wait: one line, and the file is not used.
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE; UPDATE kv SET value = 'much later'"), "");
+    const std::string before = readBytes(file);
+    auto late = SqliteStore::open(file, log, 50);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("database is locked"), std::string::npos) << errors()[0];
+    late->setString("UserData", "mine");
+    late.reset();
+    EXPECT_EQ(readBytes(file), before);
+    other.exec("ROLLBACK");
 }
 
 TEST_F(StoreFile, InMemoryStoreWritesNoFile) {
@@ -219,9 +399,108 @@ TEST_F(StoreFile, WriteProtectedFileIsReadIntoMemory) {
         EXPECT_TRUE(s->fellBack());
         EXPECT_EQ(s->getString("UserData"), "{\"CurrentLevel\":5}");
         s->setString("UserData", "changed");
-        EXPECT_TRUE(s->save());
+        EXPECT_FALSE(s->save()); // kept for this run only
         EXPECT_EQ(s->getString("UserData"), "changed");
     }
     fs::permissions(file, fs::perms::owner_all);
     EXPECT_EQ(SqliteStore::open(file, log)->getString("UserData"), "{\"CurrentLevel\":5}");
+}
+
+namespace {
+
+// Makes every file write of this process at or past `bytes` fail, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace
+
+class StoreSaveFailure : public StoreFile {
+protected:
+    // A save that fails while `fault` holds: it says so, the store keeps showing the
+    // changes, the file keeps the earlier save, and the next save writes the changes.
+    void expectFailedSaveLosesNothing(const std::function<std::function<void()>()>& fault) {
+        auto s = SqliteStore::open(file, log, 100);
+        s->setString("UserData", "saved");
+        s->setString("Gone", "soon");
+        ASSERT_TRUE(s->save());
+        s->setString("UserData", "changed");
+        s->setString("Extra", "new");
+        s->deleteKey("Gone");
+        std::function<void()> mend = fault();
+        EXPECT_FALSE(s->save());
+        EXPECT_FALSE(s->save()); // and again, honestly
+        mend();
+        ASSERT_EQ(errors().size(), 2u);
+        EXPECT_NE(errors()[0].find(file), std::string::npos) << errors()[0];
+        EXPECT_EQ(s->getString("UserData"), "changed");
+        EXPECT_EQ(s->getString("Extra"), "new");
+        EXPECT_FALSE(s->hasKey("Gone"));
+        EXPECT_FALSE(s->fellBack());
+
+        EXPECT_EQ(storedValue("UserData"), "saved");
+        EXPECT_EQ(storedValue("Gone"), "soon");
+        EXPECT_EQ(storedValue("Extra"), "<absent>");
+
+        EXPECT_TRUE(s->save());
+        EXPECT_EQ(storedValue("UserData"), "changed");
+        EXPECT_EQ(storedValue("Extra"), "new");
+        EXPECT_EQ(storedValue("Gone"), "<absent>");
+        EXPECT_EQ(errors().size(), 2u);
+    }
+};
+
+TEST_F(StoreSaveFailure, DiskFull) {
+    expectFailedSaveLosesNothing([] {
+        auto limit = std::make_shared<FileSizeLimit>(4096);
+        return [limit]() mutable { limit.reset(); };
+    });
+}
+
+// Another program writing the file for longer than the wait.
+TEST_F(StoreSaveFailure, FileLockedByAWriter) {
+    expectFailedSaveLosesNothing([this] {
+        auto other = std::make_shared<RawDb>(file);
+        EXPECT_EQ(other->exec("BEGIN IMMEDIATE"), "");
+        return [other]() mutable { other.reset(); };
+    });
+}
+
+// A reader that does not let go: the changes are written, the commit cannot finish.
+TEST_F(StoreSaveFailure, FileHeldByAReaderAtCommit) {
+    expectFailedSaveLosesNothing([this] {
+        auto other = std::make_shared<RawDb>(file);
+        EXPECT_EQ(other->exec("BEGIN; SELECT count(*) FROM kv"), "");
+        return [other]() mutable { other.reset(); };
+    });
+}
+
+TEST_F(StoreSaveFailure, FolderTurnedReadOnly) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool enforced = ::access(dir.c_str(), W_OK) != 0;
+    fs::permissions(dir, fs::perms::owner_all);
+    if (!enforced) {
+        GTEST_SKIP() << "the folder stays writable for this user (root)";
+    }
+    expectFailedSaveLosesNothing([this] {
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+        return [this] { fs::permissions(dir, fs::perms::owner_all); };
+    });
 }

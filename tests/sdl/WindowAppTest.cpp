@@ -1,7 +1,9 @@
 #include "SdlTestSupport.h"
 
 #include "platform/core/World.h"
+#include "platform/sdl/DataDir.h"
 #include "platform/sdl/WindowApp.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/Device.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Services.h"
@@ -172,6 +174,36 @@ TEST(WindowAppCreate, NoVideoDriverGivesAnError) {
     std::string error;
     EXPECT_EQ(WindowApp::create({}, error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+// A second copy of the game stops before it opens a window or touches the store, and says
+// why in one line.
+TEST(WindowAppCreate, SecondCopyOnTheSameDataFolderDoesNotStart) {
+    test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    test::ScopedEnv x("DISPLAY", nullptr); // no message box may wait for a click here
+    test::TempDir data;
+    WindowConfig config;
+    config.hidden = true;
+    config.dataDir = data.str();
+    std::string error;
+    bool inUse = false;
+    {
+        DataFolderLock firstCopy(data.str());
+        ASSERT_TRUE(firstCopy.held());
+        EXPECT_EQ(WindowApp::create(config, error, &inUse), nullptr);
+        EXPECT_TRUE(inUse);
+        EXPECT_EQ(error, "glyphmill: another copy of the game is already using the data folder \"" +
+                             data.str() + "/\"");
+        EXPECT_FALSE(std::filesystem::exists(data.path() / DataDir::kStoreFileName));
+    }
+    inUse = false;
+    auto app = WindowApp::create(config, error, &inUse);
+    ASSERT_NE(app, nullptr) << error;
+    app->world().log().setSink({});
+    EXPECT_FALSE(inUse);
+    EXPECT_EQ(DataFolderLock(data.str()).status(), DataFolderLock::Status::InUse)
+        << "a running window holds its folder";
 }
 
 // Without a display SDL would pick its invisible offscreen driver and the game would run

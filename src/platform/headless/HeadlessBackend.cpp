@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include "platform/anim/ClipLibrary.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
 #include "platform/services/HeadlessDevice.h"
 #include "platform/services/HeadlessEffectsOutput.h"
@@ -52,6 +53,10 @@ HeadlessBackend::HeadlessBackend(HeadlessConfig config)
 
 HeadlessBackend::~HeadlessBackend() = default;
 
+bool HeadlessBackend::dataFolderInUse() const {
+    return lock_ && lock_->status() == DataFolderLock::Status::InUse;
+}
+
 void HeadlessBackend::setUpServices() {
     World& world = *world_;
     std::string storePath = ":memory:";
@@ -60,6 +65,11 @@ void HeadlessBackend::setUpServices() {
         std::error_code ec;
         std::filesystem::create_directories(config_.dataDir, ec);
         storePath = (std::filesystem::path(config_.dataDir) / kStoreFileName).string();
+        // A second copy on the folder leaves its file alone; the run is refused.
+        lock_ = std::make_unique<DataFolderLock>(config_.dataDir);
+        if (dataFolderInUse()) {
+            storePath = ":memory:";
+        }
     }
     store_ = SqliteStore::open(storePath, world.log());
     text_ = std::make_unique<FileTextResources>(config_.assetsDir);

@@ -15,6 +15,7 @@
 namespace glyph {
 
 class ClipLibrary;
+class DataFolderLock;
 class FileTextResources;
 class HeadlessDevice;
 class HeadlessEffectsOutput;
@@ -60,6 +61,8 @@ public:
     HeadlessMusicOutput& music() { return *music_; }
     HeadlessDevice& device() { return *device_; }
     ClipLibrary& clips() { return *clips_; }
+    // Another copy of the game holds the --data-dir: its store file was not opened.
+    bool dataFolderInUse() const;
 
     // One frame of exactly 1/60 s. A quit the device was asked for during the frame is
     // carried out after it (World::quit), which ends a scripted run.
@@ -89,6 +92,7 @@ private:
     std::array<Vec2, Input::kMaxTouches> fingers_{};
     std::uint64_t frames_ = 0;
     bool quitAsked_ = false;
+    std::unique_ptr<DataFolderLock> lock_; // outlives the store's last save
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<FileTextResources> text_;
     std::unique_ptr<SoundJournal> journal_;

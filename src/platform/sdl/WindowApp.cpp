@@ -2,10 +2,12 @@
 
 #include "platform/anim/ClipLibrary.h"
 #include "platform/sdl/DataDir.h"
+#include "platform/sdl/ErrorBox.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
@@ -26,7 +28,8 @@ constexpr double kMaxFrameTime = 1.0 / 3.0;
 
 } // namespace
 
-std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::string& error) {
+std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::string& error,
+                                             bool* dataFolderInUse) {
     std::unique_ptr<WindowApp> app(new WindowApp());
     app->config_ = config;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
@@ -58,6 +61,25 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
+    app->world_ = std::make_unique<World>();
+    World& world = *app->world_;
+    world.time().targetFrameRate = 60;
+    app->dataDir_ = DataDir::resolve(config.dataDir, world.log());
+    if (!app->dataDir_.empty()) {
+        // Before a window opens or the store is read: two copies on one folder would
+        // overwrite each other's progress. A folder that takes no lock file takes no saves
+        // either, so only a lock held elsewhere stops the start.
+        app->lock_ = std::make_unique<DataFolderLock>(app->dataDir_);
+        if (app->lock_->status() == DataFolderLock::Status::InUse) {
+            error = DataFolderLock::inUseMessage(app->dataDir_);
+            showErrorBox(error);
+            if (dataFolderInUse) {
+                *dataFolderInUse = true;
+            }
+            return nullptr;
+        }
+    }
+
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     app->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -75,10 +97,6 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         return nullptr;
     }
 
-    app->world_ = std::make_unique<World>();
-    World& world = *app->world_;
-    world.time().targetFrameRate = 60;
-    app->dataDir_ = DataDir::resolve(config.dataDir, world.log());
     app->store_ = DataDir::openStore(app->dataDir_, world.log());
     app->text_ = std::make_unique<FileTextResources>(config.assetsDir);
     app->audio_ = std::make_unique<SdlAudio>(config.assetsDir, world.log(), world.time());

@@ -13,6 +13,7 @@
 namespace glyph {
 
 class ClipLibrary;
+class DataFolderLock;
 class FileTextResources;
 class Renderer;
 class SdlAudio;
@@ -36,8 +37,11 @@ struct WindowConfig {
 // world() once create() has returned, before run().
 class WindowApp {
 public:
-    // Null with `error` when SDL or the window cannot be set up.
-    static std::unique_ptr<WindowApp> create(const WindowConfig& config, std::string& error);
+    // Null with `error` when SDL or the window cannot be set up, or when another copy of
+    // the game holds the data folder: then `error` is the line to stop with (it was also
+    // shown in a message box) and `*dataFolderInUse` is set.
+    static std::unique_ptr<WindowApp> create(const WindowConfig& config, std::string& error,
+                                             bool* dataFolderInUse = nullptr);
     ~WindowApp();
     WindowApp(const WindowApp&) = delete;
     WindowApp& operator=(const WindowApp&) = delete;
@@ -67,6 +71,8 @@ private:
     std::string dataDir_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
+    // Held for the whole run, and let go only after the store's last save.
+    std::unique_ptr<DataFolderLock> lock_;
     std::unique_ptr<SqliteStore> store_;
     std::unique_ptr<FileTextResources> text_;
     std::unique_ptr<SdlAudio> audio_;

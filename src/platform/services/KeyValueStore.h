@@ -19,7 +19,9 @@ public:
     virtual bool hasKey(std::string_view key) const = 0;
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
-    // Flushes every change to durable storage. False (with an error line) if that failed.
+    // Flushes every change to durable storage. False if they are not durable: the write
+    // failed (an error line says why; the changes stay and the next save retries them) or
+    // the store keeps them in memory only (said once, when it was opened).
     virtual bool save() = 0;
     // Every key, in ascending byte order (the dump lists them).
     virtual std::vector<std::string> keys() const = 0;

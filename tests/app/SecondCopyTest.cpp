@@ -1,0 +1,133 @@
+// Runs the real glyphmill binary twice on one data folder.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+class SecondCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("glyph_second_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        data = (dir / "data").string();
+    }
+    void TearDown() override {
+        stopFirst();
+        fs::remove_all(dir);
+    }
+
+    // The first copy: a headless run long enough to outlast the test, started in the
+    // background. Returns once it holds the folder (its store file is there).
+    void startFirst() {
+        const std::string exe = GLYPH_EXE;
+        std::vector<std::string> args = {exe,  "--headless", "--data-dir",
+                                         data, "--until",    "100000"};
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&io, 2, (dir / "first.err").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_EQ(posix_spawn(&first, exe.c_str(), &io, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&io);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!fs::exists(fs::path(data) / "glyphmill.db")) {
+            int status = 0;
+            ASSERT_EQ(waitpid(first, &status, WNOHANG), 0)
+                << "the first copy ended early: " << slurp(dir / "first.err");
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first copy never started";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // Killed, as a crash or the task manager would end it.
+    void stopFirst() {
+        if (first > 0) {
+            kill(first, SIGKILL);
+            waitpid(first, nullptr, 0);
+            first = -1;
+        }
+    }
+
+    // Runs the binary to its end; its exit status, with stderr in `err`.
+    int run(const std::string& env, const std::vector<std::string>& args, std::string& err) {
+        std::string cmd = "cd " + quote(dir.string()) + " && " + env + " " + quote(GLYPH_EXE);
+        for (const auto& a : args) {
+            cmd += " " + quote(a);
+        }
+        cmd += " >/dev/null 2>" + quote((dir / "stderr").string());
+        const int raw = std::system(cmd.c_str());
+        err = slurp(dir / "stderr");
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    fs::path dir;
+    std::string data;
+    pid_t first = -1;
+};
+
+} // namespace
+
+// Two copies on one data folder would overwrite each other's progress: the second does
+// not start, headless or in a window, and a killed first copy does not block the next.
+TEST_F(SecondCopy, DoesNotStartOnAFolderInUseAndAKilledCopyFreesIt) {
+    startFirst();
+    const std::string before = slurp(fs::path(data) / "glyphmill.db");
+    const std::string line =
+        "glyphmill: another copy of the game is already using the data folder \"" + data;
+    std::string err;
+    EXPECT_EQ(run("", {"--headless", "--data-dir", data, "--until", "0", "--dump", "d.json"}, err),
+              1);
+    EXPECT_EQ(err, line + "\"\n");
+    EXPECT_FALSE(fs::exists(dir / "d.json")) << "nothing runs";
+
+    EXPECT_EQ(run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY=",
+                  {"--data-dir", data, "--until", "0"}, err),
+              1);
+    EXPECT_EQ(err, line + "/\"\n"); // the window names the folder with its trailing slash
+    EXPECT_EQ(slurp(fs::path(data) / "glyphmill.db"), before);
+
+    stopFirst();
+    EXPECT_EQ(run("", {"--headless", "--data-dir", data, "--until", "0"}, err), 0) << err;
+    EXPECT_EQ(err, "");
+}

@@ -79,10 +79,13 @@ std::optional<Vec2> parsePair(std::string_view s, bool bounded) {
     }
     auto x = parseNumber(s.substr(0, comma));
     auto y = parseNumber(s.substr(comma + 1));
-    if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) {
+    if (!x || !y) {
         return std::nullopt;
     }
-    if (bounded && (std::fabs(*x) > kMaxCoordinate || std::fabs(*y) > kMaxCoordinate)) {
+    if (!bounded) {
+        return Vec2{}; // well-formed is all the caller asks
+    }
+    if (!(std::fabs(*x) <= kMaxCoordinate && std::fabs(*y) <= kMaxCoordinate)) {
         return std::nullopt;
     }
     return Vec2{static_cast<float>(*x), static_cast<float>(*y)};

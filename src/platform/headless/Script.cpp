@@ -1,8 +1,8 @@
 #include "platform/headless/Script.h"
 
 #include "base/PrintableText.h"
-#include <algorithm>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>

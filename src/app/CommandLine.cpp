@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include "base/PrintableText.h"
+#include "platform/headless/Script.h"
+
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace glyph {
@@ -10,41 +13,44 @@ namespace {
 
 constexpr int kMaxScreenSide = 16384;
 
-std::optional<double> parseSeconds(std::string_view s) {
-    double v = 0;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, v);
-    if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(v) || v < 0) {
+// Digits only: no sign, no spaces.
+template <class T> std::optional<T> parseUnsigned(std::string_view s) {
+    if (s.empty() || s.front() < '0' || s.front() > '9') {
         return std::nullopt;
     }
-    return v;
-}
-
-template <class T> std::optional<T> parseUnsigned(std::string_view s) {
     T v = 0;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, v);
-    if (s.empty() || ec != std::errc() || ptr != end) {
+    if (ec != std::errc() || ptr != end) {
         return std::nullopt;
     }
     return v;
 }
 
+// Each side a whole number, 1 to kMaxScreenSide; "WxH", nothing around it.
 std::optional<std::pair<int, int>> parseSize(std::string_view s) {
     const auto x = s.find('x');
     if (x == std::string_view::npos) {
         return std::nullopt;
     }
-    auto w = parseUnsigned<int>(s.substr(0, x));
-    auto h = parseUnsigned<int>(s.substr(x + 1));
+    auto w = parseUnsigned<std::uint64_t>(s.substr(0, x));
+    auto h = parseUnsigned<std::uint64_t>(s.substr(x + 1));
     if (!w || !h || *w < 1 || *h < 1 || *w > kMaxScreenSide || *h > kMaxScreenSide) {
         return std::nullopt;
     }
-    return std::pair{*w, *h};
+    return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
 }
 
+// Flag values are anyone's bytes; the line stays one printable line.
 FlagError error(std::string text) {
-    return FlagError{"glyphmill: " + std::move(text)};
+    return FlagError{printableLine("glyphmill: " + std::move(text))};
+}
+
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    out += s;
+    out += '"';
+    return out;
 }
 
 } // namespace
@@ -140,8 +146,8 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
             }
             auto seconds = parseSeconds(*v);
             if (!seconds) {
-                return error("bad --until \"" + std::string(*v) +
-                             "\" (expected seconds, a number not below 0)");
+                return error("bad --until " + quoted(*v) +
+                             " (expected seconds, a number from 0 to " + kLongestSecondsText + ")");
             }
             o.untilSeconds = *seconds;
         } else if (flag == "--seed") {
@@ -151,8 +157,8 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
             }
             auto seed = parseUnsigned<std::uint64_t>(*v);
             if (!seed) {
-                return error("bad --seed \"" + std::string(*v) +
-                             "\" (expected a whole number from 0 to 18446744073709551615)");
+                return error("bad --seed " + quoted(*v) +
+                             " (expected a whole number from 0 to 18446744073709551615)");
             }
             o.seed = *seed;
         } else if (flag == "--size") {
@@ -162,8 +168,9 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
             }
             auto size = parseSize(*v);
             if (!size) {
-                return error("bad --size \"" + std::string(*v) +
-                             "\" (expected WxH in pixels, such as 1080x1920)");
+                return error("bad --size " + quoted(*v) +
+                             " (expected WxH in pixels, each side 1 to 16384, such as "
+                             "1080x1920)");
             }
             o.width = size->first;
             o.height = size->second;

@@ -17,7 +17,8 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     if (!options.scriptFile.empty()) {
         auto loaded = loadScript(options.scriptFile);
         if (auto* err = std::get_if<ScriptError>(&loaded)) {
-            std::fprintf(stderr, "%s\n", err->toString().c_str());
+            const std::string line = err->toString(); // printable, read by length
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
             return 2;
         }
         script = std::move(std::get<Script>(loaded));

@@ -1,6 +1,7 @@
 #include "app/Windowed.h"
 
 #include "app/StartError.h"
+#include "base/PrintableText.h"
 #include "platform/core/Log.h"
 #include "platform/sdl/WindowApp.h"
 #include "scene/Scene.h"
@@ -28,9 +29,9 @@ int runWindowed(const AppOptions& options) {
         return 1;
     }
     if (!app) {
-        std::fprintf(stderr,
-                     "glyphmill: cannot open a window (%s); use --headless to run without one\n",
-                     error.c_str());
+        const std::string line = printableLine("glyphmill: cannot open a window (" + error +
+                                               "); use --headless to run without one");
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         return 1;
     }
     // In the window the terminal is the only place the log shows, so info lines go there

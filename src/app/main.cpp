@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto parsed = glyph::parseCommandLine(args);
     if (auto* err = std::get_if<glyph::FlagError>(&parsed)) {
-        std::fprintf(stderr, "%s\n", err->message.c_str());
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(err->message.size()), err->message.data());
         return 2;
     }
     auto& cl = std::get<glyph::CommandLine>(parsed);

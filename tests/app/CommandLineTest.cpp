@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace glyph;
@@ -68,16 +69,104 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
         {{"--headless", "--dump="}, "glyphmill: --dump needs a file"},
         {{"--data-dir"}, "glyphmill: --data-dir needs a directory"},
         {{"--headless", "--until"}, "glyphmill: --until needs a number of seconds"},
-        {{"--headless", "--until", "-1"},
-         "glyphmill: bad --until \"-1\" (expected seconds, a number not below 0)"},
-        {{"--headless", "--until", "2s"},
-         "glyphmill: bad --until \"2s\" (expected seconds, a number not below 0)"},
-        {{"--seed", "-3"},
+        {{"--headless", "--until=-1"},
+         "glyphmill: bad --until \"-1\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=2s"},
+         "glyphmill: bad --until \"2s\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=1e308"},
+         "glyphmill: bad --until \"1e308\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=10000000.5"},
+         "glyphmill: bad --until \"10000000.5\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=inf"},
+         "glyphmill: bad --until \"inf\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=nan"},
+         "glyphmill: bad --until \"nan\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=-nan"},
+         "glyphmill: bad --until \"-nan\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=0x1p3"},
+         "glyphmill: bad --until \"0x1p3\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=+5"},
+         "glyphmill: bad --until \"+5\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until= 5"},
+         "glyphmill: bad --until \" 5\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=5 "},
+         "glyphmill: bad --until \"5 \" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=1e"},
+         "glyphmill: bad --until \"1e\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until=-0.5"},
+         "glyphmill: bad --until \"-0.5\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--until="},
+         "glyphmill: bad --until \"\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--seed=-3"},
          "glyphmill: bad --seed \"-3\" (expected a whole number from 0 to 18446744073709551615)"},
-        {{"--size", "1080"},
-         "glyphmill: bad --size \"1080\" (expected WxH in pixels, such as 1080x1920)"},
-        {{"--size", "0x1920"},
-         "glyphmill: bad --size \"0x1920\" (expected WxH in pixels, such as 1080x1920)"},
+        {{"--seed=18446744073709551616"},
+         "glyphmill: bad --seed \"18446744073709551616\" (expected a whole number from 0 to "
+         "18446744073709551615)"},
+        {{"--seed=+1"},
+         "glyphmill: bad --seed \"+1\" (expected a whole number from 0 to 18446744073709551615)"},
+        {{"--seed= 1"},
+         "glyphmill: bad --seed \" 1\" (expected a whole number from 0 to 18446744073709551615)"},
+        {{"--seed=1.5"},
+         "glyphmill: bad --seed \"1.5\" (expected a whole number from 0 to 18446744073709551615)"},
+        {{"--seed="},
+         "glyphmill: bad --seed \"\" (expected a whole number from 0 to 18446744073709551615)"},
+        {{"--seed=0x10"},
+         "glyphmill: bad --seed \"0x10\" (expected a whole number from 0 to 18446744073709551615)"},
+        {{"--size=1080"},
+         "glyphmill: bad --size \"1080\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=0x1920"},
+         "glyphmill: bad --size \"0x1920\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=1080x0"},
+         "glyphmill: bad --size \"1080x0\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=-5x5"},
+         "glyphmill: bad --size \"-5x5\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=16385x10"},
+         "glyphmill: bad --size \"16385x10\" (expected WxH in pixels, each side 1 to 16384, such "
+         "as "
+         "1080x1920)"},
+        {{"--size=10x16385"},
+         "glyphmill: bad --size \"10x16385\" (expected WxH in pixels, each side 1 to 16384, such "
+         "as "
+         "1080x1920)"},
+        {{"--size=99999999999x5"},
+         "glyphmill: bad --size \"99999999999x5\" (expected WxH in pixels, each side 1 to 16384, "
+         "such as "
+         "1080x1920)"},
+        {{"--size=99999999999999999999999x5"},
+         "glyphmill: bad --size \"99999999999999999999999x5\" (expected WxH in pixels, each side 1 "
+         "to 16384, such as "
+         "1080x1920)"},
+        {{"--size=10x"},
+         "glyphmill: bad --size \"10x\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=x10"},
+         "glyphmill: bad --size \"x10\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=10x10x10"},
+         "glyphmill: bad --size \"10x10x10\" (expected WxH in pixels, each side 1 to 16384, such "
+         "as "
+         "1080x1920)"},
+        {{"--size=+10x10"},
+         "glyphmill: bad --size \"+10x10\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=10 x10"},
+         "glyphmill: bad --size \"10 x10\" (expected WxH in pixels, each side 1 to 16384, such as "
+         "1080x1920)"},
+        {{"--size=1080X1920"},
+         "glyphmill: bad --size \"1080X1920\" (expected WxH in pixels, each side 1 to 16384, such "
+         "as "
+         "1080x1920)"},
+        // Values and flags are anyone's bytes: the line stays one printable line.
+        {{"--until", "1\n"},
+         "glyphmill: bad --until \"1\\n\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--size", "\xff\r"},
+         "glyphmill: bad --size \"\\xff\\r\" (expected WxH in pixels, each side 1 to 16384, "
+         "such as 1080x1920)"},
+        {{"--fo\x01o"}, "glyphmill: unknown flag --fo\\x01o"},
         {{"--headless=yes"}, "glyphmill: --headless takes no value"},
         {{"--script", "s.txt"}, "glyphmill: --script needs --headless"},
         {{"--until", "3", "--dump", "d.json"}, "glyphmill: --dump needs --headless"},
@@ -88,4 +177,29 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
         ASSERT_TRUE(std::holds_alternative<FlagError>(r));
         EXPECT_EQ(std::get<FlagError>(r).message, c.message);
     }
+}
+
+TEST(CommandLine, NumbersAtTheEdgesOfTheirRange) {
+    struct Case {
+        std::string_view until;
+        double seconds;
+    };
+    // Too small to count is 0; -0 is 0; the longest time is allowed.
+    const Case untils[] = {{"0", 0},    {"-0", 0},     {"1e-400", 0},     {"4.9e-324", 0},
+                           {".5", 0.5}, {"1E3", 1000}, {"10000000", 1e7}, {"0.15", 0.15}};
+    for (const Case& c : untils) {
+        SCOPED_TRACE(c.until);
+        const auto until = parseOk({"--headless", "--until", c.until}).options.untilSeconds;
+        ASSERT_TRUE(until);
+        EXPECT_EQ(*until, c.seconds);
+        EXPECT_FALSE(std::signbit(*until));
+    }
+    EXPECT_EQ(parseOk({"--seed", "0"}).options.seed, 0u);
+    EXPECT_EQ(parseOk({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615u);
+    const CommandLine smallest = parseOk({"--size", "1x1"});
+    EXPECT_EQ(smallest.options.width, 1);
+    EXPECT_EQ(smallest.options.height, 1);
+    const CommandLine largest = parseOk({"--size=16384x16384"});
+    EXPECT_EQ(largest.options.width, 16384);
+    EXPECT_EQ(largest.options.height, 16384);
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,9 +59,9 @@ protected:
         return dir / name;
     }
 
-    // Runs the binary in the test's directory.
+    // Runs the binary in the test's directory; one that hangs is stopped (status 124).
     Result run(const std::vector<std::string>& args) {
-        std::string cmd = "cd " + quote(dir.string()) + " && " + quote(GLYPH_EXE);
+        std::string cmd = "cd " + quote(dir.string()) + " && timeout 60 " + quote(GLYPH_EXE);
         for (const auto& a : args) {
             cmd += " " + quote(a);
         }
@@ -171,10 +172,79 @@ TEST_F(HeadlessApp, ScriptEndAndQuitDecideWhenTheRunStops) {
     EXPECT_EQ(json::parse(slurp(dir / "c.json"))["frame"], 60);
 }
 
-TEST_F(HeadlessApp, UnwritableDumpIsStatusOne) {
+TEST_F(HeadlessApp, UnwritableDumpIsStatusOneWithTheReason) {
     Result r = run({"--headless", "--until", "0.1", "--dump", "no/such/dir/d.json"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("no/such/dir/d.json"), std::string::npos);
+    EXPECT_EQ(r.err, "[error] dump: cannot write no/such/dir/d.json: No such file or directory\n");
+    // A full disk shows only when the last buffer goes out.
+    Result full = run({"--headless", "--until", "0.1", "--dump", "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "[error] dump: cannot write /dev/full: No space left on device\n");
+}
+
+TEST_F(HeadlessApp, EndlessScriptsAndEndlessTimesAreRefusedAtOnce) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    write("late.txt", "0 tap 1,1\n1e308 quit\n");
+    write("drag.txt", "0 drag 1,1 2,2 1e308\n");
+    const Case cases[] = {
+        {{"--headless", "--script", "/dev/zero"}, "/dev/zero:0: the script is larger than 64 MiB"},
+        {{"--headless", "--until", "1e308"},
+         "glyphmill: bad --until \"1e308\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--script", "late.txt"},
+         "late.txt:2: bad time \"1e308\" (expected seconds, a number from 0 to 10000000)"},
+        {{"--headless", "--script", "drag.txt"},
+         "drag.txt:1: bad duration \"1e308\" (expected seconds, a number from 0 to 10000000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto start = std::chrono::steady_clock::now();
+        Result r = run(c.args);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.line + "\n");
+    }
+}
+
+TEST_F(HeadlessApp, ScriptErrorsAreOnePrintableLine) {
+    // A NUL in the line, a line feed and a byte that is not UTF-8 in the file's name.
+    write("odd\nname\xff.txt", std::string("0 up\n1 ta\0p 1,1\n", 17));
+    Result r = run({"--headless", "--script", "odd\nname\xff.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "odd\\nname\\xff.txt:2: unknown verb \"ta\\x00p\"\n");
+}
+
+TEST_F(HeadlessApp, TheRunEndsExactlyOnItsFrameAndTime) {
+    struct Case {
+        std::string until;
+        int frame;
+        double time;
+    };
+    const Case cases[] = {{"1000", 60000, 1000.0}, {"0.15", 9, 0.15}, {"1e-400", 0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.until);
+        ASSERT_EQ(run({"--headless", "--until", c.until, "--dump", "d.json"}).status, 0);
+        const json d = json::parse(slurp(dir / "d.json"));
+        EXPECT_EQ(d["frame"], c.frame);
+        EXPECT_EQ(d["time"].get<double>(), c.time); // 1000 ended at 999.999999999
+    }
+}
+
+TEST_F(HeadlessApp, CheckContentNamesAMissingFolder) {
+    write("file.txt", "");
+    const std::pair<std::string, std::string> cases[] = {
+        {"no/such/folder",
+         "glyphmill: cannot read the content folder no/such/folder: No such file or directory"},
+        {"file.txt", "glyphmill: cannot read the content folder file.txt: Not a directory"},
+    };
+    for (const auto& [folder, line] : cases) {
+        Result r = run({"--check-content", folder});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // The game does not start on broken shipped data: a copy of the program beside a folder of

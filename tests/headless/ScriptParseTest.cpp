@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 using namespace glyph;
 
@@ -111,10 +117,16 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"abc tap 1,2", "bad time \"abc\" (expected seconds, a number not below 0)"},
-        {"-1 tap 1,2", "bad time \"-1\" (expected seconds, a number not below 0)"},
-        {"1e400 quit", "bad time \"1e400\" (expected seconds, a number not below 0)"},
-        {"1,5 quit", "bad time \"1,5\" (expected seconds, a number not below 0)"},
+        {"abc tap 1,2", "bad time \"abc\" (expected seconds, a number from 0 to 10000000)"},
+        {"-1 tap 1,2", "bad time \"-1\" (expected seconds, a number from 0 to 10000000)"},
+        {"1e400 quit", "bad time \"1e400\" (expected seconds, a number from 0 to 10000000)"},
+        {"1e308 quit", "bad time \"1e308\" (expected seconds, a number from 0 to 10000000)"},
+        {"10000000.01 quit",
+         "bad time \"10000000.01\" (expected seconds, a number from 0 to 10000000)"},
+        {"inf quit", "bad time \"inf\" (expected seconds, a number from 0 to 10000000)"},
+        {"nan quit", "bad time \"nan\" (expected seconds, a number from 0 to 10000000)"},
+        {"0x1p3 quit", "bad time \"0x1p3\" (expected seconds, a number from 0 to 10000000)"},
+        {"1,5 quit", "bad time \"1,5\" (expected seconds, a number from 0 to 10000000)"},
         {"1.5", "missing verb after the time"},
         {"1 jump", "unknown verb \"jump\""},
         {"1 TAP 1,2", "unknown verb \"TAP\""},
@@ -132,8 +144,18 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"1 move @A//B", "bad point \"@A//B\" (expected X,Y, @PATH or map:X,Y)"},
         {"1 down map:3", "bad point \"map:3\" (expected X,Y, @PATH or map:X,Y)"},
         {"1 drag 0,0 x 1", "bad point \"x\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 drag 0,0 1,1 -2", "bad duration \"-2\" (expected seconds, a number not below 0)"},
-        {"1 drag 0,0 1,1 soon", "bad duration \"soon\" (expected seconds, a number not below 0)"},
+        {"1 tap 1000001,0", "bad point \"1000001,0\" (each coordinate from -1000000 to 1000000)"},
+        {"1 tap map:0,-1e30",
+         "bad point \"map:0,-1e30\" (each coordinate from -1000000 to 1000000)"},
+        {"1 tap 1e400,0", "bad point \"1e400,0\" (each coordinate from -1000000 to 1000000)"},
+        {"1 drag 0,0 1,1 -2",
+         "bad duration \"-2\" (expected seconds, a number from 0 to 10000000)"},
+        {"1 drag 0,0 1,1 soon",
+         "bad duration \"soon\" (expected seconds, a number from 0 to 10000000)"},
+        {"1 drag 0,0 1,1 1e308",
+         "bad duration \"1e308\" (expected seconds, a number from 0 to 10000000)"},
+        {"1 drag 0,0 1,1 infinity",
+         "bad duration \"infinity\" (expected seconds, a number from 0 to 10000000)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -158,4 +180,96 @@ TEST(ScriptParse, UnreadableFileIsReportedAsLineZero) {
     auto dir = loadScript(std::filesystem::temp_directory_path().string());
     ASSERT_TRUE(std::holds_alternative<ScriptError>(dir));
     EXPECT_EQ(std::get<ScriptError>(dir).line, 0);
+}
+
+TEST(ScriptParse, SecondsAreAPlainNumberUpToTheLongestTime) {
+    struct Case {
+        const char* text;
+        std::optional<double> seconds; // nothing: refused
+    };
+    const Case cases[] = {
+        {"0", 0.0},
+        {"2", 2.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1E3", 1000.0},
+        {"0.15", 0.15},
+        {"10000000", 1e7},
+        {"1e7", 1e7},
+        // Too small to count is 0, not "not a number"; so is minus zero.
+        {"1e-400", 0.0},
+        {"4.9e-324", 0.0},
+        {"1e-310", 0.0},
+        {"-0", 0.0},
+        {"-1e-400", 0.0},
+        {"10000000.000001", std::nullopt},
+        {"1e308", std::nullopt},
+        {"1e400", std::nullopt},
+        {"inf", std::nullopt},
+        {"infinity", std::nullopt},
+        {"nan", std::nullopt},
+        {"-nan", std::nullopt},
+        {"-1", std::nullopt},
+        {"-1e-300", std::nullopt},
+        {"0x1p3", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e", std::nullopt},
+        {"1s", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto got = parseSeconds(c.text);
+        EXPECT_EQ(got, c.seconds);
+        if (got) {
+            EXPECT_FALSE(std::signbit(*got)); // -0 prints as 0 in dumps and messages
+        }
+    }
+}
+
+TEST(ScriptParse, ErrorLinesAreOnePrintableLine) {
+    // A NUL no longer cuts the message; control bytes and bad UTF-8 in the file name and
+    // the line are escaped.
+    auto r = parseScript(std::string_view("1 ta\0p 1,1\n", 11), "a\rb\xff.txt");
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(r));
+    EXPECT_EQ(std::get<ScriptError>(r).toString(), "a\\rb\\xff.txt:1: unknown verb \"ta\\x00p\"");
+    EXPECT_EQ(parseError("0 tap @Canvas/\xc3/\n"),
+              "s.txt:1: bad point \"@Canvas/\\xc3/\" (expected X,Y, @PATH or map:X,Y)");
+    // A CR alone is not a line end: it stays in the line, shown as \r.
+    EXPECT_EQ(parseError("0 up\r0 up\n"), "s.txt:1: unknown verb \"up\\r0\"");
+}
+
+TEST(ScriptParse, TooManyEventsAreRefusedAtTheFirstOneTooMany) {
+    std::string text;
+    for (std::size_t i = 0; i < kMaxScriptEvents; ++i) {
+        text += "0 up\n";
+    }
+    EXPECT_EQ(parseOk(text).events.size(), kMaxScriptEvents);
+    text += "# the next one is too many\n0 up\n";
+    EXPECT_EQ(parseError(text), "s.txt:1000002: more than 1000000 events");
+}
+
+TEST(ScriptParse, ReadingStopsAtTheSizeBound) {
+    // Endless files report a size of 0: the bound is on what is read.
+    auto zero = loadScript("/dev/zero");
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(zero));
+    EXPECT_EQ(std::get<ScriptError>(zero).toString(),
+              "/dev/zero:0: the script is larger than 64 MiB");
+
+    // One comment line padded (sparsely) to the bound is fine; one byte more is not.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("glyph_script_bound_" + std::to_string(::getpid()) + ".txt");
+    { std::ofstream(path, std::ios::binary) << "1 quit #"; }
+    std::filesystem::resize_file(path, kMaxScriptBytes);
+    auto fits = loadScript(path.string());
+    ASSERT_TRUE(std::holds_alternative<Script>(fits)) << std::get<ScriptError>(fits).toString();
+    EXPECT_EQ(std::get<Script>(fits).events.size(), 1u);
+    std::filesystem::resize_file(path, kMaxScriptBytes + 1);
+    auto over = loadScript(path.string());
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(over));
+    EXPECT_EQ(std::get<ScriptError>(over).toString(),
+              path.string() + ":0: the script is larger than 64 MiB");
+    std::filesystem::remove(path);
 }

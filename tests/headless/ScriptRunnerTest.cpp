@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 using namespace glyph;
@@ -260,11 +262,81 @@ TEST_F(ScriptRunnerTest, ScreenshotHookGetsTheFileAfterItsFrame) {
                                                   "screenshot: cannot write full.png: disk full"}));
 }
 
-TEST_F(ScriptRunnerTest, HugeTimesAndDurationsStayWithinTheRun) {
-    run("0 drag 0,0 100,0 1e300\n1e300 quit\n", 0.1);
+TEST_F(ScriptRunnerTest, TheLongestTimesStayWithinTheRun) {
+    run("0 drag 0,0 100,0 10000000\n10000000 quit\n", 0.1);
     EXPECT_EQ(backend.frames(), 6u);
     ASSERT_EQ(frame(6).size(), 1u);
     EXPECT_EQ(frame(6)[0].phase, TouchPhase::Moved);
-    EXPECT_LT(frame(6)[0].position.x, 1e-6f);
+    EXPECT_LT(frame(6)[0].position.x, 1e-3f);
     EXPECT_EQ(rec->quits, 0);
+}
+
+// Times as scripts and --until write them, most of them not binary fractions: each must
+// name its frame exactly.
+TEST(ScriptRunnerFrames, DecimalTimesMapToTheirFrameExactly) {
+    struct Case {
+        const char* seconds;
+        std::uint64_t upTo;  // frames with a time of at most this (stop, dump, quit)
+        std::uint64_t input; // the frame an input event of this time goes in before
+    };
+    const Case cases[] = {
+        {"0", 0, 1},
+        {"1e-400", 0, 1},
+        {"0.0166666", 0, 1},
+        {"0.016666666666", 1, 1}, // within a millionth of a frame of frame 1
+        {"0.1", 6, 6},
+        {"0.15", 9, 9},
+        {"0.151", 9, 10},
+        {"0.3", 18, 18},
+        {"0.35", 21, 21},
+        {"0.7", 42, 42},
+        {"1.1", 66, 66},
+        {"123.45", 7407, 7407},
+        {"333.33", 19999, 20000}, // 19999.8 frames
+        {"1000", 60000, 60000},
+        {"1000.01", 60000, 60001},
+        {"9999999.99", 599999999, 600000000},
+        {"10000000", 600000000, 600000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const auto t = parseSeconds(c.seconds);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(ScriptRunner::framesUpTo(*t), c.upTo);
+    }
+    // Input frames through a real run, for those from frame 2 (a frame sees one back key) to
+    // a run's length that stays quick.
+    HeadlessBackend backend{HeadlessConfig{}};
+    InputRecorder* rec = backend.world().createNode("Recorder")->addComponent<InputRecorder>();
+    std::string text;
+    std::vector<std::uint64_t> expected;
+    for (const Case& c : cases) {
+        if (c.input > 1 && c.input <= 60060) {
+            text += std::string(c.seconds) + " key back\n";
+            expected.push_back(c.input);
+        }
+    }
+    auto script = parseScript(text, "s.txt");
+    ASSERT_TRUE(std::holds_alternative<Script>(script)) << std::get<ScriptError>(script).toString();
+    ScriptRunner(backend, std::get<Script>(std::move(script)), 1001.0).run();
+    EXPECT_EQ(rec->backFrames, expected);
+}
+
+// The dump's time is the world's game time, counted from whole frames: exactly n / 60.
+TEST(ScriptRunnerClock, RunsEndExactlyOnTheirTime) {
+    struct Case {
+        double until;
+        std::uint64_t frames;
+        double dumpTime;
+    };
+    const Case cases[] = {{1000, 60000, 1000}, {0.15, 9, 0.15}, {77.77, 4666, 77.766666667}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.until);
+        HeadlessBackend backend{HeadlessConfig{}};
+        ScriptRunner(backend, Script{}, c.until).run();
+        EXPECT_EQ(backend.frames(), c.frames);
+        EXPECT_EQ(backend.world().time().gameTime, static_cast<double>(c.frames) / 60);
+        EXPECT_EQ(backend.world().time().realTime, static_cast<double>(c.frames) / 60);
+        EXPECT_EQ(backend.dump()["time"].get<double>(), c.dumpTime);
+    }
 }

@@ -10,10 +10,12 @@
 #include "platform/services/SoundJournal.h"
 #include "platform/services/SqliteStore.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace glyph {
@@ -24,8 +26,8 @@ nlohmann::json vec3(Vec3 v) {
     return nlohmann::json::array({v.x, v.y, v.z});
 }
 
-// The clocks add 1/60 each frame; a nanosecond grid hides the float drift (2.0, not
-// 1.9999999999999978) without hiding anything a frame could tell apart.
+// On a nanosecond grid: a short, stable number for any clock (a scaled one too), still
+// finer than anything a frame could tell apart.
 double seconds(double t) {
     return std::round(t * 1e9) / 1e9;
 }
@@ -177,15 +179,25 @@ nlohmann::json HeadlessBackend::dump() {
 
 bool HeadlessBackend::writeDump(const std::string& path) {
     // Names and log lines are not checked for UTF-8: replace bad bytes, never fail.
-    const std::string text = dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text << '\n';
-    out.close();
-    if (!out) {
-        world_->log().error("dump " + path + ": cannot write the file");
-        return false;
+    std::string text = dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
+    // C stdio, for the system's reason when the file cannot be made or written (a full disk
+    // shows only when the last buffer goes out, at fclose).
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    int err = errno;
+    if (out) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        err = errno;
+        const bool closed = std::fclose(out) == 0;
+        if (written && closed) {
+            return true;
+        }
+        err = written ? errno : err;
     }
-    return true;
+    world_->log().error("dump: cannot write " + path + ": " +
+                        (err ? std::strerror(err) : "unknown error"));
+    return false;
 }
 
 } // namespace glyph

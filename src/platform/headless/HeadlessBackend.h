@@ -79,7 +79,8 @@ public:
     // The whole state as one JSON object: "time", "frame", "paused", "log", "nodes" and
     // one key per registered contributor.
     nlohmann::json dump();
-    // Writes the dump; on failure logs an error line and returns false.
+    // Writes the dump; on failure logs one error line `dump: cannot write PATH: why` (the
+    // system's reason) and returns false.
     bool writeDump(const std::string& path);
 
     static nlohmann::json nodeTree(const Node& root);

@@ -1,32 +1,78 @@
 #include "platform/headless/Script.h"
 
+#include "base/PrintableText.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace glyph {
 
 namespace {
 
-std::optional<double> parseNumber(std::string_view s) {
-    if (s.empty()) {
-        return std::nullopt;
+// Whether a decimal number that from_chars found out of range is below one in size (it
+// underflowed) rather than above the largest double: its first nonzero digit's place plus
+// the exponent.
+bool underflows(std::string_view s) {
+    std::size_t i = s.starts_with('-') ? 1 : 0;
+    long long place = 0;
+    bool found = false;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (found || s[i] != '0') {
+            place += found ? 1 : 0;
+            found = true;
+        }
     }
+    if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            if (!found) {
+                --place;
+                found = s[i] != '0';
+            }
+        }
+    }
+    long long exponent = 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        const bool negative = i + 1 < s.size() && s[i + 1] == '-';
+        i += i + 1 < s.size() && (s[i + 1] == '-' || s[i + 1] == '+') ? 2 : 1;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            exponent = std::min(exponent * 10 + (s[i] - '0'), 1'000'000'000LL);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return place + exponent < 0;
+}
+
+// A decimal number: infinity when too large, 0 when too small to count (subnormals
+// included, and -0), nothing when malformed or NaN.
+std::optional<double> parseNumber(std::string_view s) {
     double v = 0;
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || ptr != end || !std::isfinite(v)) {
+    if (s.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
         return std::nullopt;
     }
-    return v;
+    if (ec == std::errc::result_out_of_range) {
+        const bool negative = s.starts_with('-');
+        v = underflows(s) ? 0.0 : negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    if (std::isnan(v)) {
+        return std::nullopt;
+    }
+    return std::fabs(v) < DBL_MIN ? 0.0 : v;
 }
 
-std::optional<Vec2> parsePair(std::string_view s) {
+// A screen or map coordinate; farther out than any screen or map could reach.
+constexpr double kMaxCoordinate = 1e6;
+
+std::optional<Vec2> parsePair(std::string_view s, bool bounded) {
     const auto comma = s.find(',');
     if (comma == std::string_view::npos) {
         return std::nullopt;
@@ -36,7 +82,37 @@ std::optional<Vec2> parsePair(std::string_view s) {
     if (!x || !y) {
         return std::nullopt;
     }
+    if (!bounded) {
+        return Vec2{}; // well-formed is all the caller asks
+    }
+    if (!(std::fabs(*x) <= kMaxCoordinate && std::fabs(*y) <= kMaxCoordinate)) {
+        return std::nullopt;
+    }
     return Vec2{static_cast<float>(*x), static_cast<float>(*y)};
+}
+
+std::optional<ScriptPoint> readPoint(std::string_view text, bool bounded) {
+    ScriptPoint p;
+    if (text.starts_with('@')) {
+        p.kind = ScriptPoint::Kind::Node;
+        p.path = std::string(text.substr(1));
+        // Empty names ("A//B", a trailing slash) can never match a node.
+        if (p.path.empty() || p.path.front() == '/' || p.path.back() == '/' ||
+            p.path.find("//") != std::string::npos) {
+            return std::nullopt;
+        }
+        return p;
+    }
+    if (text.starts_with("map:")) {
+        p.kind = ScriptPoint::Kind::Map;
+        text.remove_prefix(4);
+    }
+    auto xy = parsePair(text, bounded);
+    if (!xy) {
+        return std::nullopt;
+    }
+    p.xy = *xy;
+    return p;
 }
 
 std::string quoted(std::string_view s) {
@@ -107,7 +183,14 @@ const VerbInfo* findVerb(std::string_view name) {
 }
 
 std::string badPoint(std::string_view s) {
+    if (readPoint(s, false)) {
+        return "bad point " + quoted(s) + " (each coordinate from -1000000 to 1000000)";
+    }
     return "bad point " + quoted(s) + " (expected X,Y, @PATH or map:X,Y)";
+}
+
+std::string secondsExpected() {
+    return std::string(" (expected seconds, a number from 0 to ") + kLongestSecondsText + ")";
 }
 
 } // namespace
@@ -142,31 +225,20 @@ double Script::endTime() const {
 }
 
 std::string ScriptError::toString() const {
-    return fileName + ":" + std::to_string(line) + ": " + message;
+    // The file name and the quoted text are anyone's bytes: NUL, CR, not UTF-8.
+    return printableLine(fileName + ":" + std::to_string(line) + ": " + message);
 }
 
 std::optional<ScriptPoint> parsePoint(std::string_view text) {
-    ScriptPoint p;
-    if (text.starts_with('@')) {
-        p.kind = ScriptPoint::Kind::Node;
-        p.path = std::string(text.substr(1));
-        // Empty names ("A//B", a trailing slash) can never match a node.
-        if (p.path.empty() || p.path.front() == '/' || p.path.back() == '/' ||
-            p.path.find("//") != std::string::npos) {
-            return std::nullopt;
-        }
-        return p;
-    }
-    if (text.starts_with("map:")) {
-        p.kind = ScriptPoint::Kind::Map;
-        text.remove_prefix(4);
-    }
-    auto xy = parsePair(text);
-    if (!xy) {
+    return readPoint(text, true);
+}
+
+std::optional<double> parseSeconds(std::string_view text) {
+    auto v = parseNumber(text);
+    if (!v || *v < 0 || *v > kLongestSeconds) {
         return std::nullopt;
     }
-    p.xy = *xy;
-    return p;
+    return v;
 }
 
 std::variant<Script, ScriptError> parseScript(std::string_view text, std::string fileName) {
@@ -202,10 +274,9 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
             continue;
         }
 
-        auto time = parseNumber(fields[0]);
-        if (!time || *time < 0) {
-            return fail(lineNo, "bad time " + quoted(fields[0]) +
-                                    " (expected seconds, a number not below 0)");
+        auto time = parseSeconds(fields[0]);
+        if (!time) {
+            return fail(lineNo, "bad time " + quoted(fields[0]) + secondsExpected());
         }
         if (*time < lastTime) {
             return fail(lineNo, "time " + formatNumber(*time) + " goes back before " +
@@ -225,6 +296,9 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
                                     std::string(info->usage) + "), got " + std::to_string(args));
         }
 
+        if (script.events.size() == kMaxScriptEvents) {
+            return fail(lineNo, "more than " + std::to_string(kMaxScriptEvents) + " events");
+        }
         ScriptEvent e;
         e.time = *time;
         e.verb = info->verb;
@@ -251,10 +325,9 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
             if (!q) {
                 return fail(lineNo, badPoint(fields[3]));
             }
-            auto seconds = parseNumber(fields[4]);
-            if (!seconds || *seconds < 0) {
-                return fail(lineNo, "bad duration " + quoted(fields[4]) +
-                                        " (expected seconds, a number not below 0)");
+            auto seconds = parseSeconds(fields[4]);
+            if (!seconds) {
+                return fail(lineNo, "bad duration " + quoted(fields[4]) + secondsExpected());
             }
             e.p = *p;
             e.q = *q;
@@ -284,23 +357,43 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
 }
 
 std::variant<Script, ScriptError> loadScript(const std::string& path) {
+    auto cannot = [&](int err) {
+        return ScriptError{path, 0,
+                           std::string("cannot read the script: ") +
+                               (err ? std::strerror(err) : "unknown error")};
+    };
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         return ScriptError{path, 0, "cannot read the script: it is a directory"};
     }
-    std::ifstream in(path, std::ios::binary);
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) {
-        const int err = errno;
-        return ScriptError{path, 0,
-                           std::string("cannot read the script: ") +
-                               (err ? std::strerror(err) : "unknown error")};
+        return cannot(errno);
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return ScriptError{path, 0, "cannot read the script"};
+    // Read by the bound, not by the size the file reports: /dev/zero and pipes say 0.
+    std::string text;
+    std::size_t got = 0;
+    for (;;) {
+        text.resize(std::min(std::max<std::size_t>(2 * got, 64 * 1024), kMaxScriptBytes + 1));
+        const std::size_t want = text.size() - got;
+        const std::size_t n = std::fread(text.data() + got, 1, want, in.get());
+        got += n;
+        if (n < want) {
+            if (std::ferror(in.get())) {
+                return cannot(errno);
+            }
+            break; // the end of the file
+        }
+        if (got > kMaxScriptBytes) {
+            break;
+        }
     }
-    return parseScript(content.str(), path);
+    if (got > kMaxScriptBytes) {
+        return ScriptError{path, 0, "the script is larger than 64 MiB"};
+    }
+    text.resize(got);
+    return parseScript(text, path);
 }
 
 } // namespace glyph

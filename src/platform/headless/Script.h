@@ -2,6 +2,7 @@
 
 #include "platform/core/Vec.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,13 +64,29 @@ struct ScriptError {
     int line = 0; // 0: the file as a whole
     std::string message;
 
-    // "FILE:LINE: message"
+    // "FILE:LINE: message" as one printable line (control bytes and bad UTF-8 escaped).
     std::string toString() const;
 };
+
+// The longest time a run may name, in seconds (some 115 days): every --until, script time
+// and drag duration is at most this. A longer one is a typo, or a run that never ends.
+inline constexpr double kLongestSeconds = 1e7;
+inline constexpr const char* kLongestSecondsText = "10000000";
+// A script file larger than this is refused, read no further: it is not a script
+// (/dev/zero).
+inline constexpr std::size_t kMaxScriptBytes = 64 * 1024 * 1024;
+// More events than any scripted run needs; each one costs memory before the run starts.
+inline constexpr std::size_t kMaxScriptEvents = 1000000;
+
+// A number of seconds from 0 to kLongestSeconds, written as a plain decimal number (`2`,
+// `0.5`, `.5`, `1e3`; no plus, spaces or hex). `-0` and numbers too small to count
+// (`1e-400`, subnormals) are 0. Nothing for anything else, NaN and infinity included.
+std::optional<double> parseSeconds(std::string_view text);
 
 // Parses and checks a whole script: every verb, its arguments, numbers, points and the
 // order of times, so that a bad line is refused before anything runs.
 std::variant<Script, ScriptError> parseScript(std::string_view text, std::string fileName);
+// Reads at most kMaxScriptBytes (one more refuses the file on line 0), then parses it.
 std::variant<Script, ScriptError> loadScript(const std::string& path);
 
 // A point written `X,Y`, `@PATH` or `map:X,Y`; nothing if malformed.

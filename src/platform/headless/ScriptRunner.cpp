@@ -9,11 +9,9 @@ namespace glyph {
 
 namespace {
 
-// Script times are decimal; a time meant to be on a frame must land on it.
-constexpr double kFrameSlack = 1e-6;
 constexpr double kFps = HeadlessBackend::kFramesPerSecond;
-// Longer than any run (some 500 years); keeps huge script times inside a frame count.
-constexpr double kMaxFrames = 1e12;
+// Script times are decimal, so a time meant to be on a frame is rarely its exact double.
+constexpr double kFrameSlack = 1e-6;
 
 bool isInput(ScriptVerb verb) {
     switch (verb) {
@@ -26,20 +24,31 @@ bool isInput(ScriptVerb verb) {
     }
 }
 
+// `seconds` × 60 in frames: the whole frame it is on (within the slack), else the whole
+// frame below or above it. Times come checked (at most kLongestSeconds); the bound only
+// keeps any double a frame count.
+double wholeFrames(double seconds, bool up) {
+    if (!(seconds > 0)) {
+        return 0;
+    }
+    const double frames = std::min(seconds * kFps, 0x1p53);
+    const double nearest = std::round(frames);
+    if (std::fabs(frames - nearest) <= kFrameSlack) {
+        return nearest;
+    }
+    return up ? std::ceil(frames) : std::floor(frames);
+}
+
 // Input at time t goes in before frame ceil(t × 60), i.e. after ceil(t × 60) − 1 frames.
 std::uint64_t inputSlot(double t) {
-    const double first = std::min(std::ceil(t * kFps - kFrameSlack), kMaxFrames);
+    const double first = wholeFrames(t, true);
     return first <= 1 ? 0 : static_cast<std::uint64_t>(first) - 1;
 }
 
 } // namespace
 
 std::uint64_t ScriptRunner::framesUpTo(double seconds) {
-    if (!(seconds > 0)) {
-        return 0;
-    }
-    return static_cast<std::uint64_t>(
-        std::min(std::floor(seconds * kFps + kFrameSlack), kMaxFrames));
+    return static_cast<std::uint64_t>(wholeFrames(seconds, false));
 }
 
 ScriptRunner::ScriptRunner(HeadlessBackend& backend, Script script, std::optional<double> until)
@@ -170,7 +179,7 @@ void ScriptRunner::fire(const ScriptEvent& e, std::uint64_t slot) {
         if (!to) {
             break;
         }
-        const double frames = std::min(std::round(e.seconds * kFps), kMaxFrames);
+        const double frames = std::round(std::min(e.seconds, kLongestSeconds) * kFps);
         backend_.fingerDown(0, *from);
         gestures_.push_back(
             {slot, std::max<std::uint64_t>(1, static_cast<std::uint64_t>(frames)), 0, *from, *to});

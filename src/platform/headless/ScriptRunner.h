@@ -34,7 +34,8 @@ public:
     bool finished() const { return finished_; }
     std::uint64_t stopFrame() const { return stopFrame_; }
 
-    // How many frames have a time of at most `seconds`.
+    // How many frames have a time of at most `seconds` (a time within a millionth of a
+    // frame of a frame's time is on it): 0.15 is 9 frames, 1000 is 60000.
     static std::uint64_t framesUpTo(double seconds);
 
 private:

@@ -74,30 +74,38 @@ TEST(HeadlessScreenshotTest, ScriptVerbWritesThePictureAtTheRunsSize) {
     SDL_FreeSurface(s);
 }
 
-// A picture that cannot be written is one error line naming the file and the reason, and
-// the run goes on.
-TEST(HeadlessScreenshotTest, UnwritableFileIsOneErrorLine) {
-    ScreenshotRun run(64, 64);
-    test::TempDir& out = run.out;
-    HeadlessBackend& backend = *run.backend;
+// A picture that cannot be written is one error line naming the file and the system's
+// reason, and the run goes on.
+TEST(HeadlessScreenshotTest, UnwritableFileIsOneErrorLineWithTheReason) {
+    struct Case {
+        std::string file; // "" : a file in a folder that does not exist
+        std::string reason;
+    };
+    const Case cases[] = {{"", "No such file or directory"},
+                          {"/dev/full", "No space left on device"}};
+    for (const Case& c : cases) {
+        ScreenshotRun run(64, 64);
+        HeadlessBackend& backend = *run.backend;
+        const std::string file =
+            c.file.empty() ? (run.out.path() / "no-such-dir" / "shot.png").string() : c.file;
+        SCOPED_TRACE(file);
+        auto parsed = parseScript("0.1 screenshot " + file + "\n0.2 dump " +
+                                      (run.out.path() / "d.json").string() + "\n",
+                                  "test.script");
+        ASSERT_TRUE(std::holds_alternative<Script>(parsed));
+        ScriptRunner runner(backend, std::get<Script>(std::move(parsed)), 0.3);
+        runner.run();
 
-    const std::string file = (out.path() / "no-such-dir" / "shot.png").string();
-    auto parsed = parseScript("0.1 screenshot " + file + "\n0.2 dump " +
-                                  (out.path() / "d.json").string() + "\n",
-                              "test.script");
-    ASSERT_TRUE(std::holds_alternative<Script>(parsed));
-    ScriptRunner runner(backend, std::get<Script>(std::move(parsed)), 0.3);
-    runner.run();
-
-    std::vector<std::string> errors;
-    for (const LogLine& l : backend.world().log().lines()) {
-        if (l.level == LogLevel::Error) {
-            errors.push_back(l.text);
+        std::vector<std::string> errors;
+        for (const LogLine& l : backend.world().log().lines()) {
+            if (l.level == LogLevel::Error) {
+                errors.push_back(l.text);
+            }
         }
+        EXPECT_EQ(errors,
+                  std::vector<std::string>{"screenshot: cannot write " + file + ": " + c.reason});
+        EXPECT_TRUE(std::filesystem::exists(run.out.path() / "d.json")) << "the run goes on";
     }
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(errors[0].rfind("screenshot: cannot write " + file + ": ", 0), 0u) << errors[0];
-    EXPECT_TRUE(std::filesystem::exists(out.path() / "d.json")) << "the run goes on";
 }
 
 } // namespace

@@ -9,11 +9,9 @@
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
 #include "platform/services/SqliteStore.h"
+#include "platform/services/WholeFile.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -181,22 +179,11 @@ bool HeadlessBackend::writeDump(const std::string& path) {
     // Names and log lines are not checked for UTF-8: replace bad bytes, never fail.
     std::string text = dump().dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    // C stdio, for the system's reason when the file cannot be made or written (a full disk
-    // shows only when the last buffer goes out, at fclose).
-    errno = 0;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    int err = errno;
-    if (out) {
-        const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-        err = errno;
-        const bool closed = std::fclose(out) == 0;
-        if (written && closed) {
-            return true;
-        }
-        err = written ? errno : err;
+    std::string why;
+    if (writeWholeFile(path, text, why)) {
+        return true;
     }
-    world_->log().error("dump: cannot write " + path + ": " +
-                        (err ? std::strerror(err) : "unknown error"));
+    world_->log().error("dump: cannot write " + path + ": " + why);
     return false;
 }
 

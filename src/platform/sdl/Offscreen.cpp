@@ -1,10 +1,10 @@
 #include "platform/sdl/Offscreen.h"
 
 #include "platform/core/World.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace glyph {
 
@@ -63,11 +63,7 @@ bool OffscreenRenderer::writePng(const std::string& path, std::string& error) co
         error = "nothing drawn yet";
         return false;
     }
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return savePng(surface_, path, error);
 }
 
 Rgba OffscreenRenderer::pixel(int x, int y) const {

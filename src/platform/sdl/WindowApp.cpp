@@ -3,6 +3,7 @@
 #include "platform/anim/ClipLibrary.h"
 #include "platform/sdl/DataDir.h"
 #include "platform/sdl/ErrorBox.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
@@ -13,7 +14,6 @@
 #include "platform/services/SqliteStore.h"
 #include "platform/ui/Canvas.h"
 
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <ctime>
@@ -265,10 +265,11 @@ std::string WindowApp::saveScreenshot() {
     for (int i = 2; std::filesystem::exists(path); ++i) {
         path = dir + name + "-" + std::to_string(i) + ".png";
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    std::string error;
+    const bool ok = savePng(s, path, error);
     SDL_FreeSurface(s);
     if (!ok) {
-        world.log().error("screenshot " + path + ": " + IMG_GetError());
+        world.log().error("screenshot: " + error);
         return {};
     }
     world.log().info("screenshot saved to " + path);

@@ -1,4 +1,6 @@
 // Runs the real glyphmill binary.
+#include "support/Program.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,26 +21,8 @@ using nlohmann::json;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using Result = glyph::test::ProgramResult;
+using glyph::test::slurp;
 
 class HeadlessApp : public ::testing::Test {
 protected:
@@ -61,17 +45,7 @@ protected:
 
     // Runs the binary in the test's directory; one that hangs is stopped (status 124).
     Result run(const std::vector<std::string>& args) {
-        std::string cmd = "cd " + quote(dir.string()) + " && timeout 60 " + quote(GLYPH_EXE);
-        for (const auto& a : args) {
-            cmd += " " + quote(a);
-        }
-        cmd += " >" + quote((dir / "stdout").string()) + " 2>" + quote((dir / "stderr").string());
-        const int raw = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir / "stdout");
-        r.err = slurp(dir / "stderr");
-        return r;
+        return glyph::test::runProgram(dir, GLYPH_EXE, args);
     }
 };
 
@@ -272,17 +246,11 @@ TEST_F(HeadlessApp, BrokenShippedTablesStopTheStartWithTheLocatedError) {
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--headless", "--until", "1"}, std::vector<std::string>{}}) {
-        std::string cmd = "cd " + quote(dir.string()) + " && SDL_VIDEODRIVER=dummy " +
-                          quote((bin / "glyphmill").string());
-        for (const auto& a : args) {
-            cmd += " " + quote(a);
-        }
-        cmd += " >/dev/null 2>" + quote((dir / "stderr").string());
-        const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 1) << (args.empty() ? "window" : "headless");
+        const Result r = glyph::test::runProgram(dir, (bin / "glyphmill").string(), args,
+                                                 "SDL_VIDEODRIVER=dummy");
+        EXPECT_EQ(r.status, 1) << (args.empty() ? "window" : "headless");
         // Once: the game's log has already printed it.
-        const std::string err = slurp(dir / "stderr");
+        const std::string& err = r.err;
         const std::string located =
             "Config/Dev Config - Merge:3: cell 3: \"2+\" is not a whole number\n";
         const auto at = err.find(located);

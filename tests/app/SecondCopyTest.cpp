@@ -1,4 +1,7 @@
 // Runs the real glyphmill binary twice on one data folder.
+
+#include "support/Program.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,8 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,20 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using glyph::test::slurp;
 
 class SecondCopy : public ::testing::Test {
 protected:
@@ -91,14 +79,9 @@ protected:
 
     // Runs the binary to its end; its exit status, with stderr in `err`.
     int run(const std::string& env, const std::vector<std::string>& args, std::string& err) {
-        std::string cmd = "cd " + quote(dir.string()) + " && " + env + " " + quote(GLYPH_EXE);
-        for (const auto& a : args) {
-            cmd += " " + quote(a);
-        }
-        cmd += " >/dev/null 2>" + quote((dir / "stderr").string());
-        const int raw = std::system(cmd.c_str());
-        err = slurp(dir / "stderr");
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const glyph::test::ProgramResult r = glyph::test::runProgram(dir, GLYPH_EXE, args, env);
+        err = r.err;
+        return r.status;
     }
 
     fs::path dir;

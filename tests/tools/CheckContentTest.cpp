@@ -1,5 +1,8 @@
 // `glyphmill --check-content` on damaged copies of the shipped tables: status 1 and one
 // located line on stderr, never a crash.
+
+#include "support/Program.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,24 +11,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using glyph::test::slurp;
+using glyph::test::spit;
 
 TEST(CheckContent, ADamagedTableIsStatusOneAndOneLocatedLine) {
     const fs::path assets = fs::path(GLYPH_SOURCE_DIR) / "assets";
@@ -55,14 +48,11 @@ TEST(CheckContent, ADamagedTableIsStatusOneAndOneLocatedLine) {
         fs::copy(assets / "Config", dir / "Config", fs::copy_options::recursive);
         fs::copy(assets / "Letters", dir / "Letters", fs::copy_options::recursive);
         spit(dir / "Config" / c.file, c.text);
-        const std::string cmd = std::string("'") + GLYPH_EXE + "' --check-content '" +
-                                dir.string() + "' >'" + (dir / "out").string() + "' 2>'" +
-                                (dir / "err").string() + "'";
-        const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw)) << c.err;
-        EXPECT_EQ(WEXITSTATUS(raw), 1) << c.err;
-        EXPECT_EQ(slurp(dir / "err"), c.err);
-        EXPECT_EQ(slurp(dir / "out"), "");
+        const glyph::test::ProgramResult r =
+            glyph::test::runProgram(dir, GLYPH_EXE, {"--check-content", dir.string()});
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
     }
     fs::remove_all(dir);
 }

@@ -1,12 +1,11 @@
 #include "rules/tables/RuleTables.h"
 
 #include "base/PrintableText.h"
+#include "base/ReadFile.h"
 #include "rules/tables/TableText.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 namespace glyph {
@@ -361,22 +360,6 @@ std::optional<DataError> loadRuleTables(const TextLoader& load, RuleTables& out)
     }
     return loadLevelTable(load, limits, out.LevelConfig, out.levelName);
 }
-
-namespace {
-
-std::optional<std::string> readRegularFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 TextLoader directoryTextLoader(std::string dir) {
     return [root = std::filesystem::path(std::move(dir))](

@@ -1,0 +1,62 @@
+#pragma once
+
+// Running the real binary from a test, and the small file chores around it.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace glyph::test {
+
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void spit(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// One word for the shell, whatever it holds.
+inline std::string shellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+struct ProgramResult {
+    int status = -1; // exit status; -1 when it did not exit (a signal)
+    std::string out;
+    std::string err;
+};
+
+// Runs `exe args...` in `dir` (which takes its stdout and stderr files), with `env` put in
+// front of the command ("NAME=value ..."). One that hangs is stopped after a minute
+// (status 124).
+inline ProgramResult runProgram(const std::filesystem::path& dir, const std::string& exe,
+                                const std::vector<std::string>& args, const std::string& env = "") {
+    std::string cmd =
+        "cd " + shellQuote(dir.string()) + " && " + env + " timeout 60 " + shellQuote(exe);
+    for (const auto& a : args) {
+        cmd += " " + shellQuote(a);
+    }
+    cmd += " >" + shellQuote((dir / "stdout").string()) + " 2>" +
+           shellQuote((dir / "stderr").string());
+    const int raw = std::system(cmd.c_str());
+    ProgramResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(dir / "stdout");
+    r.err = slurp(dir / "stderr");
+    return r;
+}
+
+} // namespace glyph::test

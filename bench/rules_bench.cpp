@@ -70,7 +70,8 @@ struct Line {
         auto* l = world->createNode("L")->addComponent<LineBase>();
         l->from = from;
         l->to = to;
-        l->toPos = port;
+        l->toPos = to->Ins.at(static_cast<std::size_t>(port));
+        l->fromPos = from->Out;
         from->outGoLines.push_back(l);
         to->inGoLines.push_back(l);
     }

@@ -37,15 +37,52 @@ public:
     void CheckWin() override;
     int checkWinCalls() const { return checkWinCalls_; }
 
+    // --- scene parts of the map and the toolbar (from the scene) ---
+    Node* mapHolder = nullptr;                  // the map: pan and zoom target
+    Node* buildingWinHolder = nullptr;          // parent of the result buildings
+    Node* tut_building_temp = nullptr;          // parent of the tutorial's guide buildings
+    FadeGroup* ItemUI = nullptr;                // the toolbar panel
+    Node* BuildingUIContent = nullptr;          // the toolbar's sliding content
+    Node* BuildingUIHolder = nullptr;           // the toolbar buildings' parent
+    Node* tut_scorll_cover = nullptr;           // covers the toolbar's scrolling in the tutorial
+    std::vector<BuildingBase*> buildingUIs;     // the toolbar buildings, in toolbar order
+    std::vector<BuildingBase*> buildingResults; // the level's result buildings, left to right
+
+    // The level being played. The player record takes this over; until then the map
+    // behaves as on a level past the tutorial.
+    int playingLevel = 3;
+
     const RuleTables& ruleTables() const override { return *this; }
+    int currentLevel() const override { return playingLevel; }
     const std::vector<std::string>& letterIcons() const override { return CharIcon; }
     void playSound(std::string_view name) override;
     void delayedCall(float seconds, DelayedAction action) override;
+
+    // --- the object pool ---
+    Node* SpawnNode(std::string_view itemName, Node* par) override;
+    void DespawnItem(Node* go) override;
+
+    // --- placement ---
+    void AddBuilding(BuildingBase* buildingBase) override;
+    void RemoveBuilding(BuildingBase* buildingBase) override;
+    bool isValidPlacePos(Vec3 pos, Vec2 size, BuildingBase* buildingBase, bool isMove) override;
+    bool isInMap(Vec3 pos, Vec2 size) override;
+    BuildingBase* ClosestBuildingToPos(Vec3 pos, BuildingBase* buildingBase) override;
+    void ShowDeleteZone(bool isShow, float alpha, bool isAnim) override;
+    void SortBuilding() override;
+    // Drawing order: by y, then by x, ascending; equal positions compare equal.
+    static int SortByPos(const BuildingBase* p1, const BuildingBase* p2);
+    const std::vector<RaycastHit>& Raycast() override;
+
+    // --- links ---
+    void PlayDotFX(std::string_view itemName, Node* pos) override;
 
     void onCreate() override;
 
 private:
     void reportConfigError(DataError error);
+
+    std::vector<RaycastHit> hits_;
 
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;

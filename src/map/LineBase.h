@@ -1,12 +1,49 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/routine/RoutineHandle.h"
 #include "rules/BuildingLink.h"
+
+#include <vector>
 
 namespace glyph {
 
-// A link from one building's output port to one input port of another. The letter on it
-// is always `from`'s current output. Routing and letter tokens come with the map.
-class LineBase : public Component, public BuildingLink {};
+class Character;
+class Line;
+
+// A link from one building's output port to one input port of another, drawn as a chain
+// of grid segments (`lines`) with letter tokens (`characters`) running along it. The
+// letter on it is always `from`'s current output.
+class LineBase : public Component, public BuildingLink {
+public:
+    BuildingHost* gameManager = nullptr;
+    std::vector<Line*> lines;           // the segments, from the output port's cell on
+    std::vector<Character*> characters; // the tokens on the link
+    int shortSize = 1;                  // exit leg going up, entry leg coming from below
+    int longSize = 1;                   // exit leg going down, entry leg coming from above
+    RoutineHandle spawnRoutine;         // the running token spawn routine, if any
+
+    void Init(BuildingBase* from, Node* fromPos, BuildingBase* to, Node* toPos,
+              BuildingHost* gameManager) override;
+    void DrawLine() override;
+    void OnRemove() override;
+    Node& linkNode() override { return node(); }
+
+    // --- letter tokens ---
+    // Stops the spawn routine and the tokens, then starts spawning anew.
+    void PlayAnim();
+    // Stops the spawn routine; every token stops and goes back to the pool.
+    void StopAinm();
+    // Spawns one token at the first segment, showing `from`'s output now.
+    Character* SpawnCharater();
+
+    // --- routing, one step each (DrawLine runs them in order) ---
+    void DrawCase0(int a, int b, int c, int d);
+    void DrawCase1(int a, int b, int c, int d);
+    void DrawCase2(int a, int b, int c, int d);
+    void RotateLine();
+    void checkNextLine();
+    void checkPreviousLine();
+};
 
 } // namespace glyph

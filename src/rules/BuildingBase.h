@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Vec.h"
+#include "platform/routine/RoutineHandle.h"
 #include "platform/ui/PointerEvents.h"
 #include "rules/StageBuilding.h"
 
@@ -13,6 +14,7 @@
 namespace glyph {
 
 class BuildingHost;
+class BuildingToken;
 class BuildingLink;
 class Image;
 class Node;
@@ -22,7 +24,7 @@ class SkeletonAnimation;
 // A building of the production line: it holds one output letter, worked out from the
 // letters on its incoming links by its kind's rule, and pushes every change down its
 // outgoing links, depth first.
-class BuildingBase : public Component, public PointerDownHandler {
+class BuildingBase : public Component, public PointerDownHandler, public PointerUpHandler {
 public:
     BuildingBase();
 
@@ -71,6 +73,55 @@ public:
     void playPlaceSound();
     Vec3 SnapToGrid(Vec3 position) const;
 
+    // --- placement and dragging ---
+
+    // End of a press that the UI reports; the release routine runs (once per press).
+    void OnPointerUp(const PointerEvent& event);
+    // On a toolbar drag's copy: moves to the snapped pointer position at once and tests it.
+    bool isMovingOk();
+    // On a map drag's copy: whether the building it was made from may move to `targetPos`.
+    bool isMovingOk(Vec3 targetPos);
+    // Makes the dragged copy, from this building's template name `BuildingName`.
+    void spawnTempClone(int curValue);
+    // Whether this building's rectangle overlaps one of `size` at `pos` (never itself,
+    // nor `buildingBase`); touching edges do not overlap.
+    bool isOverLap(Vec3 pos, Vec2 size, BuildingBase* buildingBase);
+    // Whether the pointer is over the delete zone.
+    bool isHitDelete();
+    // A refused drop: the "Error" sound and a rotation shake.
+    void shake();
+    // After the building was moved: links redrawn, placing sound, drawing order, appear look.
+    void OnMove();
+    // Takes the building's links and letter tokens away before it leaves the map.
+    void OnRemove();
+    // The footprint (the rectangle's size) used for overlap and map-bounds tests.
+    Vec2 size() const;
+
+    // --- links ---
+
+    // Links this building's output to a free input port of `to` by the link rules; false
+    // for a refusal (the caller shakes the building).
+    bool Link(BuildingBase* to);
+    // Links to the first free port of `to` without the rules and without the sound.
+    void AutoLink(BuildingBase* to);
+    // Removes one of this building's outgoing links.
+    void Unlink(BuildingLink* lineBase);
+    // Removes every outgoing and every incoming link.
+    void UnlinkAll();
+    // Called by a link being removed, on its target.
+    void RemoveInGoLine(BuildingLink* lineBase);
+    // The input ports no incoming link occupies, in `Ins` order. Valid until the next call.
+    const std::vector<Node*>& validIns();
+
+    // --- output puffs ---
+
+    // Spawns one output puff under `AnimHolder`.
+    BuildingToken* SpawnCharater();
+    // Stops the puff routine if it runs and starts it anew.
+    void restartPuffs();
+    // Stops the puff routine and takes every puff in flight back to the pool.
+    void stopPuffs();
+
     // --- fields ---
     std::vector<Node*> Ins;                // input ports (template), in port order
     Node* Out = nullptr;                   // output port (template), or none
@@ -88,6 +139,13 @@ public:
     bool isFirstInit = true;
     std::vector<Image*> InsImage;
     Image* OutImage = nullptr;
+    BuildingBase* tempClone = nullptr; // the dragged copy while a press lasts
+    Vec3 baseMousePos;                 // on a copy: the pointer (pixels) when it was made
+    float mouseDownDuration = 0;       // seconds of the current press, up to 0.5
+
+    Node* AnimHolder = nullptr;             // parent of the output puffs (template)
+    std::vector<BuildingToken*> characters; // the output puffs in flight
+    RoutineHandle puffRoutine;              // the running puff routine, if any
 
     Node* buildingIcon = nullptr;       // static picture (template)
     SkeletonAnimation* spine = nullptr; // animated picture (template), or none
@@ -99,6 +157,9 @@ public:
     static constexpr float kPortScaleDuration = 0.5f;
 
     void onPointerDown(const PointerEvent& event) override { OnPointerDown(event); }
+    void onPointerUp(const PointerEvent& event) override { OnPointerUp(event); }
+    // The per-frame handler: the press timer, the release, the copy easing after the pointer.
+    void onUpdate() override;
 
 protected:
     int _output = 0;
@@ -118,7 +179,11 @@ protected:
                       const std::array<std::string, 2>& idleNames);
 
 private:
+    // The release routine: click, delete, move, link or shake, in that order.
+    void release();
+
     std::vector<int> letters_;
+    std::vector<Node*> validIns_;
     bool inUpdateWalk_ = false;
     bool inInputWalk_ = false;
 };

@@ -1,25 +1,52 @@
 #pragma once
 
+#include "platform/core/Vec.h"
 #include "platform/tween/InplaceFunction.h"
+#include "platform/ui/Raycast.h"
 #include "rules/tables/RuleTables.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace glyph {
 
+class BuildingBase;
+class FadeGroup;
+class Node;
+
 // What buildings (and the links and tokens of the map) ask of the game manager that holds
-// them. `GameManager` implements it; the rules reach the game's flow only through here.
+// them. `GameManager` is the one implementation; the rules reach the game's flow only
+// through here. The fields are the manager's own scene parts and lists, kept here so that
+// buildings, links and tokens read them by their names (`gameManager->tempHodler`).
 class BuildingHost {
 public:
     // Small enough to keep a sound name inline: a delayed call allocates nothing.
     using DelayedAction = InplaceFunction<void(), 48>;
 
+    // --- scene parts of the map (from the scene) ---
+    Node* buildingHolder = nullptr;  // parent of the buildings on the map
+    Node* tempHodler = nullptr;      // parent of dragged copies; kept on the map's placement
+    Node* lineHodler = nullptr;      // parent of every link
+    Node* fxHodler = nullptr;        // parent of the connection effects
+    Node* canvas = nullptr;          // the UI root; its scale turns pixels into UI units
+    FadeGroup* DeleteZone = nullptr; // the delete zone (tagged "Delete"), faded in on a press
+    // Port pictures: entry 0 the free look, entry 1 the linked look.
+    std::array<std::string, 2> dotInSprite;
+    std::array<std::string, 2> dotOutSprite;
+
+    // --- the map's lists ---
+    std::vector<BuildingBase*> buildingGames;        // every building on the map
+    std::vector<BuildingBase*> buildingGames_temp_1; // the tutorial's guide buildings
+    int TutorialStep = 0;
+
     // The loaded rule tables.
     virtual const RuleTables& ruleTables() const = 0;
     // Picture names of the letters, indexed by letter ID (`CharIcon`).
     virtual const std::vector<std::string>& letterIcons() const = 0;
+    // The level being played (the player record's `CurrentLevel`).
+    virtual int currentLevel() const = 0;
     // Asked by a result building each time it finds itself complete.
     virtual void CheckWin() = 0;
     // Plays the effect of this name.
@@ -28,8 +55,40 @@ public:
     // the building that asked, so it still runs when that building goes back to the pool.
     virtual void delayedCall(float seconds, DelayedAction action) = 0;
 
+    // --- the object pool ---
+    // A copy of the template `itemName` under `par`, keeping its world placement, at
+    // local scale 1; nullptr for an unknown template.
+    virtual Node* SpawnNode(std::string_view itemName, Node* par) = 0;
+    // The component of type T of a new copy (see SpawnNode).
+    template <class T> T* SpawnItem(std::string_view itemName, Node* par);
+    virtual void DespawnItem(Node* go) = 0;
+
+    // --- placement (on the map) ---
+    virtual void AddBuilding(BuildingBase* buildingBase) = 0;
+    virtual void RemoveBuilding(BuildingBase* buildingBase) = 0;
+    virtual bool isValidPlacePos(Vec3 pos, Vec2 size, BuildingBase* buildingBase, bool isMove) = 0;
+    virtual bool isInMap(Vec3 pos, Vec2 size) = 0;
+    virtual BuildingBase* ClosestBuildingToPos(Vec3 pos, BuildingBase* buildingBase) = 0;
+    virtual void ShowDeleteZone(bool isShow, float alpha, bool isAnim) = 0;
+    virtual void SortBuilding() = 0;
+    // Every UI element under the pointer, topmost first. Valid until the next call.
+    virtual const std::vector<RaycastHit>& Raycast() = 0;
+    // Plays the one-shot connection effect `itemName` at port picture `pos`.
+    virtual void PlayDotFX(std::string_view itemName, Node* pos) = 0;
+
 protected:
     ~BuildingHost() = default;
 };
+
+} // namespace glyph
+
+#include "platform/core/Node.h"
+
+namespace glyph {
+
+template <class T> T* BuildingHost::SpawnItem(std::string_view itemName, Node* par) {
+    Node* node = SpawnNode(itemName, par);
+    return node ? node->getComponent<T>() : nullptr;
+}
 
 } // namespace glyph

@@ -64,8 +64,8 @@ bool reachesDownstream(BuildingBase* start, const BuildingBase* target) {
     return false;
 }
 
-// Link steps 8 to 11: the link is made, drawn and shown on both ports, and the target
-// recomputes. False only when the pool cannot make a link.
+// The link is made, drawn and shown on both ports, and the target recomputes. False only
+// when the pool cannot make a link.
 bool makeLink(BuildingBase& self, BuildingBase& to, Node* port) {
     BuildingHost* gm = self.gameManager;
     BuildingLink* link = gm->SpawnItem<BuildingLink>("LineBase", gm->lineHodler);
@@ -93,25 +93,25 @@ bool makeLink(BuildingBase& self, BuildingBase& to, Node* port) {
 } // namespace
 
 bool BuildingBase::Link(BuildingBase* to) {
-    // 1. Nothing to link to.
+    // Nothing to link to.
     if (!to) {
         return false;
     }
-    // 2. Dropped again on the building it feeds: the link is cut.
+    // Dropped again on the building it feeds: the link is cut.
     for (BuildingLink* line : outGoLines) {
         if (line && line->to == to) {
             Unlink(line);
             return false;
         }
     }
-    // 3. Dropped on the building that feeds it: that link is cut, never the reverse made.
+    // Dropped on the building that feeds it: that link is cut, never the reverse made.
     for (BuildingLink* line : inGoLines) {
         if (line && line->from == to) {
             to->Unlink(line);
             return false;
         }
     }
-    // 4. Nothing to send.
+    // Nothing to send.
     if (!Out || !gameManager) {
         return false;
     }
@@ -119,16 +119,16 @@ bool BuildingBase::Link(BuildingBase* to) {
     if (reachesDownstream(to, this)) {
         return false;
     }
-    // 5. One output, one link: the old one goes even if this one is refused below.
+    // One output, one link: the old one goes even if this one is refused below.
     if (outGoLines.size() == 1) {
         Unlink(outGoLines.front());
     }
-    // 6. No free port on the target.
+    // No free port on the target.
     const std::vector<Node*>& ports = to->validIns();
     if (ports.empty()) {
         return false;
     }
-    // 7. The free port nearest the dragged copy; ties go to the earlier port.
+    // The free port nearest the dragged copy; ties go to the earlier port.
     Node* port = ports.front();
     if (tempClone) {
         const Vec3 at = tempClone->node().worldPosition();
@@ -141,11 +141,11 @@ bool BuildingBase::Link(BuildingBase* to) {
             }
         }
     }
-    // 8 to 11.
+    // Made, shown on both ports, recomputed downstream.
     if (!makeLink(*this, *to, port)) {
         return false;
     }
-    // 12.
+    // Heard only for a drop that links.
     gameManager->playSound("BuildingLink");
     return true;
 }

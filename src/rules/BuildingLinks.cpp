@@ -1,16 +1,230 @@
 #include "rules/BuildingBase.h"
 
+#include "platform/core/Node.h"
+#include "platform/ui/Image.h"
+#include "rules/BuildingHost.h"
+#include "rules/BuildingLink.h"
+
+#include <algorithm>
+#include <cstddef>
+
 namespace glyph {
 
-// Placeholder until the map lands in full.
-bool BuildingBase::Link(BuildingBase*) {
+namespace {
+
+constexpr const char* kInFx = "VFX_Dot_Connected_Blue_dev";
+constexpr const char* kOutFx = "VFX_Dot_Connected_Pink_dev";
+
+int portIndex(const BuildingBase& building, const Node* port) {
+    const auto it = std::find(building.Ins.begin(), building.Ins.end(), port);
+    return it == building.Ins.end() ? -1 : static_cast<int>(it - building.Ins.begin());
+}
+
+Image* inImage(const BuildingBase& building, const Node* port) {
+    const int index = portIndex(building, port);
+    if (index < 0 || static_cast<std::size_t>(index) >= building.InsImage.size()) {
+        return nullptr;
+    }
+    return building.InsImage[static_cast<std::size_t>(index)];
+}
+
+template <class T> bool eraseFirst(std::vector<T*>& list, const T* item) {
+    const auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) {
+        return false;
+    }
+    list.erase(it);
+    return true;
+}
+
+// Whether `start` reaches `target` by following outgoing links downstream. The walk keeps
+// the buildings it has seen, so links that already loop cannot hold it.
+bool reachesDownstream(BuildingBase* start, const BuildingBase* target) {
+    static std::vector<BuildingBase*> pending;
+    static std::vector<const BuildingBase*> seen;
+    pending.clear();
+    seen.clear();
+    pending.push_back(start);
+    while (!pending.empty()) {
+        BuildingBase* b = pending.back();
+        pending.pop_back();
+        if (b == target) {
+            return true;
+        }
+        if (std::find(seen.begin(), seen.end(), b) != seen.end()) {
+            continue;
+        }
+        seen.push_back(b);
+        for (BuildingLink* line : b->outGoLines) {
+            if (line && line->to) {
+                pending.push_back(line->to);
+            }
+        }
+    }
     return false;
 }
-void BuildingBase::AutoLink(BuildingBase*) {}
-void BuildingBase::Unlink(BuildingLink*) {}
-void BuildingBase::UnlinkAll() {}
-void BuildingBase::RemoveInGoLine(BuildingLink*) {}
+
+// The link is made, drawn and shown on both ports, and the target recomputes. False only
+// when the pool cannot make a link.
+bool makeLink(BuildingBase& self, BuildingBase& to, Node* port) {
+    BuildingHost* gm = self.gameManager;
+    BuildingLink* link = gm->SpawnItem<BuildingLink>("LineBase", gm->lineHodler);
+    if (!link) {
+        return false;
+    }
+    link->Init(&self, self.Out, &to, port, gm);
+
+    to.inGoLines.push_back(link);
+    if (Image* picture = inImage(to, port)) {
+        picture->picture = gm->dotInSprite[1];
+        gm->PlayDotFX(kInFx, &picture->node());
+    }
+
+    self.outGoLines.push_back(link);
+    if (self.OutImage) {
+        self.OutImage->picture = gm->dotOutSprite[1];
+        gm->PlayDotFX(kOutFx, &self.OutImage->node());
+    }
+
+    to.OnUpdateInGoingLine();
+    return true;
+}
+
+} // namespace
+
+bool BuildingBase::Link(BuildingBase* to) {
+    // Nothing to link to.
+    if (!to) {
+        return false;
+    }
+    // Dropped again on the building it feeds: the link is cut.
+    for (BuildingLink* line : outGoLines) {
+        if (line && line->to == to) {
+            Unlink(line);
+            return false;
+        }
+    }
+    // Dropped on the building that feeds it: that link is cut, never the reverse made.
+    for (BuildingLink* line : inGoLines) {
+        if (line && line->from == to) {
+            to->Unlink(line);
+            return false;
+        }
+    }
+    // Nothing to send.
+    if (!Out || !gameManager) {
+        return false;
+    }
+    // A longer loop of links would never settle; refused before anything changes.
+    if (reachesDownstream(to, this)) {
+        return false;
+    }
+    // One output, one link: the old one goes even if this one is refused below.
+    if (outGoLines.size() == 1) {
+        Unlink(outGoLines.front());
+    }
+    // No free port on the target.
+    const std::vector<Node*>& ports = to->validIns();
+    if (ports.empty()) {
+        return false;
+    }
+    // The free port nearest the dragged copy; ties go to the earlier port.
+    Node* port = ports.front();
+    if (tempClone) {
+        const Vec3 at = tempClone->node().worldPosition();
+        float best = distance(ports.front()->worldPosition(), at);
+        for (std::size_t k = 1; k < ports.size(); ++k) {
+            const float d = distance(ports[k]->worldPosition(), at);
+            if (d < best) {
+                best = d;
+                port = ports[k];
+            }
+        }
+    }
+    // Made, shown on both ports, recomputed downstream.
+    if (!makeLink(*this, *to, port)) {
+        return false;
+    }
+    // Heard only for a drop that links.
+    gameManager->playSound("BuildingLink");
+    return true;
+}
+
+void BuildingBase::AutoLink(BuildingBase* to) {
+    if (!to || !Out || !gameManager) {
+        return;
+    }
+    const std::vector<Node*>& ports = to->validIns();
+    if (ports.empty()) {
+        return; // the tutorial only links to a free port
+    }
+    makeLink(*this, *to, ports.front());
+}
+
+void BuildingBase::Unlink(BuildingLink* lineBase) {
+    if (!lineBase || !eraseFirst(outGoLines, lineBase)) {
+        return; // not one of this building's links
+    }
+    // A tutorial building may feed more than one: the port stays linked while one is left.
+    if (OutImage && gameManager && outGoLines.empty()) {
+        OutImage->picture = gameManager->dotOutSprite[0];
+    }
+    lineBase->OnRemove();
+    if (gameManager) {
+        gameManager->DespawnItem(&lineBase->linkNode());
+    }
+}
+
+void BuildingBase::UnlinkAll() {
+    while (!outGoLines.empty()) {
+        BuildingLink* line = outGoLines.front();
+        Unlink(line);
+        if (!outGoLines.empty() && outGoLines.front() == line) {
+            outGoLines.erase(outGoLines.begin()); // a null entry: nothing to take away
+        }
+    }
+    while (!inGoLines.empty()) {
+        BuildingLink* line = inGoLines.front();
+        if (line && line->from) {
+            line->from->Unlink(line);
+        }
+        if (inGoLines.empty() || inGoLines.front() != line) {
+            continue;
+        }
+        // Its source no longer knows it: take it away from this end.
+        if (line) {
+            line->OnRemove();
+            if (gameManager) {
+                gameManager->DespawnItem(&line->linkNode());
+            }
+        }
+        if (!inGoLines.empty() && inGoLines.front() == line) {
+            inGoLines.erase(inGoLines.begin());
+        }
+    }
+}
+
+void BuildingBase::RemoveInGoLine(BuildingLink* lineBase) {
+    if (!lineBase) {
+        return;
+    }
+    if (Image* picture = inImage(*this, lineBase->toPos); picture && gameManager) {
+        picture->picture = gameManager->dotInSprite[0];
+    }
+    eraseFirst(inGoLines, lineBase);
+    OnUpdateInGoingLine();
+}
+
 const std::vector<Node*>& BuildingBase::validIns() {
+    validIns_.clear();
+    for (Node* port : Ins) {
+        const bool taken =
+            std::any_of(inGoLines.begin(), inGoLines.end(),
+                        [port](const BuildingLink* l) { return l && l->toPos == port; });
+        if (!taken) {
+            validIns_.push_back(port);
+        }
+    }
     return validIns_;
 }
 

@@ -41,7 +41,7 @@ protected:
     virtual void PlaySpineAnim();
 
 public:
-    // Start of a press. Press and drag handling come with placement.
+    // Start of a press: a map or toolbar building makes the copy that follows the finger.
     virtual void OnPointerDown(const PointerEvent& event);
 
 protected:

@@ -84,6 +84,7 @@ void BuildingBase::placeToggled(bool& state, const std::array<std::string, 2>& a
 
 void BuildingBase::placeOnGrid() {
     node().setLocalPosition(SnapToGrid(node().localPosition()));
+    restartPuffs();
 }
 
 void BuildingBase::OnAddBuildingGameplay() {
@@ -131,8 +132,6 @@ void BuildingBase::PlaySpineAnim() {
     queueLoop(spine, spine_idle_name);
     scalePortsIn();
 }
-
-void BuildingBase::OnPointerDown(const PointerEvent& /*event*/) {}
 
 void BuildingBase::OnClick() {}
 

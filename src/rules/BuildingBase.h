@@ -41,7 +41,7 @@ protected:
     virtual void PlaySpineAnim();
 
 public:
-    // Start of a press. Press and drag handling come with placement.
+    // Start of a press: a map or toolbar building makes the copy that follows the finger.
     virtual void OnPointerDown(const PointerEvent& event);
 
 protected:
@@ -160,11 +160,13 @@ public:
     void onPointerUp(const PointerEvent& event) override { OnPointerUp(event); }
     // The per-frame handler: the press timer, the release, the copy easing after the pointer.
     void onUpdate() override;
+    // A press under way when the building is switched off ends with no outcome.
+    void onDisable() override;
 
 protected:
     int _output = 0;
 
-    // Snaps to the grid; the letter tokens' routine is to restart here too, once tokens exist.
+    // Snaps to the grid and starts the output puffs' routine anew.
     void placeOnGrid();
     // Shows the skeleton instead of the icon, or the icon when there is no skeleton;
     // answers whether there is a skeleton.

@@ -1,31 +1,253 @@
 #include "rules/BuildingBase.h"
 
+#include "platform/core/Input.h"
 #include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/tween/TweenManager.h"
+#include "rules/BuildingHost.h"
+#include "rules/BuildingLink.h"
+#include "rules/GameplayConfig.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace glyph {
 
-// Placeholder until the map lands in full.
-void BuildingBase::OnPointerUp(const PointerEvent&) {}
+namespace {
+
+constexpr float kShakeDuration = 0.3f;
+constexpr float kShakeStrength = 40;
+constexpr int kShakeVibrato = 50;
+constexpr float kShakeRandomness = 90;
+// Share of the remaining distance a dragged copy covers per second of frame time.
+constexpr float kFollowRate = 15;
+
+// Where a dragged copy belongs now: its start position moved by the pointer's travel since
+// the copy was made, pixels turned into map units, snapped to the grid.
+Vec3 followTarget(const BuildingBase& copy) {
+    const BuildingHost* host = copy.gameManager;
+    const Vec2 pointer = copy.world().input().pointerPosition();
+    Vec3 d = Vec3{pointer.x, pointer.y, 0} - copy.baseMousePos;
+    const float canvasScale = host && host->canvas ? host->canvas->worldScale().x : 1.0f;
+    const float mapScale = host && host->tempHodler ? host->tempHodler->localScale().x : 1.0f;
+    const float unitsPerPixel = canvasScale * mapScale;
+    // A view scaled to nothing shows no map to drag over: the copy stays where it began.
+    d = unitsPerPixel != 0 ? d * (1.0f / unitsPerPixel) : Vec3{};
+    return copy.SnapToGrid(copy.basePos + d);
+}
+
+} // namespace
+
+void BuildingBase::OnPointerDown(const PointerEvent& /*event*/) {
+    // A finger landing while another is down would end its press at once (a second finger
+    // ends a drag) and, on a flip, count as a click: such presses are ignored.
+    if (!gameManager || isMouseDown || world().input().touchCount() >= 2) {
+        return;
+    }
+    switch (buildingStage) {
+    case StageBuilding::gameplay:
+        spawnTempClone(outputID());
+        if (!tempClone) {
+            return; // no template to copy: nothing to drag
+        }
+        isMouseDown = true;
+        gameManager->ShowDeleteZone(true, 1, true);
+        mouseDownDuration = 0;
+        break;
+    case StageBuilding::onUI:
+        spawnTempClone(0);
+        if (!tempClone) {
+            return;
+        }
+        gameManager->ShowDeleteZone(true, 0, false);
+        isMouseDown = true;
+        break;
+    case StageBuilding::temp:
+        break;
+    }
+}
+
+void BuildingBase::OnPointerUp(const PointerEvent& /*event*/) {
+    release();
+}
+
+void BuildingBase::spawnTempClone(int curValue) {
+    tempClone = gameManager->SpawnItem<BuildingBase>(BuildingName, gameManager->tempHodler);
+    if (!tempClone) {
+        return; // the pool has logged the unknown template
+    }
+    Node& copy = tempClone->node();
+    copy.setWorldPosition(node().worldPosition());
+    copy.setLocalRotation(0); // its object may have gone back to the pool mid-shake
+    const Vec2 pointer = world().input().pointerPosition();
+    tempClone->baseMousePos = {pointer.x, pointer.y, 0};
+    tempClone->OnAdd(gameManager, StageBuilding::temp, this, curValue, 0, true);
+}
+
+void BuildingBase::onUpdate() {
+    const Input& input = world().input();
+    const float dt = world().time().deltaTime;
+    if (isMouseDown) {
+        if (input.primaryReleasedThisFrame()) {
+            release();
+        } else {
+            if (mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
+                mouseDownDuration += dt;
+            }
+            if (input.touchCount() >= 2) {
+                release();
+            }
+        }
+    }
+    if (buildingStage == StageBuilding::temp && isTempMoveing) {
+        const Vec3 target = followTarget(*this);
+        const float f = std::clamp(kFollowRate * dt, 0.0f, 1.0f);
+        const Vec3 position = node().localPosition();
+        node().setLocalPosition(position + (target - position) * f);
+    }
+}
+
+void BuildingBase::onDisable() {
+    // Taken off the map (or the toolbar hidden) mid-press: the press ends with no outcome.
+    if (!isMouseDown) {
+        return;
+    }
+    isMouseDown = false;
+    BuildingBase* copy = std::exchange(tempClone, nullptr);
+    // An inactive copy is already back in the pool, or the whole scene is going away.
+    if (copy && gameManager && copy->node().activeInHierarchy()) {
+        gameManager->DespawnItem(&copy->node());
+        gameManager->ShowDeleteZone(false, 0, true);
+    }
+}
+
+void BuildingBase::release() {
+    if (!isMouseDown || !gameManager) {
+        return;
+    }
+    // Cleared first: removing the building below switches it off, and that must not end
+    // the press a second time.
+    isMouseDown = false;
+    BuildingHost* host = gameManager;
+    BuildingBase* copy = tempClone;
+    if (copy && buildingStage == StageBuilding::gameplay) {
+        const Vec3 p = SnapToGrid(copy->node().localPosition());
+        if (distance(node().localPosition(), p) < GameplayConfig::GridSize &&
+            mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
+            OnClick();
+        } else if (isHitDelete()) {
+            host->RemoveBuilding(this);
+        } else if (copy->isMovingOk(p)) {
+            node().setLocalPosition(p);
+            OnMove();
+        } else if (host->isInMap(p, size()) && Link(host->ClosestBuildingToPos(p, this))) {
+            // linked
+        } else {
+            shake();
+        }
+    } else if (copy && buildingStage == StageBuilding::onUI) {
+        if (isHitDelete()) {
+            shake();
+        } else if (copy->isMovingOk()) {
+            tempClone = nullptr; // the copy is the new map building now
+            host->AddBuilding(copy);
+        } else {
+            shake();
+        }
+    }
+    if (BuildingBase* left = std::exchange(tempClone, nullptr)) {
+        host->DespawnItem(&left->node());
+    }
+    host->ShowDeleteZone(false, 0, true);
+}
+
 bool BuildingBase::isMovingOk() {
-    return false;
+    const Vec3 target = followTarget(*this);
+    node().setLocalPosition(target);
+    return gameManager && gameManager->isValidPlacePos(target, size(), cloneOf, false);
 }
-bool BuildingBase::isMovingOk(Vec3) {
-    return false;
+
+bool BuildingBase::isMovingOk(Vec3 targetPos) {
+    return gameManager && gameManager->isValidPlacePos(targetPos, size(), cloneOf, true);
 }
-void BuildingBase::spawnTempClone(int) {}
-bool BuildingBase::isOverLap(Vec3, Vec2, BuildingBase*) {
-    return false;
+
+bool BuildingBase::isOverLap(Vec3 pos, Vec2 otherSize, BuildingBase* buildingBase) {
+    if (this == buildingBase) {
+        return false;
+    }
+    const Vec3 at = node().localPosition();
+    const Vec2 own = size();
+    return std::fabs(at.x - pos.x) < (otherSize.x + own.x) / 2 &&
+           std::fabs(at.y - pos.y) < (otherSize.y + own.y) / 2;
 }
+
 bool BuildingBase::isHitDelete() {
-    return false;
+    if (!gameManager) {
+        return false;
+    }
+    const std::vector<RaycastHit>& hits = gameManager->Raycast();
+    return std::any_of(hits.begin(), hits.end(),
+                       [](const RaycastHit& hit) { return hit.tag == "Delete"; });
 }
-void BuildingBase::shake() {}
-void BuildingBase::OnMove() {}
-void BuildingBase::OnRemove() {}
+
+void BuildingBase::shake() {
+    if (gameManager) {
+        gameManager->playSound("Error");
+    }
+    TweenManager& tweens = world().tweens();
+    tweens.killTarget(node().handle());
+    node().setLocalRotation(0);
+    tweens.shakeRotation(node(), kShakeDuration, kShakeStrength, kShakeVibrato, kShakeRandomness,
+                         true);
+}
+
+void BuildingBase::OnMove() {
+    // By index: redrawing a link does not change the lists, but a stale size is safe.
+    for (std::size_t i = 0; i < outGoLines.size(); ++i) {
+        if (outGoLines[i]) {
+            outGoLines[i]->DrawLine();
+        }
+    }
+    for (std::size_t i = 0; i < inGoLines.size(); ++i) {
+        if (inGoLines[i]) {
+            inGoLines[i]->DrawLine();
+        }
+    }
+    playPlaceSound();
+    if (gameManager) {
+        gameManager->SortBuilding();
+    }
+    PlaySpineAnim();
+}
+
+void BuildingBase::OnRemove() {
+    for (std::size_t i = 0; i < outGoLines.size(); ++i) {
+        BuildingLink* line = outGoLines[i];
+        if (!line) {
+            continue;
+        }
+        line->OnRemove();
+        if (gameManager) {
+            gameManager->DespawnItem(&line->linkNode());
+        }
+    }
+    outGoLines.clear();
+    // Last to first: each unlink takes its entry out of this list.
+    for (std::size_t i = inGoLines.size(); i-- > 0;) {
+        if (i >= inGoLines.size()) {
+            continue;
+        }
+        BuildingLink* line = inGoLines[i];
+        if (line && line->from) {
+            line->from->Unlink(line);
+        }
+    }
+    stopPuffs();
+}
+
 Vec2 BuildingBase::size() const {
     return node().size;
 }
-void BuildingBase::onUpdate() {}
-void BuildingBase::release() {}
 
 } // namespace glyph

@@ -98,6 +98,7 @@ public:
             out->addComponent<Image>();
             b->Out = out;
             Node* icon = n->createChild("Icon");
+            icon->size = {100, 100}; // what a press lands on
             icon->addComponent<Image>(name);
             b->buildingIcon = icon;
             b->AnimHolder = n->createChild("AnimHolder");

@@ -129,16 +129,30 @@ TEST_F(Drops, AMapBuildingMovesToAFreeSpot) {
 
 // On an occupied spot the building tries to link to the nearest building; without a link
 // made it shakes and stays where it was.
-TEST_F(Drops, ADropOnAnotherBuildingTriesALinkAndShakesWhenRefused) {
+// A drop on an occupied spot links to the nearest building; one it cannot link to (a
+// supply has no input port) is refused with a shake. Neither building moves.
+TEST_F(Drops, ADropOnAnotherBuildingLinksOrShakesWhenRefused) {
     BuildingBase* a = placeAt<BuildingSupply>("BuildingSupply", {0, 0, 0});
     BuildingBase* b = placeAt<BuildingCurve>("BuildingCurve", {300, 0, 0});
+    BuildingBase* c = placeAt<BuildingSupply>("BuildingSupply", {-300, 0, 0});
     journal.clear();
     drag({0, 0, 0}, {320, 20, 0});
     EXPECT_EQ(a->node().localPosition(), (Vec3{0, 0, 0}));
     EXPECT_EQ(b->node().localPosition(), (Vec3{300, 0, 0}));
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"BuildingLink"});
+    ASSERT_EQ(a->outGoLines.size(), 1u);
+    EXPECT_EQ(a->outGoLines[0]->to, b);
+    EXPECT_FALSE(shaking(a));
+    expectSettled();
+
+    journal.clear();
+    drag({0, 0, 0}, {-320, 20, 0});
     EXPECT_EQ(effectNames(), std::vector<std::string>{"Error"});
     EXPECT_TRUE(shaking(a));
-    EXPECT_FALSE(shaking(b));
+    EXPECT_FALSE(shaking(c));
+    // Refused for want of a free port: the old link is cut all the same.
+    EXPECT_TRUE(a->outGoLines.empty());
+    EXPECT_TRUE(b->inGoLines.empty());
     frames(20);
     EXPECT_EQ(a->node().localRotation(), 0);
     expectSettled();

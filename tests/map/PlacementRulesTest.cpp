@@ -167,8 +167,10 @@ TEST_F(PlacementTest, RemovingTakesTheLinksAlongFromLevelThreeOn) {
             EXPECT_EQ(effectNames(), std::vector<std::string>{"Object Set Down0"});
             EXPECT_EQ(gm->buildingGames, (std::vector<BuildingBase*>{up, down}));
             EXPECT_TRUE(world.pool().isIdle(&b->node()));
-            EXPECT_EQ(links, std::vector<std::string>{"out.remove"});
+            // Outgoing links first, then the incoming ones, unlinked by their sources.
+            EXPECT_EQ(links, (std::vector<std::string>{"out.remove", "in.remove"}));
             EXPECT_TRUE(b->outGoLines.empty());
+            EXPECT_TRUE(up->outGoLines.empty());
             EXPECT_FALSE(out->node().activeSelf()) << "the link went back to the pool";
         }
         gm->buildingGames.clear();

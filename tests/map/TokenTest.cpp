@@ -270,7 +270,7 @@ TEST_F(TokenTest, PuffsEndWithinTheirDriftRange) {
     std::vector<std::pair<BuildingToken*, int>> flying;
     std::set<int> dxs, dys;
     const Vec3 port = b->AnimHolder->worldPosition() + b->Out->localPosition();
-    for (int f = 1; f <= 40 * 36; ++f) {
+    for (int f = 1; f <= 300 * 36; ++f) {
         frames(1);
         for (auto it = flying.begin(); it != flying.end();) {
             if (std::find(b->characters.begin(), b->characters.end(), it->first) !=
@@ -300,7 +300,11 @@ TEST_F(TokenTest, PuffsEndWithinTheirDriftRange) {
             }
         }
     }
-    EXPECT_GE(dxs.size() + dys.size(), 20u); // 40 puffs: the offsets really vary
+    // 300 puffs reach both ends of both ranges.
+    EXPECT_EQ(*dys.begin(), -74);
+    EXPECT_EQ(*dys.rbegin(), -50);
+    EXPECT_EQ(*dxs.begin(), -20);
+    EXPECT_EQ(*dxs.rbegin(), 19);
 }
 
 TEST_F(TokenTest, OnlyAFedUnlinkedOutputPuffs) {

@@ -32,6 +32,17 @@ public:
     // Stops the move routine and the tweens without completing them.
     void OnRemove() override;
     Node& tokenNode() override { return node(); }
+
+private:
+    // One hop of a link token: the next segment, or the port after the last one.
+    void Move();
+    void finishHop();
+    void finishPuff();
+
+    // Seconds of the current frame a tween made now is stepped by before it is seen; a
+    // token spawned by its owner's routine waits them out so its motion starts on its
+    // spawn frame.
+    float lead_ = 0;
 };
 
 } // namespace glyph

@@ -23,6 +23,12 @@ public:
 
     void Init(int _CharID, LineBaseUI* _lineBaseUI, BuildingHost* _gameManager);
     void OnRemove();
+
+private:
+    // One hop to the next segment; past the last one the token goes back to the pool.
+    void Move();
+
+    float lead_ = 0; // see Character::lead_
 };
 
 } // namespace glyph

@@ -72,7 +72,7 @@ void buildToolbar(GameManager& gm, Node& canvas) {
     const Vec2 canvasSize = canvas.size;
     Node* panel = child(canvas, "ItemUI", {canvasSize.x, kToolbarHeight});
     panel->setLocalPosition({0, -canvasSize.y / 2 + kToolbarHeight / 2, 0});
-    panel->addComponent<Image>("UI/Panel", Color{0.93f, 0.9f, 0.83f, 1});
+    panel->addComponent<Image>("Map/Toolbar");
     gm.ItemUI = panel->addComponent<FadeGroup>();
 
     // Two rows of content behind a one-row window: at rest the first row is in the window;

@@ -39,16 +39,7 @@ constexpr BuildingShape kShapes[] = {
     {"BuildingFlip", {100, 100}, {25, 0}, 1, {-25}, -50, true, -25, 50, "Building/Flip"},
     {"BuildingMirror", {100, 100}, {25, 0}, 1, {-25}, -50, true, -25, 50, ""},
     {"BuildingMerge2", {150, 100}, {0, 0}, 2, {-50, 50}, -50, true, 0, 50, "Building/Merge2"},
-    {"BuildingMerge3",
-     {150, 100},
-     {0, 0},
-     3,
-     {-50, 0, 50},
-     -50,
-     true,
-     0,
-     50,
-     "Building/Merge3"},
+    {"BuildingMerge3", {150, 100}, {0, 0}, 3, {-50, 0, 50}, -50, true, 0, 50, "Building/Merge3"},
     {"BuildingResult", {100, 150}, {0, 25}, 1, {0}, -75, false, 0, 0, "Building/Result"},
 };
 
@@ -228,9 +219,8 @@ BuildingBase* makeBuilding(const BuildingShape& shape, Node& parent) {
         });
         result->SmokeFX = smokeEffect(*n, {0, 60, 0});
     } else {
-        bodies(*b, *n, body, [&](Node& at, bool) {
-            at.addComponent<Image>(std::string(shape.picture));
-        });
+        bodies(*b, *n, body,
+               [&](Node& at, bool) { at.addComponent<Image>(std::string(shape.picture)); });
     }
 
     addPorts(*b, *n, shape);
@@ -244,8 +234,9 @@ BuildingBase* makeBuilding(const BuildingShape& shape, Node& parent) {
 void registerMapTemplates(World& world) {
     ObjectPool& pool = world.pool();
     for (const BuildingShape& shape : kShapes) {
-        pool.registerTemplate(std::string(shape.name),
-                              [&shape](Node& parent) { return &makeBuilding(shape, parent)->node(); });
+        pool.registerTemplate(std::string(shape.name), [&shape](Node& parent) {
+            return &makeBuilding(shape, parent)->node();
+        });
     }
     pool.registerTemplate("LineBase", [](Node& parent) {
         Node* n = parent.createChild("LineBase");

@@ -48,8 +48,9 @@ void buildBackdrop(Node& map) {
     const Vec3 at[] = {{-kHalf, 0, 0}, {kHalf, 0, 0}, {0, -kHalf, 0}, {0, kHalf, 0}};
     for (int i = 0; i < 4; ++i) {
         const bool vertical = i < 2;
-        Node* edge = child(*grid, "Edge", vertical ? Vec2{kEdge, 2 * kHalf + kEdge}
-                                                   : Vec2{2 * kHalf + kEdge, kEdge});
+        Node* edge =
+            child(*grid, "Edge",
+                  vertical ? Vec2{kEdge, 2 * kHalf + kEdge} : Vec2{2 * kHalf + kEdge, kEdge});
         edge->setLocalPosition(at[i]);
         edge->addComponent<Image>("", kEdgeColour)->raycastTarget = false;
     }

@@ -126,7 +126,7 @@ TEST_F(MapScene, DeleteZoneCoversTheToolbar) {
     Node& zone = gm->DeleteZone->node();
     EXPECT_EQ(zone.tag, "Delete");
     EXPECT_FALSE(zone.activeSelf());
-    zone.setActive(true); // as a toolbar press shows it, at alpha 0
+    zone.setActive(true);                 // as a toolbar press shows it, at alpha 0
     for (std::size_t i = 0; i < 4; ++i) { // the row in view
         raycastAll(world.root(), gm->buildingUIs[i]->node().worldRectCenter(), hits);
         bool deleteHit = false;

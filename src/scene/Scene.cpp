@@ -7,6 +7,9 @@
 #include "platform/services/Services.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
+#include "scene/BuildingTemplates.h"
+#include "scene/MapDump.h"
+#include "scene/MapScene.h"
 
 #include <string>
 
@@ -36,6 +39,13 @@ std::optional<std::string> buildScene(SceneContext& context) {
     canvas->size = Canvas::kReferenceResolution;
     canvas->addComponent<Canvas>();
     Canvas::updateAll(world, context.screenSize);
+
+    // Until levels start from the home screen, the game opens straight onto the map.
+    registerMapTemplates(world);
+    buildMapScene(*gm, *canvas);
+    if (context.headless) {
+        registerMapHooks(*context.headless, *gm);
+    }
     return std::nullopt;
 }
 

@@ -19,7 +19,8 @@ struct SceneContext {
 };
 
 // Creates the scene tree: the shared animation clips, the game manager (which loads the
-// rule tables) and the UI root "Canvas", laid over the screen.
+// rule tables), the pool's templates and the UI root "Canvas", laid over the screen, with
+// the map and its toolbar on it.
 //
 // Returns the data error that keeps the game from starting, if the shipped data is
 // broken; the caller shows it and exits with status 1.

@@ -51,6 +51,8 @@ TEST(ScriptParse, EveryVerbAndPointForm) {
         {"0 down2 @Canvas/HomeUI/BtnPlay", ScriptVerb::Down2, K::Node, {}, "Canvas/HomeUI/BtnPlay"},
         {"0 move2 map:5,-7.25", ScriptVerb::Move2, K::Map, {5, -7.25f}, ""},
         {"0 up2", ScriptVerb::Up2, K::Screen, {}, ""},
+        {"0 down name:BuildingFlip", ScriptVerb::Down, K::Name, {}, "BuildingFlip"},
+        {"0 move name:a/b@c", ScriptVerb::Move, K::Name, {}, "a/b@c"},
         {"0 tap @Canvas", ScriptVerb::Tap, K::Node, {}, "Canvas"},
         {"0 key back", ScriptVerb::KeyBack, K::Screen, {}, ""},
         {"0 pause", ScriptVerb::Pause, K::Screen, {}, ""},
@@ -67,6 +69,17 @@ TEST(ScriptParse, EveryVerbAndPointForm) {
         EXPECT_EQ(e.p.xy, c.xy);
         EXPECT_EQ(e.p.path, c.path);
     }
+}
+
+// Toolbar indexes read as whole numbers; leading zeros are harmless.
+TEST(ScriptParse, ToolPointsNameAToolbarIndex) {
+    Script s = parseOk("0 tap tool:0\n0 drag tool:0005 map:1,2 0.5\n0 down tool:1000000\n");
+    ASSERT_EQ(s.events.size(), 3u);
+    EXPECT_EQ(s.events[0].p.kind, K::Tool);
+    EXPECT_EQ(s.events[0].p.tool, 0);
+    EXPECT_EQ(s.events[1].p.tool, 5);
+    EXPECT_EQ(s.events[1].p.toString(), "tool:5");
+    EXPECT_EQ(s.events[2].p.tool, 1000000);
 }
 
 TEST(ScriptParse, DragDumpAndScreenshotArguments) {
@@ -136,14 +149,23 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"1 dump a.json b.json", "dump takes 1 argument (dump FILE), got 2"},
         {"1 key", "key takes 1 argument (key back), got 0"},
         {"1 key home", "unknown key \"home\" (expected back)"},
-        {"1 tap 1;2", "bad point \"1;2\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 tap 1,2,3", "bad point \"1,2,3\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 tap 1,", "bad point \"1,\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 tap nan,1", "bad point \"nan,1\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 move @", "bad point \"@\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 move @A//B", "bad point \"@A//B\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 down map:3", "bad point \"map:3\" (expected X,Y, @PATH or map:X,Y)"},
-        {"1 drag 0,0 x 1", "bad point \"x\" (expected X,Y, @PATH or map:X,Y)"},
+        {"1 tap 1;2", "bad point \"1;2\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap 1,2,3", "bad point \"1,2,3\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap 1,", "bad point \"1,\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap nan,1", "bad point \"nan,1\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 move @", "bad point \"@\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 move @A//B", "bad point \"@A//B\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 down map:3", "bad point \"map:3\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 drag 0,0 x 1", "bad point \"x\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap tool:", "bad point \"tool:\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap tool:-1",
+         "bad point \"tool:-1\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap tool:1.5",
+         "bad point \"tool:1.5\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
+        {"1 tap tool:1000001", "bad point \"tool:1000001\" (K from 0 to 1000000)"},
+        {"1 tap tool:99999999999999999999",
+         "bad point \"tool:99999999999999999999\" (K from 0 to 1000000)"},
+        {"1 tap name:", "bad point \"name:\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
         {"1 tap 1000001,0", "bad point \"1000001,0\" (each coordinate from -1000000 to 1000000)"},
         {"1 tap map:0,-1e30",
          "bad point \"map:0,-1e30\" (each coordinate from -1000000 to 1000000)"},
@@ -236,7 +258,8 @@ TEST(ScriptParse, ErrorLinesAreOnePrintableLine) {
     ASSERT_TRUE(std::holds_alternative<ScriptError>(r));
     EXPECT_EQ(std::get<ScriptError>(r).toString(), "a\\rb\\xff.txt:1: unknown verb \"ta\\x00p\"");
     EXPECT_EQ(parseError("0 tap @Canvas/\xc3/\n"),
-              "s.txt:1: bad point \"@Canvas/\\xc3/\" (expected X,Y, @PATH or map:X,Y)");
+              "s.txt:1: bad point \"@Canvas/\\xc3/\" (expected X,Y, @PATH, map:X,Y, tool:K or "
+              "name:NAME)");
     // A CR alone is not a line end: it stays in the line, shown as \r.
     EXPECT_EQ(parseError("0 up\r0 up\n"), "s.txt:1: unknown verb \"up\\r0\"");
 }

@@ -196,6 +196,43 @@ TEST_F(ScriptRunnerTest, MapPointsGoThroughTheGamesResolver) {
               (std::vector<std::string>{"s.txt:2: tap skipped: no map to place map:-1,0"}));
 }
 
+TEST_F(ScriptRunnerTest, ToolPointsGoThroughTheGamesResolver) {
+    backend.hooks().toolToScreen = [](int k) -> std::optional<Vec2> {
+        if (k > 2) {
+            return std::nullopt;
+        }
+        return Vec2{100.0f * static_cast<float>(k), 7};
+    };
+    run("0 tap tool:2\n0.1 drag tool:0 tool:3 0.1\n", 0.3);
+    expectOne(1, 0, TouchPhase::Began, {200, 7});
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{"s.txt:2: drag skipped: no toolbar building tool:3"}));
+}
+
+// The topmost of several nodes of a name is the one drawn last; an inactive one, or one
+// under an inactive parent, does not count.
+TEST_F(ScriptRunnerTest, NamePointsFindTheTopmostActiveNode) {
+    World& world = backend.world();
+    Node* a = world.createNode("Knob");
+    a->size = {10, 10};
+    a->setLocalPosition({10, 10, 0});
+    Node* box = world.createNode("Box");
+    Node* b = world.createNode("Knob", box);
+    b->size = {10, 10};
+    b->setLocalPosition({50, 60, 0});
+    Node* hiddenParent = world.createNode("Hidden");
+    Node* c = world.createNode("Knob", hiddenParent);
+    c->setLocalPosition({90, 90, 0});
+    hiddenParent->setActive(false);
+    world.createNode("Off")->setActive(false);
+    run("0 tap name:Knob\n0.1 tap name:Off\n0.1 tap name:Nobody\n", 0.3);
+    expectOne(1, 0, TouchPhase::Began, {50, 60});
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "s.txt:2: tap skipped: no active node named \"Off\"",
+                            "s.txt:3: tap skipped: no active node named \"Nobody\"",
+                        }));
+}
+
 TEST_F(ScriptRunnerTest, PauseAndResumeReachComponents) {
     run("0.5 pause\n0.5 pause\n1 resume\n", 1.5);
     // Applied before frames 30 and 60; a second pause changes nothing.

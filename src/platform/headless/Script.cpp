@@ -103,6 +103,30 @@ std::optional<ScriptPoint> readPoint(std::string_view text, bool bounded) {
         }
         return p;
     }
+    if (text.starts_with("tool:")) {
+        p.kind = ScriptPoint::Kind::Tool;
+        const std::string_view digits = text.substr(5);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
+        if (digits.size() - significant > 7) {
+            return bounded ? std::nullopt : std::optional<ScriptPoint>(p);
+        }
+        p.tool = std::stoi(std::string(digits));
+        if (bounded && p.tool > kMaxToolIndex) {
+            return std::nullopt;
+        }
+        return p;
+    }
+    if (text.starts_with("name:")) {
+        p.kind = ScriptPoint::Kind::Name;
+        p.path = std::string(text.substr(5));
+        if (p.path.empty()) {
+            return std::nullopt;
+        }
+        return p;
+    }
     if (text.starts_with("map:")) {
         p.kind = ScriptPoint::Kind::Map;
         text.remove_prefix(4);
@@ -184,9 +208,13 @@ const VerbInfo* findVerb(std::string_view name) {
 
 std::string badPoint(std::string_view s) {
     if (readPoint(s, false)) {
+        if (s.starts_with("tool:")) {
+            return "bad point " + quoted(s) + " (K from 0 to " + std::to_string(kMaxToolIndex) +
+                   ")";
+        }
         return "bad point " + quoted(s) + " (each coordinate from -1000000 to 1000000)";
     }
-    return "bad point " + quoted(s) + " (expected X,Y, @PATH or map:X,Y)";
+    return "bad point " + quoted(s) + " (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)";
 }
 
 std::string secondsExpected() {
@@ -203,6 +231,10 @@ std::string ScriptPoint::toString() const {
         return "@" + path;
     case Kind::Map:
         return "map:" + formatNumber(xy.x) + "," + formatNumber(xy.y);
+    case Kind::Tool:
+        return "tool:" + std::to_string(tool);
+    case Kind::Name:
+        return "name:" + path;
     }
     return {};
 }

@@ -11,13 +11,15 @@
 
 namespace glyph {
 
-// Where a scripted finger goes: screen pixels, the centre of a node's rectangle, or a point
-// in the map's own coordinates. Nodes and map points are resolved when the event fires.
+// Where a scripted finger goes: screen pixels, the centre of a node's rectangle, a point in
+// the map's own coordinates, the centre of a toolbar building, or the centre of the topmost
+// active node of a name. All but screen points are resolved when the event fires.
 struct ScriptPoint {
-    enum class Kind { Screen, Node, Map };
+    enum class Kind { Screen, Node, Map, Tool, Name };
     Kind kind = Kind::Screen;
     Vec2 xy;          // Screen and Map
-    std::string path; // Node: names from the root, "Canvas/HomeUI/BtnPlay"
+    std::string path; // Node: names from the root, "Canvas/HomeUI/BtnPlay"; Name: the name
+    int tool = 0;     // Tool: the index in the toolbar
 
     std::string toString() const;
 };
@@ -89,7 +91,10 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
 // Reads at most kMaxScriptBytes (one more refuses the file on line 0), then parses it.
 std::variant<Script, ScriptError> loadScript(const std::string& path);
 
-// A point written `X,Y`, `@PATH` or `map:X,Y`; nothing if malformed.
+// The largest toolbar index a `tool:K` point may name.
+inline constexpr int kMaxToolIndex = 1000000;
+
+// A point written `X,Y`, `@PATH`, `map:X,Y`, `tool:K` or `name:NAME`; nothing if malformed.
 std::optional<ScriptPoint> parsePoint(std::string_view text);
 
 } // namespace glyph

@@ -1,5 +1,6 @@
 #include "platform/headless/ScriptRunner.h"
 
+#include "platform/core/Node.h"
 #include "platform/headless/HeadlessBackend.h"
 
 #include <algorithm>
@@ -37,6 +38,24 @@ double wholeFrames(double seconds, bool up) {
         return nearest;
     }
     return up ? std::ceil(frames) : std::floor(frames);
+}
+
+// The active node of that name drawn last (the topmost), or nullptr. Draw order is
+// pre-order, children in order; an inactive node hides everything below it.
+const Node* topmostNamed(const Node& at, const std::string& name) {
+    const Node* found = nullptr;
+    for (const auto& c : at.children()) {
+        if (!c->activeSelf()) {
+            continue;
+        }
+        if (c->name == name) {
+            found = c.get();
+        }
+        if (const Node* below = topmostNamed(*c, name)) {
+            found = below;
+        }
+    }
+    return found;
 }
 
 // Input at time t goes in before frame ceil(t × 60), i.e. after ceil(t × 60) − 1 frames.
@@ -138,6 +157,24 @@ std::optional<Vec2> ScriptRunner::resolve(const ScriptPoint& p, const ScriptEven
             skip(e, "no map to place " + p.toString());
         }
         return at;
+    }
+    case ScriptPoint::Kind::Tool: {
+        std::optional<Vec2> at;
+        if (backend_.hooks().toolToScreen) {
+            at = backend_.hooks().toolToScreen(p.tool);
+        }
+        if (!at) {
+            skip(e, "no toolbar building " + p.toString());
+        }
+        return at;
+    }
+    case ScriptPoint::Kind::Name: {
+        const Node* node = topmostNamed(backend_.world().root(), p.path);
+        if (!node) {
+            skip(e, "no active node named \"" + p.path + "\"");
+            return std::nullopt;
+        }
+        return node->worldRectCenter();
     }
     }
     return std::nullopt;

@@ -1,0 +1,173 @@
+// The map under stress: 300 buildings (100 supplies, 100 flips, 100 two-input merges), 300
+// links of about 20 segments each and the letter tokens they carry (some 1,000 in flight
+// once the routines have run a while), on the real scene. Reports the game logic of one
+// frame (per-frame handlers, routines, tweens: World::frame), one DrawLine, one drop that
+// links, and the heap allocations of a steady frame, which must be 0.
+#include "support/CountingNew.h"
+
+#include "flow/GameManager.h"
+#include "map/LineBase.h"
+#include "platform/core/World.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "rules/BuildingBase.h"
+#include "scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace glyph;
+using glyph::heapcount::allocations;
+using glyph::heapcount::counting;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kGroups = 100; // ten by ten, 300 map units apart
+constexpr float kPitch = 300;
+
+struct StressMap {
+    StressMap() {
+        HeadlessConfig config;
+        config.assetsDir = GLYPH_SOURCE_DIR "/assets";
+        backend = std::make_unique<HeadlessBackend>(config);
+        backend->world().log().setSink(nullptr);
+        SceneContext context{backend->world(), backend->screenSize(), &backend->hooks()};
+        if (auto error = buildScene(context)) {
+            std::fprintf(stderr, "%s\n", error->c_str());
+            std::abort();
+        }
+        gm = backend->world().find("GameManager")->getComponent<GameManager>();
+        for (int g = 0; g < kGroups; ++g) {
+            const float x = -1350 + kPitch * static_cast<float>(g % 10);
+            const float y = -1350 + kPitch * static_cast<float>(g / 10);
+            supplies.push_back(place("BuildingSupply", {x - 50, y - 100, 0}));
+            flips.push_back(place("BuildingFlip", {x + 75, y, 0}));
+            merges.push_back(place("BuildingMerge2", {x, y + 100, 0}));
+        }
+        // Each link reaches into another group, so it runs some 20 cells.
+        for (int g = 0; g < kGroups; ++g) {
+            const int right = (g + 1) % kGroups;
+            const int up = (g + 20) % kGroups;
+            const int diagonal = (g + 21) % kGroups;
+            supplies[g]->AutoLink(flips[static_cast<std::size_t>(diagonal)]);
+            flips[g]->AutoLink(merges[static_cast<std::size_t>(up)]);
+            supplies[g]->AutoLink(merges[static_cast<std::size_t>(right)]);
+        }
+        for (BuildingBase* b : gm->buildingGames) {
+            for (BuildingLink* l : b->outGoLines) {
+                if (auto* line = dynamic_cast<LineBase*>(l)) {
+                    links.push_back(line);
+                }
+            }
+        }
+        // The extra pair a drop links, away from the rest.
+        dropFrom = place("BuildingSupply", {-1400, 1400, 0});
+        dropTo = place("BuildingFlip", {-1375, 900, 0});
+    }
+
+    BuildingBase* place(const char* kind, Vec3 at) {
+        BuildingBase* b = gm->SpawnItem<BuildingBase>(kind, gm->buildingHolder);
+        b->node().setLocalPosition(at);
+        gm->buildingGames.push_back(b);
+        b->OnAdd(gm, StageBuilding::gameplay, nullptr, b->outputID(), 0, false);
+        return b;
+    }
+
+    World& world() { return backend->world(); }
+
+    double segmentsPerLink() const {
+        std::size_t n = 0;
+        for (const LineBase* l : links) {
+            n += l->lines.size();
+        }
+        return links.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(links.size());
+    }
+    std::size_t tokens() const {
+        std::size_t n = 0;
+        for (const LineBase* l : links) {
+            n += l->characters.size();
+        }
+        for (const BuildingBase* b : gm->buildingGames) {
+            n += b->characters.size();
+        }
+        return n;
+    }
+
+    std::unique_ptr<HeadlessBackend> backend;
+    GameManager* gm = nullptr;
+    std::vector<BuildingBase*> supplies, flips, merges;
+    std::vector<LineBase*> links;
+    BuildingBase* dropFrom = nullptr;
+    BuildingBase* dropTo = nullptr;
+};
+
+void describe(benchmark::State& state, const StressMap& map) {
+    state.counters["buildings"] = static_cast<double>(map.gm->buildingGames.size());
+    state.counters["links"] = static_cast<double>(map.links.size());
+    state.counters["segments_per_link"] = map.segmentsPerLink();
+    state.counters["tokens"] = static_cast<double>(map.tokens());
+}
+
+// One frame of the game's logic in steady play, and its heap allocations.
+void MapFrame(benchmark::State& state) {
+    StressMap map;
+    for (int i = 0; i < 900; ++i) { // 15 s: the tokens fill the links, the pools warm up
+        map.world().frame(kFrame);
+    }
+    allocations = 0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        counting = true;
+        map.world().frame(kFrame);
+        counting = false;
+        ++frames;
+    }
+    describe(state, map);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+// Routing and drawing one link anew, as a move of one of its buildings does.
+void DrawLine(benchmark::State& state) {
+    StressMap map;
+    if (map.links.empty()) {
+        state.SkipWithError("the map has no links");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        map.links[i]->DrawLine();
+        i = (i + 1) % map.links.size();
+    }
+    describe(state, map);
+}
+
+// A drop that links: the link rules, the route and its drawing, the port looks and
+// effects, and propagation; the link is cut again outside the timing.
+void DropThatLinks(benchmark::State& state) {
+    StressMap map;
+    bool linked = false;
+    for (auto _ : state) {
+        linked = map.dropFrom->Link(map.dropTo);
+        state.PauseTiming();
+        if (!map.dropFrom->outGoLines.empty()) {
+            map.dropFrom->Unlink(map.dropFrom->outGoLines.front());
+        }
+        state.ResumeTiming();
+    }
+    if (!linked) {
+        state.SkipWithError("the drop did not link");
+    }
+    describe(state, map);
+}
+
+} // namespace
+
+BENCHMARK(MapFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DropThatLinks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

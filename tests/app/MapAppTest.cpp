@@ -1,0 +1,83 @@
+// The map end to end: the real binary, headless, builds a small line from the toolbar and
+// reads it back from the dump.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class MapApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("glyph_map_app_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    json dump(const std::string& name) { return json::parse(glyph::test::slurp(dir / name)); }
+    fs::path dir;
+};
+
+// Disabled until the placement, the links and the tokens are merged in.
+TEST_F(MapApp, DISABLED_DragFromTheToolbarLinkClickAndDelete) {
+    glyph::test::spit(dir / "play.txt", "# a supply and a flip from the toolbar\n"
+                                        "0.5 drag tool:0 map:-50,-300 0.5\n"
+                                        "1.5 drag tool:2 map:-75,-100 0.5\n"
+                                        "2.5 dump placed.json\n"
+                                        "# the supply dropped on the flip links them\n"
+                                        "3 drag map:-50,-300 map:-75,-100 0.5\n"
+                                        "4 dump linked.json\n"
+                                        "# a click turns the flip clockwise\n"
+                                        "4.5 tap map:-75,-100\n"
+                                        "5 dump clicked.json\n"
+                                        "# the flip dropped on the toolbar is deleted\n"
+                                        "5.5 drag map:-75,-100 tool:1 0.5\n"
+                                        "7 dump deleted.json\n");
+    glyph::test::ProgramResult r =
+        glyph::test::runProgram(dir, GLYPH_EXE, {"--headless", "--script", "play.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
+
+    const json placed = dump("placed.json")["map"];
+    ASSERT_EQ(placed["buildings"].size(), 2u);
+    EXPECT_EQ(placed["buildings"][0]["kind"], "BuildingSupply");
+    EXPECT_EQ(placed["buildings"][0]["position"], json::parse("[-50, -300]"));
+    EXPECT_EQ(placed["buildings"][1]["kind"], "BuildingFlip");
+    EXPECT_EQ(placed["buildings"][1]["position"], json::parse("[-75, -100]"));
+    EXPECT_EQ(placed["buildings"][1]["state"], true);
+    EXPECT_TRUE(placed["links"].empty());
+    EXPECT_GT(placed["puffs"], 0); // the unlinked supply drops its letter
+
+    const json linked = dump("linked.json")["map"];
+    ASSERT_EQ(linked["links"].size(), 1u);
+    const json& link = linked["links"][0];
+    EXPECT_EQ(link["from"], 0);
+    EXPECT_EQ(link["to"], 1);
+    EXPECT_EQ(link["port"], 0);
+    ASSERT_FALSE(link["segments"].empty());
+    // The supply's output (-50, -250) is cell (-1, -5): the first segment sits on it.
+    EXPECT_EQ(link["segments"][0][0], -1);
+    EXPECT_EQ(link["segments"][0][1], -5);
+    EXPECT_EQ(link["segments"][0][2], 0);
+    EXPECT_EQ(linked["buildings"][0]["position"], json::parse("[-50, -300]")); // not moved
+
+    const json clicked = dump("clicked.json")["map"];
+    EXPECT_EQ(clicked["buildings"][1]["state"], false);
+    EXPECT_EQ(clicked["links"].size(), 1u);
+
+    const json deleted = dump("deleted.json")["map"];
+    ASSERT_EQ(deleted["buildings"].size(), 1u);
+    EXPECT_EQ(deleted["buildings"][0]["kind"], "BuildingSupply");
+    EXPECT_TRUE(deleted["links"].empty());
+}
+
+} // namespace

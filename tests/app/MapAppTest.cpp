@@ -27,8 +27,7 @@ protected:
     fs::path dir;
 };
 
-// Disabled until the placement, the links and the tokens are merged in.
-TEST_F(MapApp, DISABLED_DragFromTheToolbarLinkClickAndDelete) {
+TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     glyph::test::spit(dir / "play.txt", "# a supply and a flip from the toolbar\n"
                                         "0.5 drag tool:0 map:-50,-300 0.5\n"
                                         "1.5 drag tool:2 map:-75,-100 0.5\n"

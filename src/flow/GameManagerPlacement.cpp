@@ -114,6 +114,9 @@ void GameManager::ShowDeleteZone(bool isShow, float alpha, bool isAnim) {
         alpha = 0;
         isAnim = false;
     }
+    // A zone on its way out takes no presses: it lies over the toolbar, and a press there
+    // right after a drop is meant for the toolbar's buildings.
+    DeleteZone->blocksRaycasts = isShow;
     if (isAnim) {
         FadeGroup* fade = DeleteZone;
         if (isShow) {

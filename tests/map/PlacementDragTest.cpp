@@ -209,6 +209,22 @@ TEST_F(Drops, AToolbarDropOnAFreeSpotPlacesANewMapBuilding) {
     expectSettled();
 }
 
+// The delete zone lies over the toolbar and fades out after a drop: a press on the toolbar
+// while it fades reaches the toolbar building, not the zone.
+TEST_F(Drops, TheToolbarTakesAPressWhileTheDeleteZoneFadesOut) {
+    tool("BuildingSupply", 0);
+    placeAt<BuildingCurve>("BuildingCurve", {0, 0, 0});
+    drag({0, 0, 0}, {0, 200, 0});
+    ASSERT_TRUE(zone->activeSelf()) << "still fading out";
+    press({0, kToolbarY, 0});
+    EXPECT_EQ(copiesLeft(), 1u) << "the press made a copy";
+    moveTo({-300, 0, 0});
+    frames(30);
+    lift({-300, 0, 0});
+    EXPECT_EQ(gm->buildingGames.size(), 2u);
+    expectSettled();
+}
+
 // With the map panned to its left edge, the toolbar, a building and the bare ground beyond
 // the edge are all on the screen.
 TEST_F(Drops, ARefusedToolbarDropShakesTheToolbarBuilding) {

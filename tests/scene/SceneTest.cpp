@@ -5,6 +5,8 @@
 #include "platform/services/MemoryTextResources.h"
 #include "platform/services/Services.h"
 
+#include "SmallTables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,21 +18,7 @@ namespace {
 class SceneOnSmallTables : public ::testing::Test {
 protected:
     SceneOnSmallTables() {
-        std::string letters;
-        for (int id = 0; id < 12; ++id) {
-            letters += std::to_string(id) + " | L" + std::to_string(id) + "\n";
-        }
-        texts.add("Letters/Letters.txt", letters);
-        for (const char* basic : {"Curve", "Flip clockwise", "Flip counter clockwise",
-                                  "Mirror vertical", "Mirror horizontal"}) {
-            texts.add(std::string("Config/Dev Config - ") + basic + ".csv", "h\n1,,,2\n");
-        }
-        texts.add("Config/Dev Config - Merge.csv", "h\n3,,,1+2\n");
-        std::string levels = "h\n";
-        for (int i = 0; i < 28; ++i) {
-            levels += std::to_string(i) + ",L,3\n";
-        }
-        texts.add("Config/Dev Config - Level.csv", levels);
+        test::putSmallTables(texts);
         world.log().setSink(nullptr);
         world.services().text = &texts;
     }

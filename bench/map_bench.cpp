@@ -1,8 +1,11 @@
-// The map under stress: 300 buildings (100 supplies, 100 flips, 100 two-input merges), 300
-// links of about 20 segments each and the letter tokens they carry (some 1,000 in flight
-// once the routines have run a while), on the real scene. Reports the game logic of one
-// frame (per-frame handlers, routines, tweens: World::frame), one DrawLine, one drop that
-// links, and the heap allocations of a steady frame, which must be 0.
+// The map under stress: 300 buildings in 100 groups (a source, a flip and a two-input
+// merge), 300 links of about 20 segments each and the letter tokens they carry, on the
+// real scene. One group in three starts from a supply; the others start from a flip with
+// nothing coming in, which feeds nothing, so about a third of the links carry letters:
+// some 1,000 tokens in flight once the links have filled. Every link still runs its
+// routine. Reports the game logic of one frame (per-frame handlers, routines, tweens:
+// World::frame), one DrawLine, one drop that links, and the heap allocations of a steady
+// frame, which must be 0.
 #include "support/CountingNew.h"
 
 #include "flow/GameManager.h"
@@ -44,7 +47,9 @@ struct StressMap {
         for (int g = 0; g < kGroups; ++g) {
             const float x = -1350 + kPitch * static_cast<float>(g % 10);
             const float y = -1350 + kPitch * static_cast<float>(g / 10);
-            supplies.push_back(place("BuildingSupply", {x - 50, y - 100, 0}));
+            // Either source has its output at (x - 50, y - 50).
+            sources.push_back(g % 3 == 0 ? place("BuildingSupply", {x - 50, y - 100, 0})
+                                         : place("BuildingFlip", {x - 25, y - 100, 0}));
             flips.push_back(place("BuildingFlip", {x + 75, y, 0}));
             merges.push_back(place("BuildingMerge2", {x, y + 100, 0}));
         }
@@ -53,9 +58,9 @@ struct StressMap {
             const int right = (g + 1) % kGroups;
             const int up = (g + 20) % kGroups;
             const int diagonal = (g + 21) % kGroups;
-            supplies[g]->AutoLink(flips[static_cast<std::size_t>(diagonal)]);
+            sources[g]->AutoLink(flips[static_cast<std::size_t>(diagonal)]);
             flips[g]->AutoLink(merges[static_cast<std::size_t>(up)]);
-            supplies[g]->AutoLink(merges[static_cast<std::size_t>(right)]);
+            sources[g]->AutoLink(merges[static_cast<std::size_t>(right)]);
         }
         for (BuildingBase* b : gm->buildingGames) {
             for (BuildingLink* l : b->outGoLines) {
@@ -86,6 +91,13 @@ struct StressMap {
         }
         return links.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(links.size());
     }
+    std::size_t fedLinks() const {
+        std::size_t n = 0;
+        for (const LineBase* l : links) {
+            n += l->from && l->from->isHaveInput();
+        }
+        return n;
+    }
     std::size_t tokens() const {
         std::size_t n = 0;
         for (const LineBase* l : links) {
@@ -99,7 +111,7 @@ struct StressMap {
 
     std::unique_ptr<HeadlessBackend> backend;
     GameManager* gm = nullptr;
-    std::vector<BuildingBase*> supplies, flips, merges;
+    std::vector<BuildingBase*> sources, flips, merges;
     std::vector<LineBase*> links;
     BuildingBase* dropFrom = nullptr;
     BuildingBase* dropTo = nullptr;
@@ -108,6 +120,7 @@ struct StressMap {
 void describe(benchmark::State& state, const StressMap& map) {
     state.counters["buildings"] = static_cast<double>(map.gm->buildingGames.size());
     state.counters["links"] = static_cast<double>(map.links.size());
+    state.counters["fed_links"] = static_cast<double>(map.fedLinks());
     state.counters["segments_per_link"] = map.segmentsPerLink();
     state.counters["tokens"] = static_cast<double>(map.tokens());
 }
@@ -115,7 +128,9 @@ void describe(benchmark::State& state, const StressMap& map) {
 // One frame of the game's logic in steady play, and its heap allocations.
 void MapFrame(benchmark::State& state) {
     StressMap map;
-    for (int i = 0; i < 900; ++i) { // 15 s: the tokens fill the links, the pools warm up
+    // 40 s: the tokens fill the links (the longest, where a row wraps round, run some 70
+    // cells and take about 25 s) and the pools warm up.
+    for (int i = 0; i < 2400; ++i) {
         map.world().frame(kFrame);
     }
     allocations = 0;

@@ -181,6 +181,52 @@ TEST(NodeLifecycle, DisabledComponentSkipsUpdatesButKeepsCreation) {
     EXPECT_EQ(j, (std::vector<std::string>{"a.enable", "a.start", "a.update"}));
 }
 
+// Only components with an onUpdate are visited each frame; every one of them still is, in
+// the order they were added: one that inherits it, one that hides it, one added late; one
+// destroyed is no longer.
+TEST(NodeLifecycle, EveryComponentWithAnOnUpdateIsUpdatedInTheOrderAdded) {
+    struct Inherits : Probe {
+        using Probe::Probe;
+    };
+    struct Hides : Component {
+        explicit Hides(std::vector<std::string>& journal) : log(journal) {}
+        std::vector<std::string>& log;
+
+    private:
+        void onUpdate() override { log.push_back("hides.update"); }
+    };
+    struct Quiet : Component {
+        void onStart() override { ++starts; }
+        int starts = 0;
+    };
+    std::vector<std::string> j;
+    World world;
+    Node* n = world.createNode("a");
+    n->addComponent<Probe>(j, "first");
+    auto* quiet = n->addComponent<Quiet>();
+    n->addComponent<Hides>(j);
+    Node* m = world.createNode("b");
+    m->addComponent<Inherits>(j, "inherits");
+    n->addComponent<Probe>(j, "last");
+    world.frame(kFrame);
+    j.clear();
+    world.frame(kFrame);
+    EXPECT_EQ(j, (std::vector<std::string>{"first.update", "hides.update", "inherits.update",
+                                           "last.update"}));
+    EXPECT_EQ(quiet->starts, 1);
+
+    world.destroy(m);
+    world.frame(kFrame);
+    j.clear();
+    n->addComponent<Probe>(j, "new");
+    world.frame(kFrame);
+    world.frame(kFrame);
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"new.create", "new.enable", "new.start", "first.update",
+                                        "hides.update", "last.update", "new.update", "first.update",
+                                        "hides.update", "last.update", "new.update"}));
+}
+
 TEST(NodeHierarchy, ReparentKeepsWorldPlacement) {
     World world;
     Node* a = world.createNode("a");

@@ -90,6 +90,50 @@ TEST(RoutineStop, WithTheOwnersNode) {
     }
 }
 
+// However its earlier routines ended (on their own, by handle, from inside, as a delayed
+// call), the routines an owner runs later still stop with its node, and an owner whose
+// routines have all ended is switched off without harm.
+TEST(RoutineStop, WithTheOwnersNodeAfterItsEarlierRoutinesEnded) {
+    RoutineWorld w;
+    Node* self = w.world.createNode("self");
+    auto* owner = self->addComponent<Host>();
+    RoutineScheduler& r = w.routines;
+    int ticks = 0, otherTicks = 0, calls = 0;
+    bool gone = false, otherGone = false, stoppedGone = false;
+    auto once = [](int* n) -> Routine {
+        co_await WaitForFrame{};
+        ++*n;
+    };
+    RoutineHandle itself;
+    auto stopsItself = [](RoutineScheduler& s, RoutineHandle* h) -> Routine {
+        co_await WaitForFrame{};
+        s.stop(*h);
+        co_await WaitForFrame{};
+    };
+    int ran = 0;
+    r.start(owner, once(&ran));
+    r.stop(r.start(owner, ticker(&ticks, &stoppedGone)));
+    itself = r.start(owner, stopsItself(r, &itself));
+    r.delayedCall(owner, 0.05, [&calls] { ++calls; });
+    r.start(owner, once(&ran));
+    w.step(6);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(r.runningCount(), 0u);
+    self->setActive(false); // owns nothing now
+    self->setActive(true);
+
+    const RoutineHandle h = r.start(owner, ticker(&ticks, &gone));
+    const RoutineHandle other = r.start(w.host, ticker(&otherTicks, &otherGone));
+    r.start(owner, once(&ran)); // ends while the ticker runs on
+    w.step(2);
+    EXPECT_EQ(ran, 3);
+    self->setActive(false);
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(r.isRunning(h));
+    EXPECT_TRUE(r.isRunning(other));
+}
+
 TEST(RoutineStop, ReactivatedOwnerDoesNotRestartAndInactiveOwnerIsRefused) {
     RoutineWorld w;
     int ticks = 0;

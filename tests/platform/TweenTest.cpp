@@ -375,3 +375,147 @@ TEST_F(TweenBasics, PoolGrowthInsideACallbackIsSafe) {
     EXPECT_EQ(spawned, 6 * 600);
     EXPECT_EQ(tw.activeCount(), 0u);
 }
+
+// killWithin goes by the tree as it is when it is called and by each tween's target as it
+// is then: nodes moved in or out after their tweens were made, sequences given another
+// target, a sequence whose tween on the subtree has already ended. Tweens made before the
+// subtree's handles were renewed no longer aim at it: they die quietly on their next step.
+TEST_F(TweenBasics, KillWithinGoesByTheTreeAndTheTargetsAsTheyAreNow) {
+    struct Case {
+        const char* name;
+        // Puts one tween or sequence to work and returns it; may rearrange the nodes.
+        std::function<TweenHandle(TweenManager&, World&, Node& top, Node& inner, Node& out)> make;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"on a node below",
+         [](TweenManager& t, World&, Node&, Node& in, Node&) {
+             return t.localPosition(in, {5, 0, 0}, 1).handle();
+         },
+         true},
+        {"on the top itself",
+         [](TweenManager& t, World&, Node& top, Node&, Node&) {
+             return t.localScale(top, {2, 2, 2}, 1).handle();
+         },
+         true},
+        {"on a node outside",
+         [](TweenManager& t, World&, Node&, Node&, Node& out) {
+             return t.localPosition(out, {5, 0, 0}, 1).handle();
+         },
+         false},
+        {"on a node moved in since",
+         [](TweenManager& t, World&, Node&, Node& in, Node& out) {
+             TweenHandle h = t.localPosition(out, {5, 0, 0}, 1);
+             out.setParent(&in);
+             return h;
+         },
+         true},
+        {"on a node moved out since",
+         [](TweenManager& t, World& w, Node&, Node& in, Node&) {
+             TweenHandle h = t.localPosition(in, {5, 0, 0}, 1);
+             in.setParent(&w.root());
+             return h;
+         },
+         false},
+        {"sequence given a target below",
+         [](TweenManager& t, World&, Node&, Node& in, Node& out) {
+             return t.sequence()
+                 .target(out.handle())
+                 .target(in.handle())
+                 .appendInterval(1)
+                 .handle();
+         },
+         true},
+        {"sequence given another target",
+         [](TweenManager& t, World&, Node&, Node& in, Node& out) {
+             return t.sequence()
+                 .target(in.handle())
+                 .target(out.handle())
+                 .appendInterval(1)
+                 .handle();
+         },
+         false},
+        {"sequence whose tween below has ended",
+         [](TweenManager& t, World&, Node&, Node& in, Node& out) {
+             return t.sequence()
+                 .append(t.localPosition(in, {5, 0, 0}, 0.05f))
+                 .append(t.localPosition(out, {5, 0, 0}, 1))
+                 .handle();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        TweenManager& t = w.tweens();
+        Node* top = w.createNode("top");
+        Node* inner = top->createChild("mid")->createChild("inner");
+        Node* out = w.createNode("out");
+        // Others on both sides, which only the right ones may take along.
+        TweenHandle below = t.localRotation(*top->child(0), 30, 2);
+        TweenHandle beside = t.localRotation(*w.createNode("far"), 30, 2);
+        TweenHandle made = c.make(t, w, *top, *inner, *out);
+        for (int i = 0; i < 6; ++i) {
+            w.frame(kFrame);
+        }
+        ASSERT_TRUE(t.isActive(made));
+        EXPECT_EQ(t.killWithin(*top), c.killed ? 2 : 1);
+        EXPECT_EQ(t.isActive(made), !c.killed);
+        EXPECT_FALSE(t.isActive(below));
+        EXPECT_TRUE(t.isActive(beside));
+        // What is left runs on; the killed never move again.
+        const Vec3 innerAt = inner->localPosition();
+        w.frame(kFrame);
+        if (c.killed) {
+            EXPECT_EQ(inner->localPosition(), innerAt);
+        }
+        EXPECT_EQ(t.killWithin(*top), 0);
+    }
+
+    Node* top = world.createNode("top");
+    Node* inner = top->createChild("inner");
+    int completed = 0;
+    TweenHandle old = tw.localPosition(*inner, {5, 0, 0}, 1).onComplete([&] { ++completed; });
+    frames(6);
+    world.renewHandles(*top);
+    EXPECT_EQ(tw.killWithin(*top), 0);
+    TweenHandle fresh = tw.localScale(*inner, {2, 2, 2}, 1);
+    EXPECT_EQ(tw.killWithin(*top), 1);
+    EXPECT_FALSE(tw.isActive(fresh));
+    const Vec3 at = inner->localPosition();
+    frames(70);
+    EXPECT_FALSE(tw.isActive(old));
+    EXPECT_EQ(inner->localPosition(), at);
+    EXPECT_EQ(completed, 0);
+}
+
+// A node destroyed from inside another tween's callback, while records cannot yet be
+// reused, takes its own tweens along; the records are reused afterwards without touching
+// the node that has gone (the sanitizer build catches a stale reference).
+TEST_F(TweenBasics, NodeDestroyedFromAnotherTweensCallbackTakesItsTweensAlong) {
+    Node* a = world.createNode("a");
+    Node* doomed = world.createNode("doomed");
+    doomed->createChild("part");
+    int doomedRuns = 0;
+    TweenHandle own = tw.localPosition(*doomed, {9, 0, 0}, 1).onComplete([&] { ++doomedRuns; });
+    TweenHandle part =
+        tw.localScale(*doomed->child(0), {2, 2, 2}, 1).onComplete([&] { ++doomedRuns; });
+    tw.localPosition(*a, {1, 0, 0}, 0.1f).onComplete([&] {
+        world.destroyImmediate(doomed);
+        // Many new tweens, reusing whatever records come free.
+        for (int i = 0; i < 300; ++i) {
+            tw.localRotation(*a, static_cast<float>(i), 0.2f);
+        }
+    });
+    frames(10);
+    EXPECT_FALSE(tw.isActive(own));
+    EXPECT_FALSE(tw.isActive(part));
+    frames(60);
+    for (int i = 0; i < 300; ++i) {
+        tw.localScale(*a, {3, 3, 3}, 0.1f);
+    }
+    frames(10);
+    EXPECT_EQ(doomedRuns, 0);
+    EXPECT_EQ(tw.activeCount(), 0u);
+    EXPECT_EQ(tw.killWithin(world.root()), 0);
+}

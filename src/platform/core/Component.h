@@ -6,6 +6,7 @@ namespace glyph {
 
 class Node;
 class World;
+class RoutineScheduler;
 
 // Behaviour attached to a node. The world calls the entry points:
 //   onCreate   once, the first time the node is active in the hierarchy
@@ -47,6 +48,7 @@ public:
 private:
     friend class Node;
     friend class World;
+    friend class RoutineScheduler;
 
     // Brings the callbacks in line with the node's activity and the enabled flag.
     void syncActivity();
@@ -57,7 +59,11 @@ private:
     bool live_ = false; // onEnable ran and onDisable has not yet
     bool started_ = false;
     bool destroyed_ = false;
-    std::size_t slot_ = 0; // index in the world's component list
+    bool updates_ = true;        // has an onUpdate of its own (or may have)
+    std::size_t slot_ = 0;       // index in the world's component list
+    std::size_t updateSlot_ = 0; // index in the world's list of those with an onUpdate
+    // Routines it owns that are running (kept by the scheduler).
+    mutable std::size_t routines_ = 0;
 };
 
 } // namespace glyph

@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/routine/RoutineScheduler.h"
+#include "platform/tween/TweenManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@ Node::Node(World& world, std::string nodeName) : name(std::move(nodeName)), worl
 
 Node::~Node() {
     children_.clear();
+    if (tweens_ != 0) {
+        world_->tweens().forgetNode(*this);
+    }
     world_->unregisterNode(handle_);
 }
 
@@ -50,11 +54,12 @@ void Node::setParent(Node* newParent, bool keepWorldPlacement) {
     const bool wasActive = activeInHierarchy();
 
     if (newParent != parent_) {
+        // From the back: the pool hands out the copy it took in last, its store's last child.
         auto& siblings = parent_->children_;
-        auto it = std::find_if(siblings.begin(), siblings.end(),
+        auto it = std::find_if(siblings.rbegin(), siblings.rend(),
                                [this](const std::unique_ptr<Node>& p) { return p.get() == this; });
         std::unique_ptr<Node> self = std::move(*it);
-        siblings.erase(it);
+        siblings.erase(std::next(it).base());
         parent_ = newParent;
         newParent->children_.push_back(std::move(self));
     } else {

@@ -14,6 +14,14 @@ namespace glyph {
 
 class World;
 
+namespace detail {
+// Whether T replaces Component::onUpdate. One we cannot see (not public) counts as a yes.
+template <class T, class = void> struct OverridesUpdate : std::true_type {};
+template <class T>
+struct OverridesUpdate<T, std::void_t<decltype(&T::onUpdate)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>> {};
+} // namespace detail
+
 // A scene object: name, tag, active flag, ordered children (order is draw order, later
 // siblings on top), a transform and a UI rectangle. Every node belongs to one world.
 //
@@ -93,6 +101,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        // Only those with an onUpdate are visited every frame.
+        static_cast<Component*>(raw)->updates_ = detail::OverridesUpdate<T>::value;
         attach(std::move(owned));
         return raw;
     }
@@ -131,6 +141,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class TweenManager;
 
     void attach(std::unique_ptr<Component> component);
     // Runs component callbacks after this subtree's activity in the hierarchy changed.
@@ -146,6 +157,7 @@ private:
     bool tornDown_ = false;             // its components have had their onDestroy
     bool renewing_ = false;             // in the subtree World::renewHandles is renewing
     std::uint32_t priorGeneration_ = 0; // while renewing: the generation it had
+    std::uint32_t tweens_ = 0;          // the first tween aimed at it (TweenManager's list)
     Vec3 position_;
     float rotation_ = 0;
     Vec3 scale_{1, 1, 1};

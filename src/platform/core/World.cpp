@@ -15,6 +15,7 @@ World::World() : services_(std::make_unique<Services>()) {
     slots_.reserve(1024);
     slots_.push_back({}); // slot 0 is never used: a zero id means "no node"
     components_.reserve(1024);
+    updaters_.reserve(256);
     startQueue_.reserve(256);
     startBatch_.reserve(256);
     destroyQueue_.reserve(64);
@@ -94,6 +95,9 @@ void World::renewSlots(Node& node, RenewedFn renewed, void* context) {
     }
     node.handle_ = {old.id, s.generation};
     node.priorGeneration_ = old.generation;
+    if (node.tweens_ != 0) {
+        tweens_->forgetNode(node); // they were made for the old handle
+    }
     node.renewing_ = true;
     if (renewed) {
         renewed(context, node, old);
@@ -130,6 +134,10 @@ Handle World::carryOver(Handle h) const {
 void World::registerComponent(Component* component) {
     component->slot_ = components_.size();
     components_.push_back(component);
+    if (component->updates_) {
+        component->updateSlot_ = updaters_.size();
+        updaters_.push_back(component);
+    }
 }
 
 void World::queueStart(Component* component) {
@@ -221,6 +229,9 @@ void World::tearDownComponents(Node& node) {
             components_[c->slot_] = nullptr;
             componentsDirty_ = true;
         }
+        if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c) {
+            updaters_[c->updateSlot_] = nullptr;
+        }
     }
 }
 
@@ -237,9 +248,9 @@ void World::runStarts() {
 }
 
 void World::runUpdates() {
-    const std::size_t n = components_.size();
+    const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c && c->live_ && c->started_) {
             c->onUpdate();
         }
@@ -268,6 +279,14 @@ void World::flushDestroyed() {
             }
         }
         components_.resize(w);
+        w = 0;
+        for (std::size_t r = 0; r < updaters_.size(); ++r) {
+            if (updaters_[r]) {
+                updaters_[r]->updateSlot_ = w;
+                updaters_[w++] = updaters_[r];
+            }
+        }
+        updaters_.resize(w);
         startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), nullptr),
                           startQueue_.end());
         componentsDirty_ = false;

@@ -99,6 +99,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Component*> components_;
+    std::vector<Component*> updaters_; // those of components_ with an onUpdate, in order
     bool componentsDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<Component*> startBatch_;

@@ -83,7 +83,11 @@ RoutineHandle RoutineScheduler::start(const Component* owner, Routine routine) {
     s.state = State::Live;
     s.waiting = false;
     s.foreign = self && self != owner;
+    foreignLive_ += s.foreign;
     owners_[index] = owner;
+    if (owner) {
+        ++owner->routines_;
+    }
     ++live_;
     const RoutineHandle handle{index + 1, s.generation};
     if (!advancing_ && order_.size() >= 64 && order_.size() > 2 * live_) {
@@ -106,7 +110,8 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::stopOwnedBy(const Component* owner) {
-    if (!owner || live_ == 0) {
+    // Every node that goes inactive asks this of each of its components: most own nothing.
+    if (!owner || live_ == 0 || (owner->routines_ == 0 && foreignLive_ == 0)) {
         return;
     }
     // Destroying a frame may start or stop others, so look each slot up afresh.
@@ -132,8 +137,11 @@ void RoutineScheduler::enter(std::uint32_t index, Routine::Handle child) {
     Slot& s = slots_[index];
     s.leaf = child;
     const Component* self = child.promise().self;
-    if (self && self != owners_[index]) {
+    if (self && self != owners_[index] && !s.foreign) {
         s.foreign = true;
+        if (s.state == State::Live) {
+            ++foreignLive_;
+        }
     }
 }
 
@@ -211,7 +219,14 @@ void RoutineScheduler::retire(std::uint32_t index) {
     s.state = State::Ending;
     s.waiting = false;
     ++s.generation;
+    if (owners_[index] && !closing_) {
+        --owners_[index]->routines_;
+    }
     owners_[index] = nullptr;
+    if (s.foreign) {
+        s.foreign = false;
+        --foreignLive_;
+    }
     --live_;
 }
 

@@ -130,6 +130,7 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<RoutineHandle> order_; // start order; stale entries are skipped and compacted
     std::size_t live_ = 0;
+    std::size_t foreignLive_ = 0; // live routines with a frame of a component not the owner
     bool advancing_ = false;
     bool closing_ = false;
 };

@@ -63,6 +63,11 @@ struct TweenManager::Record {
     bool started = false;
     bool done = false;
     Handle target;
+    // The node `target` resolved to when it was set, and the neighbours in that node's list
+    // (ids, 0 for none); null once the node has forgotten its tweens.
+    Node* on = nullptr;
+    std::uint32_t prevOn = 0;
+    std::uint32_t nextOn = 0;
     // Tree of a sequence: ids (index + 1), 0 for none. Children are kept in start order.
     std::uint32_t parent = 0;
     std::uint32_t firstChild = 0;
@@ -202,6 +207,7 @@ Tween TweenManager::makeValue(Handle target, Prop prop, Type type, Vec3 to, floa
     r.prop = prop;
     r.type = type;
     r.target = target;
+    aim(index);
     r.to = to;
     r.duration = std::max(duration, 0.0f);
     running_.push_back(handleOf(index));
@@ -336,6 +342,7 @@ void TweenManager::release() {
         const std::uint32_t index = dying_.back();
         dying_.pop_back();
         Record& r = rec(index);
+        unaim(index);
         r.getter = std::monostate{};
         r.setter = std::monostate{};
         r.onComplete.reset();
@@ -367,20 +374,65 @@ bool TweenManager::targets(std::uint32_t index, Handle target) const {
     return false;
 }
 
-bool TweenManager::targetsWithin(std::uint32_t index, const Node& top) const {
-    const Record& r = rec(index);
-    if (r.target) {
-        const Node* n = world_.resolve(r.target);
-        if (n && (n == &top || n->isDescendantOf(&top))) {
-            return true;
+void TweenManager::aim(std::uint32_t index) {
+    Record& r = rec(index);
+    Node* node = r.target ? world_.resolve(r.target) : nullptr;
+    if (!node) {
+        return;
+    }
+    r.on = node;
+    r.prevOn = 0;
+    r.nextOn = node->tweens_;
+    if (node->tweens_ != 0) {
+        rec(node->tweens_ - 1).prevOn = index + 1;
+    }
+    node->tweens_ = index + 1;
+}
+
+void TweenManager::unaim(std::uint32_t index) {
+    Record& r = rec(index);
+    if (!r.on) {
+        return;
+    }
+    if (r.prevOn != 0) {
+        rec(r.prevOn - 1).nextOn = r.nextOn;
+    } else {
+        r.on->tweens_ = r.nextOn;
+    }
+    if (r.nextOn != 0) {
+        rec(r.nextOn - 1).prevOn = r.prevOn;
+    }
+    r.on = nullptr;
+    r.prevOn = r.nextOn = 0;
+}
+
+void TweenManager::forgetNode(Node& node) {
+    for (std::uint32_t id = node.tweens_; id != 0;) {
+        Record& r = rec(id - 1);
+        id = r.nextOn;
+        r.on = nullptr;
+        r.prevOn = r.nextOn = 0;
+    }
+    node.tweens_ = 0;
+}
+
+void TweenManager::killAimedWithin(const Node& node, int& killed) {
+    // Retiring only marks records (they are released when the last Busy ends), so the list
+    // holds still while we walk it.
+    for (std::uint32_t id = node.tweens_; id != 0; id = rec(id - 1).nextOn) {
+        const Record& r = rec(id - 1);
+        if (r.state != State::Live || r.target != node.handle()) {
+            continue;
+        }
+        const std::uint32_t root = rootOf(id - 1);
+        if (rec(root).state == State::Live) {
+            ++killed;
+            retire(root);
         }
     }
-    for (std::uint32_t c = r.firstChild; c != 0; c = rec(c - 1).nextSibling) {
-        if (targetsWithin(c - 1, top)) {
-            return true;
-        }
+    for (const auto& child : node.children()) {
+        killAimedWithin(*child, killed);
     }
-    return false;
 }
 
 bool TweenManager::orphaned(std::uint32_t index) const {
@@ -432,15 +484,7 @@ int TweenManager::killTarget(Handle target, bool complete) {
 int TweenManager::killWithin(const Node& top) {
     Busy busy(*this);
     int killed = 0;
-    const std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const TweenHandle h = running_[i];
-        const Record* r = live(h);
-        if (r && r->parent == 0 && targetsWithin(h.id - 1, top)) {
-            ++killed;
-            retire(h.id - 1);
-        }
-    }
+    killAimedWithin(top, killed);
     return killed;
 }
 
@@ -875,7 +919,9 @@ Sequence& Sequence::realTime(bool on) {
 
 Sequence& Sequence::target(Handle target) {
     if (auto* r = manager_->live(handle_)) {
+        manager_->unaim(handle_.id - 1);
         r->target = target;
+        manager_->aim(handle_.id - 1);
     }
     return *this;
 }

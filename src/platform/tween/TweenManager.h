@@ -154,8 +154,12 @@ public:
     // is on it). Returns how many were killed.
     int killTarget(Handle target, bool complete = false);
     // Kills, without completing, every tween and sequence with a target in the subtree of
-    // `top` (the world calls it when that subtree is destroyed). Returns how many.
+    // `top` (the world calls it when that subtree is destroyed). Returns how many. Visits
+    // only the subtree's nodes and the tweens aimed at them, however many others run.
     int killWithin(const Node& top);
+    // The node got new handles or is going: the tweens made for it stop counting as aimed
+    // at it (their targets no longer resolve to it). The world calls it.
+    void forgetNode(Node& node);
     void killAll(bool complete = false);
     // Seeds the generator from which shakes draw their random sources.
     void seedRandom(std::uint32_t seed) { random_.seed(seed); }
@@ -184,7 +188,10 @@ private:
     void compact();
     void finish(std::uint32_t index);
     bool targets(std::uint32_t index, Handle target) const;
-    bool targetsWithin(std::uint32_t index, const Node& top) const;
+    // Each node keeps a list of the records whose target resolved to it when set.
+    void aim(std::uint32_t index);
+    void unaim(std::uint32_t index);
+    void killAimedWithin(const Node& node, int& killed);
     bool orphaned(std::uint32_t index) const;
     bool adopt(TweenHandle sequence, TweenHandle child, Place place, double at);
     void addCallback(TweenHandle sequence, TweenCallback callback, Place place, double at);

@@ -3,10 +3,15 @@
 #include "platform/core/World.h"
 #include "platform/services/EffectsOutput.h"
 #include "platform/services/Services.h"
+#include "player/AudioManager.h"
 
 namespace glyph {
 
 void PlayGameSound(World& world, std::string_view name) {
+    if (AudioManager* audio = AudioManager::Instance; audio && &audio->world() == &world) {
+        audio->Play(name);
+        return;
+    }
     if (EffectsOutput* effects = world.services().effects) {
         effects->playOnce(name);
     }

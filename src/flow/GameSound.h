@@ -7,10 +7,10 @@ namespace glyph {
 
 class World;
 
-// The game's "play the effect of this name". The audio manager, when it arrives, puts its
-// own rules here (the sound setting, names matched without regard to case, the warning for
-// a missing clip); until then the name goes straight to the world's effects output, and
-// nothing plays when there is none.
+// The game's "play the effect of this name": through the world's audio manager (the sound
+// switch, names matched without regard to case, the warning for a missing clip); without
+// one the name goes straight to the world's effects output, and nothing plays when there
+// is none.
 void PlayGameSound(World& world, std::string_view name);
 
 // Every effect the game plays by name.

@@ -4,16 +4,37 @@
 #include "flow/GameSound.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/World.h"
+#include "platform/services/MusicOutput.h"
 #include "platform/services/Services.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
+#include "player/AudioManager.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace glyph {
+
+namespace {
+
+// The tracks the build synthesises into assets/Music.
+constexpr std::string_view kMusicTracks[] = {"Mill Morning", "Quiet Letters"};
+
+// Effects by name and the shuffled music, which starts on the first frame.
+void addAudioManager(World& world) {
+    auto* audio = world.createNode("AudioManager")->addComponent<AudioManager>();
+    audio->sounds.assign(kGameSoundNames.begin(), kGameSoundNames.end());
+    audio->bgm.assign(std::begin(kMusicTracks), std::end(kMusicTracks));
+    if (audio->BGAudioSource) {
+        audio->BGAudioSource->setVolume(0); // the first track fades in
+    }
+}
+
+} // namespace
 
 std::optional<std::string> buildScene(SceneContext& context) {
     World& world = context.world;
@@ -22,6 +43,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
         services.clips->loadResource(*services.text, "Anim/clips", world.log());
     }
     ExpectGameSounds(world);
+    addAudioManager(world);
 
     Node* managerNode = world.createNode("GameManager");
     auto* gm = managerNode->addComponent<GameManager>(); // loads the rule tables

@@ -7,9 +7,11 @@
 #include "platform/services/Services.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
+#include "player/UserModel.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
+#include "scene/PlayerDump.h"
 
 #include <string>
 
@@ -22,6 +24,12 @@ std::optional<std::string> buildScene(SceneContext& context) {
         services.clips->loadResource(*services.text, "Anim/clips", world.log());
     }
     ExpectGameSounds(world);
+
+    // The record is loaded before anything reads it at its first frame.
+    world.createNode("UserModel")->addComponent<UserModel>();
+    if (context.headless) {
+        registerPlayerHooks(*context.headless);
+    }
 
     Node* managerNode = world.createNode("GameManager");
     auto* gm = managerNode->addComponent<GameManager>(); // loads the rule tables

@@ -9,9 +9,11 @@
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
 #include "player/AudioManager.h"
+#include "player/UserModel.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
+#include "scene/PlayerDump.h"
 
 #include <iterator>
 #include <string>
@@ -25,13 +27,14 @@ namespace {
 constexpr std::string_view kMusicTracks[] = {"Mill Morning", "Quiet Letters"};
 
 // Effects by name and the shuffled music, which starts on the first frame.
-void addAudioManager(World& world) {
+AudioManager* addAudioManager(World& world) {
     auto* audio = world.createNode("AudioManager")->addComponent<AudioManager>();
     audio->sounds.assign(kGameSoundNames.begin(), kGameSoundNames.end());
     audio->bgm.assign(std::begin(kMusicTracks), std::end(kMusicTracks));
     if (audio->BGAudioSource) {
         audio->BGAudioSource->setVolume(0); // the first track fades in
     }
+    return audio;
 }
 
 } // namespace
@@ -42,8 +45,14 @@ std::optional<std::string> buildScene(SceneContext& context) {
     if (services.clips && services.text) {
         services.clips->loadResource(*services.text, "Anim/clips", world.log());
     }
+    // The record is loaded before anything reads it at its first frame.
+    auto* userModel = world.createNode("UserModel")->addComponent<UserModel>();
     ExpectGameSounds(world);
-    addAudioManager(world);
+    AudioManager* audio = addAudioManager(world);
+    audio->setSettings(userModel); // the sound switches are the record's
+    if (context.headless) {
+        registerPlayerHooks(*context.headless);
+    }
 
     Node* managerNode = world.createNode("GameManager");
     auto* gm = managerNode->addComponent<GameManager>(); // loads the rule tables

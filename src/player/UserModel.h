@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "player/SoundSettings.h"
+#include "player/UserData.h"
+
+namespace glyph {
+
+// Owns the one player record for the whole run: loads it at creation from the store key
+// "UserData" and writes it back on pause and on quit. Everyone else changes `userData` in
+// place; nobody else loads or saves it.
+class UserModel : public Component, public SoundSettings {
+public:
+    // The store key of the record, and the key a stored text that was no record is kept
+    // under so that nothing the player had is thrown away.
+    static constexpr const char* kKey = "UserData";
+    static constexpr const char* kDamagedKey = "UserData.damaged";
+
+    // The live owner; null while there is none.
+    static UserModel* Instance;
+
+    // The live record (one from construction on; loading may replace its contents).
+    UserData userData;
+
+    ~UserModel() override;
+
+    void onCreate() override;
+    void onDestroy() override;
+    void onAppPause(bool paused) override;
+    void onAppQuit() override;
+
+    // Writes the record under "UserData" and commits it in one store transaction, so an
+    // interrupted save leaves the old record or the new one. Run on pause and quit; also
+    // for the screen manager's quit event and right after a level is won. False when the
+    // record did not reach durable storage (the store said why) or there is no store.
+    bool SaveData();
+
+    // The record's sound switches, as the audio manager reads them.
+    bool IsSound() const override { return userData.IsSound; }
+    bool IsMusic() const override { return userData.IsMusic; }
+
+private:
+    void LoadData();
+    bool owner() const { return Instance == this; }
+};
+
+} // namespace glyph

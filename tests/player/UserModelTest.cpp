@@ -1,0 +1,303 @@
+// The record's owner: loading once, saving on pause and quit, keeping a damaged text.
+#include "player/UserModel.h"
+
+#include "platform/core/World.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/Services.h"
+#include "platform/services/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace glyph;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFresh =
+    R"({"IsSound":true,"IsMusic":true,"levelCompleted":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":0,"isFirstPlay":true,"BaseMapScale":1.5})";
+
+// What the store holds as of its last save, beside the live values.
+class CommitStore : public KeyValueStore {
+public:
+    std::string getString(std::string_view key, std::string_view def) const override {
+        auto it = live.find(key);
+        return it == live.end() ? std::string(def) : it->second;
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        live[std::string(key)] = value;
+    }
+    bool hasKey(std::string_view key) const override { return live.find(key) != live.end(); }
+    void deleteKey(std::string_view key) override { live.erase(std::string(key)); }
+    void deleteAll() override { live.clear(); }
+    bool save() override {
+        committed = live;
+        ++saves;
+        return true;
+    }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& kv : live) {
+            out.push_back(kv.first);
+        }
+        return out;
+    }
+
+    std::map<std::string, std::string, std::less<>> live;
+    std::map<std::string, std::string, std::less<>> committed;
+    int saves = 0;
+};
+
+class UserModelTest : public ::testing::Test {
+protected:
+    UserModelTest() {
+        world.log().setSink(nullptr);
+        world.services().store = &store;
+    }
+
+    UserModel* make(const char* name = "UserModel") {
+        return world.createNode(name)->addComponent<UserModel>();
+    }
+    std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (const LogLine& l : world.log().lines()) {
+            if (l.level == LogLevel::Error) {
+                out.push_back(l.text);
+            }
+        }
+        return out;
+    }
+
+    CommitStore store; // outlives the world
+    World world;
+};
+
+TEST_F(UserModelTest, FirstRunIsTheFreshRecordAndItsFirstSaveTheFreshText) {
+    UserModel* model = make();
+    ASSERT_EQ(UserModel::Instance, model);
+    const UserData& r = model->userData;
+    EXPECT_TRUE(r.IsSound);
+    EXPECT_TRUE(r.IsMusic);
+    EXPECT_EQ(r.levelCompleted, std::vector<std::int32_t>(28, 0));
+    EXPECT_EQ(r.CurrentLevel, 0);
+    EXPECT_TRUE(r.isFirstPlay);
+    EXPECT_EQ(r.BaseMapScale, 1.5f);
+    EXPECT_EQ(store.saves, 0); // loading writes nothing
+
+    world.setAppPaused(true);
+    EXPECT_EQ(store.committed["UserData"], kFresh);
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_TRUE(world.log().lines().empty());
+}
+
+// Fewer entries than levels are filled up with zeros, more are kept; no message.
+TEST_F(UserModelTest, StoredListIsFilledUpNeverShortened) {
+    const struct {
+        std::string text;
+        std::size_t size;
+        std::size_t ones; // the leading stored 1s
+    } cases[] = {
+        {"{}", 28, 0},
+        {R"({"levelCompleted":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})", 28, 20},
+        {R"({"levelCompleted":[1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]})", 30,
+         30},
+    };
+    for (const auto& c : cases) {
+        store.live["UserData"] = c.text;
+        UserModel* model = make();
+        const std::vector<std::int32_t>& list = model->userData.levelCompleted;
+        ASSERT_EQ(list.size(), c.size) << c.text;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i], i < c.ones ? 1 : 0) << c.text << " entry " << i;
+        }
+        world.destroyImmediate(&model->node());
+        EXPECT_EQ(UserModel::Instance, nullptr);
+    }
+    EXPECT_TRUE(world.log().lines().empty());
+    EXPECT_FALSE(store.hasKey("UserData.damaged"));
+}
+
+// A stored text that is no record is kept aside, in one commit, with one error line; the
+// game goes on with a new record and the next save writes that one.
+TEST_F(UserModelTest, DamagedTextIsKeptAsideAndTheGameStartsFresh) {
+    const std::string cases[] = {
+        "{\"IsSound\":tru",
+        "[1,1,1]",
+        "\"UserData\"",
+        R"({"IsSound":false,"levelCompleted":[1,1,1,"1"],"CurrentLevel":3})",
+        R"({"levelCompleted":[1,-1],"isFirstPlay":false})",
+        R"({"CurrentLevel":2.5})",
+    };
+    for (const std::string& damaged : cases) {
+        store.live.clear();
+        store.live["UserData"] = damaged;
+        world.log().clear();
+        const int savesBefore = store.saves;
+        UserModel* model = make();
+
+        ASSERT_EQ(errors().size(), 1u) << damaged;
+        EXPECT_EQ(world.log().lines().size(), 1u);
+        EXPECT_NE(errors()[0].find("\"UserData.damaged\""), std::string::npos) << errors()[0];
+        EXPECT_EQ(store.committed["UserData.damaged"], damaged);
+        EXPECT_EQ(store.saves, savesBefore + 1);
+        EXPECT_EQ(userDataText(model->userData), kFresh) << damaged;
+
+        model->SaveData();
+        EXPECT_EQ(store.committed["UserData"], kFresh);
+        EXPECT_EQ(store.committed["UserData.damaged"], damaged);
+        world.destroyImmediate(&model->node());
+    }
+}
+
+TEST_F(UserModelTest, SavesOnPauseAndQuitOnlyAndAWinAtOnce) {
+    UserModel* model = make();
+    UserData& r = model->userData;
+
+    // A win is written the moment it is recorded, not at the next pause.
+    r.updateComplete(0);
+    r.isFirstPlay = false;
+    r.CurrentLevel = 1;
+    ASSERT_TRUE(model->SaveData());
+    const std::string won = store.committed["UserData"];
+    EXPECT_NE(won.find("\"levelCompleted\":[1,0,"), std::string::npos) << won;
+    EXPECT_EQ(store.saves, 1);
+
+    // Changes are held in memory until the next pause or quit.
+    r.IsMusic = false;
+    world.frame(1.0 / 60);
+    world.setAppPaused(true);
+    EXPECT_EQ(store.saves, 2);
+    EXPECT_NE(store.committed["UserData"].find("\"IsMusic\":false"), std::string::npos);
+    r.IsSound = false;
+    world.setAppPaused(false); // resuming saves nothing
+    EXPECT_EQ(store.saves, 2);
+    world.quit();
+    EXPECT_EQ(store.saves, 3);
+    EXPECT_NE(store.committed["UserData"].find("\"IsSound\":false"), std::string::npos);
+    EXPECT_TRUE(world.log().lines().empty());
+}
+
+// A second owner goes away at once; the first keeps its record and stays the Instance.
+TEST_F(UserModelTest, ASecondOwnerDestroysItself) {
+    UserModel* first = make();
+    first->userData.CurrentLevel = 6;
+    store.live["UserData"] = R"({"CurrentLevel":9})";
+    UserModel* second = make("UserModel2");
+    EXPECT_EQ(UserModel::Instance, first);
+    EXPECT_FALSE(second->node().activeInHierarchy());
+    EXPECT_FALSE(second->SaveData()); // only the owner writes the record
+    EXPECT_EQ(store.saves, 0);
+    world.frame(1.0 / 60);
+    EXPECT_EQ(world.find("UserModel2"), nullptr);
+    EXPECT_EQ(UserModel::Instance, first);
+    EXPECT_EQ(first->userData.CurrentLevel, 6);
+
+    // Destroying the owner saves nothing and leaves no Instance behind.
+    world.destroy(&first->node());
+    world.frame(1.0 / 60);
+    EXPECT_EQ(UserModel::Instance, nullptr);
+    EXPECT_EQ(store.saves, 0);
+}
+
+TEST(UserModelLifetime, TheWorldsEndClearsTheInstanceAndNoStoreIsAFreshRecord) {
+    {
+        World world;
+        world.log().setSink(nullptr);
+        UserModel* model = world.createNode("UserModel")->addComponent<UserModel>();
+        EXPECT_EQ(UserModel::Instance, model);
+        EXPECT_EQ(model->userData.levelCompleted.size(), 28u);
+        EXPECT_FALSE(model->SaveData());
+        world.setAppPaused(true);
+        world.quit();
+    }
+    EXPECT_EQ(UserModel::Instance, nullptr);
+}
+
+// Through the real store's file: what a pause wrote is what the next run reads, and a
+// save that cannot reach the file leaves the last saved record whole there.
+class UserModelFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("glyph-user-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = (dir / "store.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // One run of the app on the file; `play` changes the record, then the app pauses.
+    template <class Play> std::string run(Play play) {
+        Log storeLog;
+        storeLog.setSink(nullptr);
+        auto store = SqliteStore::open(file, storeLog);
+        World world;
+        world.log().setSink(nullptr);
+        world.services().store = store.get();
+        UserModel* model = world.createNode("UserModel")->addComponent<UserModel>();
+        play(model->userData);
+        world.setAppPaused(true);
+        return userDataText(model->userData);
+    }
+
+    fs::path dir;
+    std::string file;
+};
+
+TEST_F(UserModelFile, APausedRunIsTheNextRunsRecordAndAFailedSaveLeavesTheOldOne) {
+    const std::string first = run([](UserData& r) {
+        r.updateComplete(0);
+        r.updateComplete(1);
+        r.CurrentLevel = 2;
+        r.BaseMapScale = 2.0f;
+    });
+    std::string seen;
+    run([&](UserData& r) { seen = userDataText(r); });
+    EXPECT_EQ(seen, first);
+    EXPECT_NE(first.find("\"BaseMapScale\":2.0}"), std::string::npos);
+
+    // Another process holds the file while this run pauses: the save fails, and the file
+    // holds the last good record whole, never a part of the new one. The new one follows
+    // with the next save that gets through (here the store's own at the end of the run).
+    std::string second;
+    {
+        Log storeLog;
+        storeLog.setSink(nullptr);
+        auto store = SqliteStore::open(file, storeLog, 50);
+        World world;
+        world.log().setSink(nullptr);
+        world.services().store = store.get();
+        UserModel* model = world.createNode("UserModel")->addComponent<UserModel>();
+        model->userData.updateComplete(2);
+        model->userData.CurrentLevel = 3;
+        second = userDataText(model->userData);
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(model->SaveData());
+        EXPECT_FALSE(storeLog.lines().empty());
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM kv WHERE key = 'UserData'", -1, &st,
+                                     nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), first);
+        sqlite3_finalize(st);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    run([&](UserData& r) { seen = userDataText(r); });
+    EXPECT_EQ(seen, second);
+}
+
+} // namespace

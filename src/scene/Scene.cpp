@@ -4,12 +4,15 @@
 #include "flow/GameSound.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessHooks.h"
 #include "platform/services/Services.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
+#include "screens/UIDump.h"
+#include "screens/UIManager.h"
 
 #include <string>
 
@@ -22,6 +25,12 @@ std::optional<std::string> buildScene(SceneContext& context) {
         services.clips->loadResource(*services.text, "Anim/clips", world.log());
     }
     ExpectGameSounds(world);
+
+    // The screen manager first: the game manager finds it at its own creation.
+    auto* ui = world.createNode("UIManager")->addComponent<UIManager>();
+    if (context.headless) {
+        context.headless->dump.add("ui", [ui](nlohmann::json& out) { out = uiDump(*ui); });
+    }
 
     Node* managerNode = world.createNode("GameManager");
     auto* gm = managerNode->addComponent<GameManager>(); // loads the rule tables

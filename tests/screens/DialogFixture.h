@@ -63,6 +63,7 @@ struct DialogWorld {
 
     DialogWorld() {
         world.services().device = &device;
+        world.log().setSink({}); // a game manager without its tables says so
         ui = world.createNode("UIManager")->addComponent<UIManager>();
     }
 

@@ -26,7 +26,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     }
     ExpectGameSounds(world);
 
-    // The screen manager first: the game manager finds it at its own creation.
+    // The screen manager first, so its Instance is there before anything asks for it.
     auto* ui = world.createNode("UIManager")->addComponent<UIManager>();
     if (context.headless) {
         context.headless->dump.add("ui", [ui](nlohmann::json& out) { out = uiDump(*ui); });

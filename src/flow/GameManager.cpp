@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
 #include "rules/EngineText.h"
+#include "screens/UIManager.h"
 
 #include <utility>
 
@@ -48,6 +49,12 @@ void GameManager::playSound(std::string_view name) {
 }
 
 void GameManager::delayedCall(float seconds, DelayedAction action) {
+    // The screen manager's frame loop carries delayed calls; a manager alone (tests, tools)
+    // keeps its own.
+    if (UIManager* ui = UIManager::Instance; ui && &ui->world() == &world()) {
+        ui->DelayCall(seconds, std::move(action));
+        return;
+    }
     DelayedGameCall(world(), this, seconds, std::move(action));
 }
 

@@ -4,6 +4,7 @@
 #include "flow/GameSound.h"
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/World.h"
+#include "platform/headless/HeadlessHooks.h"
 #include "platform/services/MusicOutput.h"
 #include "platform/services/Services.h"
 #include "platform/services/TextResources.h"
@@ -14,6 +15,8 @@
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
 #include "scene/PlayerDump.h"
+#include "screens/UIDump.h"
+#include "screens/UIManager.h"
 
 #include <iterator>
 #include <string>
@@ -52,6 +55,16 @@ std::optional<std::string> buildScene(SceneContext& context) {
     audio->setSettings(userModel); // the sound switches are the record's
     if (context.headless) {
         registerPlayerHooks(*context.headless);
+    }
+
+    // The screen manager first, so its Instance is there before anything asks for it.
+    auto* ui = world.createNode("UIManager")->addComponent<UIManager>();
+    // The record is saved when the game is quit through the screen manager, and the very
+    // first play is the record's.
+    ui->OnAppQuit.add(userModel, [](void* model) { static_cast<UserModel*>(model)->SaveData(); });
+    ui->isFirstPlay = [userModel] { return userModel->userData.isFirstPlay; };
+    if (context.headless) {
+        context.headless->dump.add("ui", [ui](nlohmann::json& out) { out = uiDump(*ui); });
     }
 
     Node* managerNode = world.createNode("GameManager");

@@ -1,0 +1,121 @@
+#include "screens/UIManager.h"
+
+#include "platform/core/Node.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
+
+#include <utility>
+
+namespace glyph {
+
+UIManager* UIManager::instance_ = nullptr;
+UIManager* const& UIManager::Instance = UIManager::instance_;
+
+void UIManager::onCreate() {
+    if (instance_ && instance_ != this) {
+        world().destroy(&node());
+        return;
+    }
+    instance_ = this;
+}
+
+void UIManager::onDestroy() {
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+UIManager::~UIManager() {
+    if (instance_ == this) {
+        instance_ = nullptr;
+    }
+}
+
+void UIManager::Init(GameManager* _gameManager) {
+    gameManager = _gameManager;
+    const bool firstPlay = isFirstPlay ? isFirstPlay() : true;
+    if (firstPlay) {
+        OnStartGame.fire();
+    } else {
+        ShowHomeUI();
+    }
+}
+
+void UIManager::fireAppQuit() {
+    if (appQuitFired_) {
+        return;
+    }
+    appQuitFired_ = true;
+    OnAppQuit.fire();
+}
+
+void UIManager::CallQuitGame() {
+    fireAppQuit();
+    if (Device* device = world().services().device) {
+        device->requestQuit();
+    } else if (!world().quitRequested()) {
+        world().quit();
+    }
+}
+
+void UIManager::onAppQuit() {
+    fireAppQuit();
+}
+
+void UIManager::onUpdate() {
+    if (world().input().backPressedThisFrame() && currentUI) {
+        currentUI->OnBack();
+    }
+}
+
+void UIManager::show(GUIDialogBase* dialog, const DialogParameter& parameter) {
+    if (dialog) {
+        dialog->Show(this, parameter);
+    }
+}
+
+void UIManager::ShowHomeUI() {
+    show(homeUI, {});
+}
+
+void UIManager::HideHomeUI() {
+    if (homeUI) {
+        homeUI->Hide();
+    }
+}
+
+void UIManager::ShowLvUI() {
+    show(levelUI, {});
+}
+
+void UIManager::ShowPauseGameUI(bool isShowIngame) {
+    show(pauseGameUI, {isShowIngame});
+}
+
+void UIManager::ShowPopupUI(std::string title, std::string mess, DialogCallback onYes,
+                            DialogCallback onHide, bool isShowNoBtn, bool isCanClose) {
+    if (!popupUI) {
+        return;
+    }
+    DialogParameter parameter;
+    parameter.reserve(6);
+    parameter.emplace_back(std::move(title));
+    parameter.emplace_back(std::move(mess));
+    parameter.emplace_back(std::move(onYes));
+    parameter.emplace_back(std::move(onHide));
+    parameter.emplace_back(isShowNoBtn);
+    parameter.emplace_back(isCanClose);
+    popupUI->Show(this, parameter);
+}
+
+void UIManager::ShowTutorialUI(std::int32_t step) {
+    show(tutorialUI, {step});
+}
+
+void UIManager::HideTutorialUI() {
+    if (tutorialUI) {
+        tutorialUI->Hide();
+    }
+}
+
+} // namespace glyph

@@ -5,6 +5,7 @@
 #include "rules/tables/DataError.h"
 #include "rules/tables/RuleTables.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,10 +78,35 @@ public:
     // --- links ---
     void PlayDotFX(std::string_view itemName, Node* pos) override;
 
+    // --- the map view: one finger pans, two fingers zoom, the mouse wheel zooms ---
+    // A level is running; no input moves the map while it is false. The level lifecycle
+    // takes this over; until then the scene opens straight onto a running map.
+    bool isPlaying = false;
+    bool isMouse0Down = false;   // a one-finger pan is in progress
+    bool isMouse1Down = false;   // a two-finger zoom is in progress
+    float mapBaseScale = 1;      // the map's scale when the current zoom began
+    float baseTouchDistance = 0; // the fingers' distance in pixels when the zoom began
+    // Where the view's resting scale comes from (the player record's `BaseMapScale`);
+    // while unset the map rests at scale 1.
+    std::function<float()> baseMapScaleSource;
+    // Puts the map view back to its resting position and scale.
+    void ResetMapPos();
+
     void onCreate() override;
+    void onUpdate() override;
 
 private:
     void reportConfigError(DataError error);
+
+    // --- the map view ---
+    static bool isHitGameplayMap(const std::vector<RaycastHit>& r);
+    const std::vector<RaycastHit>& raycastAt(Vec2 screenPoint);
+    void panMap(Vec2 pixels);
+    void pinchMap(float touchDistance);
+    void wheelZoomMap(float notches, Vec2 screenPoint);
+    // Places both holders, the map's anchored position limited to the pan limits at
+    // scale `s`.
+    void placeMap(Vec2 anchored, float s);
 
     std::vector<RaycastHit> hits_;
 

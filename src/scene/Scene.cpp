@@ -87,6 +87,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     // Until levels start from the home screen, the game opens straight onto the map.
     registerMapTemplates(world);
     buildMapScene(*gm, *canvas);
+    gm->isPlaying = true; // the map takes input at once
     if (context.headless) {
         registerMapHooks(*context.headless, *gm);
     }

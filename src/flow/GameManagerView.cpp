@@ -1,0 +1,174 @@
+#include "flow/GameManager.h"
+
+#include "platform/core/Input.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/ui/EventSystem.h"
+#include "rules/GameplayConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glyph {
+
+namespace {
+
+// One wheel notch zooms in (away from the user) or out by this factor.
+constexpr float kWheelZoomStep = 1.1f;
+// The map may be moved this much further up than down.
+constexpr float kExtraUp = 200;
+
+// Written without std::clamp: a scale below 1 makes the lower limit pass the upper one,
+// and the map then rests at the upper.
+float limit(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+
+float limitScale(float s) {
+    return limit(s, GameplayConfig::ZoomClamp.x, GameplayConfig::ZoomClamp.y);
+}
+
+} // namespace
+
+void GameManager::ResetMapPos() {
+    if (!mapHolder) {
+        return;
+    }
+    const float s = baseMapScaleSource ? baseMapScaleSource() : 1.0f;
+    mapHolder->setLocalPosition(GameplayConfig::MapBasePos);
+    mapHolder->setLocalScale({s, s, s});
+    if (tempHodler) {
+        tempHodler->setLocalPosition(GameplayConfig::MapBasePos);
+        tempHodler->setLocalScale(mapHolder->localScale());
+    }
+}
+
+void GameManager::onUpdate() {
+    if (!isPlaying || !mapHolder) {
+        return;
+    }
+    // While the first tutorial runs the map stays where the tutorial shows it.
+    if (TutorialStep != -1 && currentLevel() == 0) {
+        return;
+    }
+    const Input& input = world().input();
+
+    if (input.touchCount() >= 1) {
+        const Touch& t0 = input.touch(0);
+        switch (t0.phase) {
+        case TouchPhase::Began:
+            if (isHitGameplayMap(raycastAt(t0.position))) {
+                isMouse0Down = true;
+            }
+            break;
+        case TouchPhase::Ended:
+            isMouse0Down = false;
+            break;
+        default:
+            if (isMouse0Down) {
+                panMap(t0.deltaPosition);
+            }
+            break;
+        }
+    }
+
+    if (input.touchCount() >= 2) {
+        const Vec2 p0 = input.touch(0).position;
+        const Touch& t1 = input.touch(1);
+        switch (t1.phase) {
+        case TouchPhase::Began:
+            isMouse0Down = false;
+            isMouse1Down = true;
+            mapBaseScale = mapHolder->localScale().x;
+            baseTouchDistance = distance(p0, t1.position);
+            break;
+        case TouchPhase::Ended:
+            isMouse1Down = false;
+            break;
+        default:
+            if (isMouse1Down) {
+                pinchMap(distance(p0, t1.position));
+            }
+            break;
+        }
+    }
+
+    if (input.wheel() != 0) {
+        wheelZoomMap(input.wheel(), input.wheelPosition());
+    }
+}
+
+bool GameManager::isHitGameplayMap(const std::vector<RaycastHit>& r) {
+    return !r.empty() && r.front().tag == "GameplayMap";
+}
+
+const std::vector<RaycastHit>& GameManager::raycastAt(Vec2 screenPoint) {
+    world().events().raycastAll(screenPoint, hits_);
+    return hits_;
+}
+
+void GameManager::placeMap(Vec2 anchored, float s) {
+    const float maxX = GameplayConfig::MaxMoveMap.x + GameplayConfig::MaxSize.x * (s - 1);
+    const float maxY = GameplayConfig::MaxMoveMap.y + GameplayConfig::MaxSize.y * (s - 1);
+    const Vec2 p{limit(anchored.x, -maxX, maxX), limit(anchored.y, -maxY, maxY + kExtraUp)};
+    mapHolder->setAnchoredPosition(p);
+    if (tempHodler) {
+        tempHodler->setAnchoredPosition(p);
+    }
+}
+
+void GameManager::panMap(Vec2 pixels) {
+    // Pixels into the canvas's units, so the map stays under the finger on any screen.
+    const float canvasScale = canvas ? canvas->worldScale().x : 1.0f;
+    if (canvasScale == 0) {
+        return;
+    }
+    placeMap(mapHolder->anchoredPosition() + pixels / canvasScale, mapHolder->localScale().x);
+}
+
+void GameManager::pinchMap(float touchDistance) {
+    const float old = mapHolder->localScale().x;
+    const float scale =
+        baseTouchDistance != 0 ? limitScale(mapBaseScale * touchDistance / baseTouchDistance) : old;
+    mapHolder->setLocalScale({scale, scale, scale});
+    if (tempHodler) {
+        tempHodler->setLocalScale(mapHolder->localScale());
+    }
+    // Scaling the pan with the map keeps the point at the holder's anchor in place.
+    const Vec2 p = mapHolder->anchoredPosition();
+    const float f = old != 0 ? (scale - old) / old : 0.0f;
+    placeMap(p + p * f, scale);
+}
+
+void GameManager::wheelZoomMap(float notches, Vec2 screenPoint) {
+    const Input& input = world().input();
+    // A press on a building or a control is in progress: a zoom now would carry a dragged
+    // copy away from the pointer.
+    if (input.touchCount() > 0 && !isMouse0Down) {
+        return;
+    }
+    // Only over the map (its backdrop, its buildings or links), not over the toolbar or a
+    // dialog above it.
+    const std::vector<RaycastHit>& hits = raycastAt(screenPoint);
+    if (hits.empty() || !hits.front().node || !hits.front().node->isDescendantOf(mapHolder)) {
+        return;
+    }
+    const float old = mapHolder->localScale().x;
+    const float scale = limitScale(old * std::pow(kWheelZoomStep, notches));
+    if (scale == old || old == 0) {
+        return;
+    }
+    // The map point under the pointer stays there: the pointer, seen from the map's
+    // parent, keeps its offset from the map's origin in map units.
+    const Node* parent = mapHolder->parent();
+    const Vec2 pointer = parent ? parent->worldToLocal(screenPoint) : screenPoint;
+    const Vec2 origin = mapHolder->localPosition().xy();
+    const Vec2 moved = pointer - (pointer - origin) * (scale / old);
+    mapHolder->setLocalScale({scale, scale, scale});
+    if (tempHodler) {
+        tempHodler->setLocalScale(mapHolder->localScale());
+    }
+    placeMap(mapHolder->anchoredPosition() + (moved - origin), scale);
+}
+
+} // namespace glyph

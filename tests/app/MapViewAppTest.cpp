@@ -1,0 +1,40 @@
+// The map view end to end: the real binary, headless, pans the map with a drag on its
+// backdrop and reads the view back from the dump.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+TEST(MapViewApp, ADragOnTheBareMapPansItAndOneOnAToolbarBuildingDoesNot) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glyph_map_view_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // At half the reference size a pixel is two map units.
+    glyph::test::spit(dir / "play.txt", "0.5 drag 270,600 320,630 0.5\n"
+                                        "1.5 dump panned.json\n"
+                                        "2 drag tool:1 320,700 0.5\n"
+                                        "3 dump tool.json\n");
+    const glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--headless", "--size", "540x960", "--script", "play.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json panned = json::parse(glyph::test::slurp(dir / "panned.json"))["map"]["view"];
+    EXPECT_EQ(panned["position"], json::parse("[100, -70]"));
+    EXPECT_EQ(panned["scale"], 1);
+    const json tool = json::parse(glyph::test::slurp(dir / "tool.json"))["map"];
+    EXPECT_EQ(tool["view"]["position"], json::parse("[100, -70]"));
+    EXPECT_EQ(tool["buildings"].size(), 1u) << "the toolbar drag placed a building instead";
+    fs::remove_all(dir);
+}
+
+} // namespace

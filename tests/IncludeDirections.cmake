@@ -3,18 +3,22 @@
 #
 # The pure rules (rules/tables) include only themselves and base/. Within the game the
 # direction is rules <- map <- flow: rules includes neither map/ nor flow/, map does not
-# include flow/, and none of them includes the composition root, the program or SDL.
+# include flow/, and none of them includes the composition root, the program or SDL. The
+# player's record and sound (player/) and the dialogs (screens/) sit beside the map: they
+# include nothing of map/ or flow/ (the player not screens/ either), and flow may use both.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -P IncludeDirections.cmake")
 endif()
 
 # For each folder: the quoted include prefixes it may use (none listed: any) and those it
 # may not.
-set(_folders rules/tables rules map flow)
+set(_folders rules/tables rules map flow player screens)
 set(_allowed_rules/tables rules/tables/ base/)
 set(_refused_rules map/ flow/ scene/ app/ screens/ player/ services/)
 set(_refused_map flow/ scene/ app/ screens/ player/ services/)
 set(_refused_flow scene/ app/)
+set(_refused_player map/ flow/ screens/ scene/ app/ services/)
+set(_refused_screens map/ flow/ scene/ app/ services/)
 
 set(_problems "")
 foreach(_folder IN LISTS _folders)

@@ -68,6 +68,11 @@ void GameManager::onUpdate() {
             if (isMouse0Down) {
                 panMap(t0.deltaPosition);
             }
+            // A touch the system took away (focus lost) ends the pan after its last move:
+            // left on, the next press anywhere, a toolbar building too, would pan the map.
+            if (t0.phase == TouchPhase::Canceled) {
+                isMouse0Down = false;
+            }
             break;
         }
     }
@@ -88,6 +93,9 @@ void GameManager::onUpdate() {
         default:
             if (isMouse1Down) {
                 pinchMap(distance(p0, t1.position));
+            }
+            if (t1.phase == TouchPhase::Canceled) {
+                isMouse1Down = false;
             }
             break;
         }

@@ -104,8 +104,9 @@ TEST_F(MapView, OneFingerPansWithinTheLimitsOfTheZoom) {
     }
 }
 
-// A touch the system cancels pans like a moved one.
-TEST_F(MapView, ACancelledTouchPansLikeAMovedOne) {
+// A touch the system cancels pans like a moved one, and ends the pan: the next press,
+// wherever it lands, starts afresh.
+TEST_F(MapView, ACancelledTouchPansLikeAMovedOneAndEndsThePan) {
     setView({0, 0}, 1);
     down(kCentre);
     world.input().fingerMove(0, kCentre + Vec2{20, 10});
@@ -114,6 +115,15 @@ TEST_F(MapView, ACancelledTouchPansLikeAMovedOne) {
     ASSERT_EQ(world.input().touch(0).phase, TouchPhase::Canceled);
     expectNear(anchored(), {20, 10});
     expectInStep();
+    EXPECT_FALSE(gm->isMouse0Down);
+    frames(2);
+    // A press off the bare map (a building) after the cancel does not pan.
+    placeAt<BuildingCurve>("BuildingCurve", {0, 0, 0});
+    world.input().fingerDown(0, gm->buildingHolder->localToWorld({0, 0}));
+    world.frame(kFrame);
+    world.input().fingerMove(0, gm->buildingHolder->localToWorld({0, 0}) + Vec2{30, 0});
+    world.frame(kFrame);
+    expectNear(anchored(), {20, 10});
 }
 
 // The zoom is relative to the scale and finger distance when the second finger touched;

@@ -13,6 +13,9 @@
 
 namespace glyph {
 
+class StateSwitcher;
+class TextLabel;
+
 // The game's conductor. So far it holds the rule tables and answers the buildings' win
 // check; the level lifecycle, the map view and the tutorial join it later.
 //
@@ -48,6 +51,18 @@ public:
     Node* tut_scorll_cover = nullptr;           // covers the toolbar's scrolling in the tutorial
     std::vector<BuildingBase*> buildingUIs;     // the toolbar buildings, in toolbar order
     std::vector<BuildingBase*> buildingResults; // the level's result buildings, left to right
+
+    // --- scene parts of the level screen (from the scene) ---
+    Node* Grid = nullptr;                   // the map's grid backdrop; sized when a level stops
+    Vec2 BuildingUIContent_basepos;         // the toolbar content's resting anchored position
+    StateSwitcher* BtnShow2Round = nullptr; // toolbar toggle: 0 content at rest, 1 moved up
+    FadeGroup* GameplayUI = nullptr;        // the level's controls
+    Node* Win = nullptr;                    // the win banner
+    Node* Win_shadow_top = nullptr;         // its two bars: anchored y 350 / -350 open, 0 closed
+    Node* Win_shadow_bottom = nullptr;
+    TextLabel* levelNameText = nullptr;   // the level's name, shown with the controls
+    TextLabel* levelNumberText = nullptr; // the level's number, counted from 1
+    bool isWin = false;                   // the running level has been won
 
     // The level being played. The player record takes this over; until then the map
     // behaves as on a level past the tutorial.

@@ -18,8 +18,7 @@ namespace {
 using namespace levelscreen;
 
 constexpr Color kNavy{0.114f, 0.169f, 0.325f, 1};
-constexpr Color kBarColour{0.114f, 0.169f, 0.325f, 0.96f};
-constexpr Color kSeamColour{1.0f, 0.82f, 0.4f, 1};
+constexpr Color kBarColour{0.937f, 0.91f, 0.847f, 1};
 
 Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {}) {
     Node* n = parent.createChild(name);
@@ -70,16 +69,24 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     return screen;
 }
 
-// One bar of the banner: a wide navy body reaching from the seam (its origin) away from the
-// middle, with a bright edge along the seam.
+// Under a bar, placed from the bar's seam edge.
+Node* onSeam(Node& bar, const char* name, Vec2 size, Vec2 at) {
+    Node* n = bar.createChild(name);
+    n->size = size;
+    n->anchor = bar.pivot;
+    n->setAnchoredPosition(at);
+    return n;
+}
+
+// One bar of the banner: a wide body reaching from the seam (its origin) away from the
+// middle, edged in navy along the seam.
 Node* winBar(Node& win, const char* name, bool top) {
     Node* bar = child(win, name, kWinBarSize);
     bar->pivot = {0.5f, top ? 0.0f : 1.0f};
     bar->setAnchoredPosition({0, top ? kWinBarOpen : -kWinBarOpen});
     bar->addComponent<Image>("", kBarColour);
-    Node* seam = child(*bar, "Seam", {kWinBarSize.x, 12});
-    seam->pivot = bar->pivot;
-    seam->addComponent<Image>("", kSeamColour)->raycastTarget = false;
+    Node* seam = onSeam(*bar, "Seam", {kWinBarSize.x, 8}, {0, top ? 4.0f : -4.0f});
+    seam->addComponent<Image>("", kNavy)->raycastTarget = false;
     return bar;
 }
 
@@ -90,17 +97,19 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     Node* top = winBar(*win, "Win_shadow_top", true);
     gm.Win_shadow_top = top;
     // Closed, the ribbon sits just above the seam, the stars above it.
-    Node* ribbon = child(*top, "WinRibbon", {1000, 240}, {0, 170});
+    Node* ribbon = onSeam(*top, "WinRibbon", {1000, 240}, {0, 170});
     ribbon->addComponent<Image>("UI/WinRibbon")->raycastTarget = false;
     auto* done = label(*ribbon, "WinText", {760, 130}, {0, 15}, 80, kNavy);
     done->text = "Level complete!";
-    child(*top, "WinStars", {440, 160}, {0, 390})
+    onSeam(*top, "WinStars", {440, 160}, {0, 390})
         ->addComponent<Image>("UI/WinStars")
         ->raycastTarget = false;
 
     Node* bottom = winBar(*win, "Win_shadow_bottom", false);
     gm.Win_shadow_bottom = bottom;
-    Button* next = button(*bottom, "BtnNext", "UI/BtnNext", kNextSize, {0, -190});
+    Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -190});
+    nextNode->addComponent<Image>("UI/BtnNext");
+    Button* next = nextNode->addComponent<Button>();
     auto* caption = label(next->node(), "NextText", {240, 100}, {-60, 0}, 64, kNavy);
     caption->text = "Next";
 

@@ -28,9 +28,10 @@ Node* child(Node& parent, const char* name, Vec2 size = {}) {
 
 // The backdrop is the map's hit target ("GameplayMap"); the cell lines are tiles drawn on
 // it that take no hits, so the backdrop stays the first hit wherever the map is bare.
-void buildBackdrop(Node& map) {
+void buildBackdrop(GameManager& gm, Node& map) {
     Node* grid = child(map, "Grid", kMapSize);
     grid->tag = "GameplayMap";
+    gm.Grid = grid;
     grid->addComponent<Image>("", Color{0.95f, 0.78f, 0.35f, 1});
     Node* tiles = child(*grid, "Cells", {2 * kHalf, 2 * kHalf});
     const int count = static_cast<int>(2 * kHalf / kTile);
@@ -60,7 +61,7 @@ void buildMap(GameManager& gm, Node& canvas) {
     Node* map = child(canvas, "mapHolder", kMapSize);
     map->setLocalPosition(GameplayConfig::MapBasePos);
     gm.mapHolder = map;
-    buildBackdrop(*map);
+    buildBackdrop(gm, *map);
     // Drawing order: links under the buildings, guides under the player's, effects on top.
     gm.lineHodler = child(*map, "lineHodler");
     gm.tut_building_temp = child(*map, "tut_building_temp");
@@ -83,6 +84,7 @@ void buildToolbar(GameManager& gm, Node& canvas) {
     Node* content = child(*window, "BuildingUIContent", {canvasSize.x - 40, 2 * kToolbarRow});
     content->setAnchoredPosition(kContentRest);
     gm.BuildingUIContent = content;
+    gm.BuildingUIContent_basepos = content->anchoredPosition();
     Node* holder = child(*content, "BuildingUIHolder", content->size);
     gm.BuildingUIHolder = holder;
 

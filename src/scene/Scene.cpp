@@ -12,6 +12,7 @@
 #include "player/AudioManager.h"
 #include "player/UserModel.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/LevelScreen.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
 #include "scene/PlayerDump.h"
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace glyph {
 
@@ -87,6 +89,10 @@ std::optional<std::string> buildScene(SceneContext& context) {
     // Until levels start from the home screen, the game opens straight onto the map.
     registerMapTemplates(world);
     buildMapScene(*gm, *canvas);
+    const LevelScreen screen = buildLevelScreen(*gm, *canvas);
+    // The level lifecycle's operations: a control without one does nothing when pressed.
+    LevelControls controls;
+    wireLevelControls(screen, std::move(controls));
     gm->isPlaying = true; // the map takes input at once
     if (context.headless) {
         registerMapHooks(*context.headless, *gm);

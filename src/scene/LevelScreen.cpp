@@ -1,0 +1,159 @@
+#include "scene/LevelScreen.h"
+
+#include "flow/GameManager.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
+
+#include <utility>
+
+namespace glyph {
+
+namespace {
+
+using namespace levelscreen;
+
+constexpr Color kNavy{0.114f, 0.169f, 0.325f, 1};
+constexpr Color kBarColour{0.937f, 0.91f, 0.847f, 1};
+
+Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {}) {
+    Node* n = parent.createChild(name);
+    n->size = size;
+    n->setAnchoredPosition(at);
+    return n;
+}
+
+Button* button(Node& parent, const char* name, const char* picture, Vec2 size, Vec2 at) {
+    Node* n = child(parent, name, size, at);
+    n->addComponent<Image>(picture);
+    return n->addComponent<Button>();
+}
+
+TextLabel* label(Node& parent, const char* name, Vec2 size, Vec2 at, float fontSize, Color colour) {
+    auto* text = child(parent, name, size, at)->addComponent<TextLabel>("", fontSize);
+    text->color = colour;
+    return text;
+}
+
+LevelScreen buildControls(GameManager& gm, Node& canvas) {
+    // As wide as the reference, so the controls keep to the middle of a wide window.
+    Node* ui = child(canvas, "GameplayUI", Canvas::kReferenceResolution);
+    gm.GameplayUI = ui->addComponent<FadeGroup>();
+
+    LevelScreen screen;
+    screen.level = button(*ui, "BtnLevel", "UI/BtnLevel", kButtonSize, {-kTopRowX, kTopRowY});
+    screen.setting = button(*ui, "BtnSetting", "UI/BtnSetting", kButtonSize, {kTopRowX, kTopRowY});
+    // Under the settings, where a thumb finds it without covering the title.
+    screen.hint = button(*ui, "BtnHint", "UI/BtnHint", kButtonSize,
+                         {kTopRowX, kTopRowY - kButtonSize.y - 20});
+
+    Node* title = child(*ui, "LevelTitle", kTitleSize, {0, kTopRowY});
+    title->addComponent<Image>("UI/TitlePlate");
+    gm.levelNumberText = label(*title, "levelNumberText", {kTitleSize.x - 60, 48}, {0, 36}, 34,
+                               {kNavy.r, kNavy.g, kNavy.b, 0.7f});
+    gm.levelNameText = label(*title, "levelNameText", {kTitleSize.x - 60, 70}, {0, -24}, 52, kNavy);
+
+    // State 0: the toolbar at rest, the arrow offers the second row; state 1: the second
+    // row is up, the arrow takes it back down.
+    screen.toggle = button(*ui, "BtnShow2Round", "UI/ToggleUp", kToggleSize, kToggleAt);
+    auto* tab = screen.toggle->node().getComponent<Image>();
+    auto* looks = screen.toggle->node().addComponent<StateSwitcher>();
+    looks->addLook().picture(tab, "UI/ToggleUp");
+    looks->addLook().picture(tab, "UI/ToggleDown");
+    looks->setState(0);
+    gm.BtnShow2Round = looks;
+    return screen;
+}
+
+// Under a bar, placed from the bar's seam edge.
+Node* onSeam(Node& bar, const char* name, Vec2 size, Vec2 at) {
+    Node* n = bar.createChild(name);
+    n->size = size;
+    n->anchor = bar.pivot;
+    n->setAnchoredPosition(at);
+    return n;
+}
+
+// One bar of the banner: a wide body reaching from the seam (its origin) away from the
+// middle, edged in navy along the seam.
+Node* winBar(Node& win, const char* name, bool top) {
+    Node* bar = child(win, name, kWinBarSize);
+    bar->pivot = {0.5f, top ? 0.0f : 1.0f};
+    bar->setAnchoredPosition({0, top ? kWinBarOpen : -kWinBarOpen});
+    bar->addComponent<Image>("", kBarColour);
+    Node* seam = onSeam(*bar, "Seam", {kWinBarSize.x, 8}, {0, top ? 4.0f : -4.0f});
+    seam->addComponent<Image>("", kNavy)->raycastTarget = false;
+    return bar;
+}
+
+Button* buildWinBanner(GameManager& gm, Node& canvas) {
+    Node* win = child(canvas, "Win", Canvas::kReferenceResolution);
+    gm.Win = win;
+
+    Node* top = winBar(*win, "Win_shadow_top", true);
+    gm.Win_shadow_top = top;
+    // Closed, the ribbon sits just above the seam, the stars above it.
+    Node* ribbon = onSeam(*top, "WinRibbon", {1000, 240}, {0, 170});
+    ribbon->addComponent<Image>("UI/WinRibbon")->raycastTarget = false;
+    auto* done = label(*ribbon, "WinText", {760, 130}, {0, 15}, 80, kNavy);
+    done->text = "Level complete!";
+    onSeam(*top, "WinStars", {440, 160}, {0, 390})
+        ->addComponent<Image>("UI/WinStars")
+        ->raycastTarget = false;
+
+    Node* bottom = winBar(*win, "Win_shadow_bottom", false);
+    gm.Win_shadow_bottom = bottom;
+    Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -190});
+    nextNode->addComponent<Image>("UI/BtnNext");
+    Button* next = nextNode->addComponent<Button>();
+    auto* caption = label(next->node(), "NextText", {240, 100}, {-60, 0}, 64, kNavy);
+    caption->text = "Next";
+
+    win->setActive(false); // shown when a level is won
+    return next;
+}
+
+} // namespace
+
+LevelScreen buildLevelScreen(GameManager& gm, Node& canvas) {
+    LevelScreen screen = buildControls(gm, canvas);
+    // Over the toolbar, under the delete zone and the dragged copies.
+    if (Node* zone = canvas.findChild("DeleteZone")) {
+        gm.GameplayUI->node().setSiblingIndex(zone->siblingIndex());
+    }
+    screen.next = buildWinBanner(gm, canvas);
+    return screen;
+}
+
+void wireLevelControls(const LevelScreen& screen, LevelControls controls) {
+    const auto bind = [](Button* b, std::function<void()> fn) {
+        if (!b) {
+            return;
+        }
+        b->clearListeners();
+        b->addListener([fn = std::move(fn)] {
+            if (fn) {
+                fn();
+            }
+        });
+    };
+    bind(screen.setting, std::move(controls.onSetting));
+    bind(screen.hint, std::move(controls.onHint));
+    bind(screen.level, std::move(controls.onShowLevel));
+    bind(screen.next, std::move(controls.onNext));
+    if (Button* toggle = screen.toggle) {
+        toggle->clearListeners();
+        auto* looks = toggle->node().getComponent<StateSwitcher>();
+        toggle->addListener([looks, fn = std::move(controls.onToggle)] {
+            if (fn) {
+                fn(looks->state() == 0); // the up look asks for the second row
+            }
+        });
+    }
+}
+
+} // namespace glyph

@@ -216,7 +216,7 @@ TEST_F(MapView, NothingMovesWhileNotPlayingOrInTheFirstTutorial) {
         SCOPED_TRACE(testing::Message()
                      << "playing " << c.playing << ", level " << c.level << ", step " << c.step);
         gm->isPlaying = c.playing;
-        gm->playingLevel = c.level;
+        playLevel(c.level);
         gm->TutorialStep = c.step;
         setView({0, 0}, 1.5f);
         drag(kCentre, {30, 0});

@@ -41,9 +41,8 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
                                         "# the flip dropped on the toolbar is deleted\n"
                                         "5.5 drag map:-75,-100 tool:1 0.5\n"
                                         "7 dump deleted.json\n");
-    glyph::test::ProgramResult r =
-        glyph::test::runProgram(dir, GLYPH_EXE,
-                                {"--headless", "--level", "4", "--script", "play.txt"});
+    glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--headless", "--level", "4", "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
 

@@ -16,7 +16,8 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     int width = 0; // 0: the backend's default
     int height = 0;
-    std::string assetsDir; // where the game's assets are; set by main
+    std::optional<int> startLevel; // --level: the level index played first
+    std::string assetsDir;         // where the game's assets are; set by main
 };
 
 } // namespace glyph

@@ -2,6 +2,7 @@
 
 #include "base/PrintableText.h"
 #include "platform/headless/Script.h"
+#include "rules/tables/Config.h"
 
 #include <charconv>
 #include <cstdint>
@@ -69,6 +70,8 @@ const char* usageText() {
            "  --seed N               seed of the random source\n"
            "  --size WxH             screen size in pixels (default 1080x1920; the window\n"
            "                         opens at 540x960)\n"
+           "  --level N              start in level N (0 to 27) as if picked in the\n"
+           "                         level list\n"
            "  --check-content [DIR]  load the rule tables (from DIR, else the shipped\n"
            "                         assets), print them as JSON\n"
            "  --version              print the version\n"
@@ -161,6 +164,17 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
                              " (expected a whole number from 0 to 18446744073709551615)");
             }
             o.seed = *seed;
+        } else if (flag == "--level") {
+            auto v = value();
+            if (!v) {
+                return error("--level needs a level number");
+            }
+            auto level = parseUnsigned<std::uint64_t>(*v);
+            if (!level || *level >= static_cast<std::uint64_t>(Config::totalLevel)) {
+                return error("bad --level " + quoted(*v) + " (expected a level index, 0 to " +
+                             std::to_string(Config::totalLevel - 1) + ")");
+            }
+            o.startLevel = static_cast<int>(*level);
         } else if (flag == "--size") {
             auto v = value();
             if (!v) {

@@ -38,6 +38,7 @@ int runWindowed(const AppOptions& options) {
     // too: F12 says where its picture went.
     app->world().log().setSink(Log::stderrSink(LogLevel::Info));
     SceneContext scene{app->world(), app->screenSize(), nullptr};
+    scene.startLevel = options.startLevel;
     if (auto error = buildScene(scene)) {
         reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data

@@ -2,17 +2,33 @@
 
 #include "flow/DelayedCall.h"
 #include "flow/GameSound.h"
+#include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
+#include "rules/BuildingBase.h"
 #include "rules/EngineText.h"
 #include "screens/UIManager.h"
 
+#include <locale>
 #include <utility>
 
 namespace glyph {
 
 void GameManager::onCreate() {
+    world().time().targetFrameRate = 60;
+    // Numbers are read and written with a '.' and no grouping, whatever the machine's
+    // language: the classic locale, for C and C++ alike.
+    std::locale::global(std::locale::classic());
+    // Input takes every finger as it comes: there is no single-touch mode to leave.
     InitConfig();
+    for (BuildingBase* b : buildingUIs) {
+        if (b) {
+            b->OnAdd(this, StageBuilding::onUI, nullptr, 0, 0, true);
+        }
+    }
+    if (BuildingUIContent) {
+        BuildingUIContent_basepos = BuildingUIContent->anchoredPosition();
+    }
 }
 
 void GameManager::reportConfigError(DataError error) {
@@ -38,10 +54,6 @@ BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
         reportConfigError(std::move(*error));
     }
     return table;
-}
-
-void GameManager::CheckWin() {
-    ++checkWinCalls_;
 }
 
 void GameManager::playSound(std::string_view name) {

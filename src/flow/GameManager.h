@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/GameAnalytics.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
 #include "rules/tables/DataError.h"
@@ -16,8 +17,8 @@ namespace glyph {
 class StateSwitcher;
 class TextLabel;
 
-// The game's conductor. So far it holds the rule tables and answers the buildings' win
-// check; the level lifecycle, the map view and the tutorial join it later.
+// The game's conductor: it holds the rule tables and the map, starts and stops levels,
+// tells a win, moves the map view; the tutorial joins it later.
 //
 // The loaded tables are the manager's own fields (`CurveConfig`, ..., `LevelConfig`, the
 // level names `levelName` and the number of letters): InitConfig replaces them as one value.
@@ -37,9 +38,41 @@ public:
     BasicTable LoadBasicConfig(const std::string& fileName);
     const std::optional<DataError>& configError() const { return configError_; }
 
-    // The win test comes with the level lifecycle; for now the calls are only counted.
+    // --- the level lifecycle ---
+    // Starts the level `CurrentLevel` (the screen manager's `OnStartGame`).
+    void StartGameEvent();
+    // Starts the level `CurrentLevel` on a cleared map; `isFadeWin` when the win banner
+    // opens over it (from NextGame). A level without a table entry logs one error line
+    // and does not start.
+    void StartGame(bool isFadeWin);
+    // Takes every building, guide building, link and token off the map; the view rests.
+    void StopGame();
+    // The level's result buildings, left to right in target order, centred on x = 0.
+    void spawnResultBuilding();
+    // The next level (after the last one, level 4) with the win banner opening.
+    void NextGame();
+    // Asked by a result building that found itself complete: wins the level once all are.
     void CheckWin() override;
     int checkWinCalls() const { return checkWinCalls_; }
+    // --- the level's controls ---
+    void OnHint();      // completes the first incomplete result building (from level 3)
+    void OnSetting();   // the in-level settings dialog
+    void OnShowLevel(); // stops the level, opens the level list
+    // Slides the toolbar content up to its second row (`isUp`) or back to rest (from level 3).
+    void OnBtnShowRound2Click(bool isUp);
+    // --- the tutorial's frame: what every level starts from and every tutorial ends in ---
+    // Every tutorial object hidden, `TutorialStep` -1, the toolbar at rest with the toolbar
+    // buildings in it; then the level's own tutorial, if it has one.
+    void SetupTutorial();
+    // Ends a tutorial: `TutorialStep` -1, tutorial objects and cover hidden, the toolbar
+    // panel and the level controls shown.
+    void ResetTutorial();
+
+    // Where the analytics events go ("level_start", "level_win"); empty: nowhere.
+    AnalyticsLogger analyticsLog;
+    // A level picked before the first frame (`--level`): started after the screen manager's
+    // Init as if picked in the level list. Set by the scene.
+    std::optional<int> startLevel;
 
     // --- scene parts of the map and the toolbar (from the scene) ---
     Node* mapHolder = nullptr;                  // the map: pan and zoom target
@@ -63,13 +96,15 @@ public:
     TextLabel* levelNameText = nullptr;   // the level's name, shown with the controls
     TextLabel* levelNumberText = nullptr; // the level's number, counted from 1
     bool isWin = false;                   // the running level has been won
-
-    // The level being played. The player record takes this over; until then the map
-    // behaves as on a level past the tutorial.
-    int playingLevel = 3;
+    // The tutorials' objects, hidden outside their tutorial (from the scene).
+    std::vector<Node*> Tutorial_1;
+    std::vector<Node*> Tutorial_2;
+    std::vector<Node*> Tutorial_3;
+    std::vector<BuildingBase*> buildingGames_temp; // the tutorial's own placed buildings
 
     const RuleTables& ruleTables() const override { return *this; }
-    int currentLevel() const override { return playingLevel; }
+    // The player record's `CurrentLevel`; 0 without a record.
+    int currentLevel() const override;
     const std::vector<std::string>& letterIcons() const override { return CharIcon; }
     void playSound(std::string_view name) override;
     void delayedCall(float seconds, DelayedAction action) override;
@@ -94,24 +129,35 @@ public:
     void PlayDotFX(std::string_view itemName, Node* pos) override;
 
     // --- the map view: one finger pans, two fingers zoom, the mouse wheel zooms ---
-    // A level is running; no input moves the map while it is false. The level lifecycle
-    // takes this over; until then the scene opens straight onto a running map.
+    // A level is running; no input moves the map while it is false.
     bool isPlaying = false;
     bool isMouse0Down = false;   // a one-finger pan is in progress
     bool isMouse1Down = false;   // a two-finger zoom is in progress
     float mapBaseScale = 1;      // the map's scale when the current zoom began
     float baseTouchDistance = 0; // the fingers' distance in pixels when the zoom began
-    // Where the view's resting scale comes from (the player record's `BaseMapScale`);
-    // while unset the map rests at scale 1.
+    // Where the view's resting scale comes from; unset, the player record's
+    // `BaseMapScale` (scale 1 without a record).
     std::function<float()> baseMapScaleSource;
     // Puts the map view back to its resting position and scale.
     void ResetMapPos();
 
     void onCreate() override;
+    void onStart() override;
     void onUpdate() override;
+    void onDestroy() override;
 
 private:
     void reportConfigError(DataError error);
+
+    // --- the level lifecycle ---
+    void logLevelEvent(std::string_view eventName, int level) const;
+    void showLevelTitle();
+    void openWinBanner();
+    void closeWinBanner();
+    void putToolbarAtRest();
+    void putToolbarBuildingsInToolbar();
+    // The level's own tutorial steps (levels 0 to 2) join here; other levels have none.
+    void prepareLevelTutorial();
 
     // --- the map view ---
     static bool isHitGameplayMap(const std::vector<RaycastHit>& r);
@@ -127,6 +173,7 @@ private:
 
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;
+    bool clearing_ = false; // StopGame is taking the map apart
 };
 
 } // namespace glyph

@@ -4,6 +4,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/ui/EventSystem.h"
+#include "player/UserModel.h"
 #include "rules/GameplayConfig.h"
 
 #include <algorithm>
@@ -34,7 +35,12 @@ void GameManager::ResetMapPos() {
     if (!mapHolder) {
         return;
     }
-    const float s = baseMapScaleSource ? baseMapScaleSource() : 1.0f;
+    float s = 1;
+    if (baseMapScaleSource) {
+        s = baseMapScaleSource();
+    } else if (UserModel::Instance) {
+        s = UserModel::Instance->userData.BaseMapScale;
+    }
     mapHolder->setLocalPosition(GameplayConfig::MapBasePos);
     mapHolder->setLocalScale({s, s, s});
     if (tempHodler) {

@@ -134,9 +134,6 @@ void buildMapScene(GameManager& gm, Node& canvas) {
     temp->setLocalPosition(gm.mapHolder->localPosition());
     temp->setLocalScale(gm.mapHolder->localScale());
     gm.tempHodler = temp;
-    for (BuildingBase* b : gm.buildingUIs) {
-        b->OnAdd(&gm, StageBuilding::onUI, nullptr, 0, 0, false);
-    }
 }
 
 } // namespace glyph

@@ -12,6 +12,7 @@
 #include "player/AudioManager.h"
 #include "player/UserModel.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/LevelDump.h"
 #include "scene/LevelScreen.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
@@ -69,8 +70,35 @@ std::optional<std::string> buildScene(SceneContext& context) {
         context.headless->dump.add("ui", [ui](nlohmann::json& out) { out = uiDump(*ui); });
     }
 
+    // The manager's creation step reads the toolbar the scene hands it: it comes alive
+    // once its parts are in place.
     Node* managerNode = world.createNode("GameManager");
-    auto* gm = managerNode->addComponent<GameManager>(); // loads the rule tables
+    managerNode->setActive(false);
+    auto* gm = managerNode->addComponent<GameManager>();
+    gm->startLevel = context.startLevel;
+
+    Node* canvas = world.createNode("Canvas");
+    canvas->size = Canvas::kReferenceResolution;
+    canvas->addComponent<Canvas>();
+    Canvas::updateAll(world, context.screenSize);
+
+    registerMapTemplates(world);
+    buildMapScene(*gm, *canvas);
+    const LevelScreen screen = buildLevelScreen(*gm, *canvas);
+    LevelControls controls;
+    controls.onSetting = [gm] { gm->OnSetting(); };
+    controls.onHint = [gm] { gm->OnHint(); };
+    controls.onShowLevel = [gm] { gm->OnShowLevel(); };
+    controls.onToggle = [gm](bool isUp) { gm->OnBtnShowRound2Click(isUp); };
+    // The banner's control moves on from a won level only: a second press while the next
+    // level opens would skip a level the player never saw.
+    controls.onNext = [gm] {
+        if (gm->isWin) {
+            gm->NextGame();
+        }
+    };
+    wireLevelControls(screen, std::move(controls));
+    managerNode->setActive(true); // loads the rule tables, sets the toolbar up
     if (gm->configError()) {
         return gm->configError()->message();
     }
@@ -80,21 +108,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     for (int id = 0; id < gm->letterCount; ++id) {
         gm->CharIcon.push_back("Letters/letter_" + std::to_string(id));
     }
-
-    Node* canvas = world.createNode("Canvas");
-    canvas->size = Canvas::kReferenceResolution;
-    canvas->addComponent<Canvas>();
-    Canvas::updateAll(world, context.screenSize);
-
-    // Until levels start from the home screen, the game opens straight onto the map.
-    registerMapTemplates(world);
-    buildMapScene(*gm, *canvas);
-    const LevelScreen screen = buildLevelScreen(*gm, *canvas);
-    // The level lifecycle's operations: a control without one does nothing when pressed.
-    LevelControls controls;
-    wireLevelControls(screen, std::move(controls));
-    gm->isPlaying = true; // the map takes input at once
     if (context.headless) {
+        registerLevelHooks(*context.headless, *gm);
         registerMapHooks(*context.headless, *gm);
     }
     return std::nullopt;

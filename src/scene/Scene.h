@@ -16,6 +16,8 @@ struct SceneContext {
     World& world;
     Vec2 screenSize{1080, 1920}; // pixels
     HeadlessHooks* headless = nullptr;
+    // A level to start on the first frame, as if picked in the level list (`--level`).
+    std::optional<int> startLevel = std::nullopt;
 };
 
 // Creates the scene tree: the shared animation clips, the game manager (which loads the

@@ -167,6 +167,12 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
          "glyphmill: bad --size \"\\xff\\r\" (expected WxH in pixels, each side 1 to 16384, "
          "such as 1080x1920)"},
         {{"--fo\x01o"}, "glyphmill: unknown flag --fo\\x01o"},
+        {{"--level"}, "glyphmill: --level needs a level number"},
+        {{"--level=28"}, "glyphmill: bad --level \"28\" (expected a level index, 0 to 27)"},
+        {{"--level=-1"}, "glyphmill: bad --level \"-1\" (expected a level index, 0 to 27)"},
+        {{"--level=3.0"}, "glyphmill: bad --level \"3.0\" (expected a level index, 0 to 27)"},
+        {{"--level=99999999999999999999"},
+         "glyphmill: bad --level \"99999999999999999999\" (expected a level index, 0 to 27)"},
         {{"--headless=yes"}, "glyphmill: --headless takes no value"},
         {{"--script", "s.txt"}, "glyphmill: --script needs --headless"},
         {{"--until", "3", "--dump", "d.json"}, "glyphmill: --dump needs --headless"},
@@ -194,6 +200,9 @@ TEST(CommandLine, NumbersAtTheEdgesOfTheirRange) {
         EXPECT_EQ(*until, c.seconds);
         EXPECT_FALSE(std::signbit(*until));
     }
+    EXPECT_EQ(parseOk({"--level", "0"}).options.startLevel, 0);
+    EXPECT_EQ(parseOk({"--headless", "--level=27"}).options.startLevel, 27);
+    EXPECT_FALSE(parseOk({}).options.startLevel.has_value());
     EXPECT_EQ(parseOk({"--seed", "0"}).options.seed, 0u);
     EXPECT_EQ(parseOk({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615u);
     const CommandLine smallest = parseOk({"--size", "1x1"});

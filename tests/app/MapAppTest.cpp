@@ -41,18 +41,21 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
                                         "# the flip dropped on the toolbar is deleted\n"
                                         "5.5 drag map:-75,-100 tool:1 0.5\n"
                                         "7 dump deleted.json\n");
-    glyph::test::ProgramResult r =
-        glyph::test::runProgram(dir, GLYPH_EXE, {"--headless", "--script", "play.txt"});
+    glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--headless", "--level", "4", "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
 
+    // Level 4 (past the tutorials, where buildings can be deleted) has one result
+    // building; in drawing order (by y) it comes last.
     const json placed = dump("placed.json")["map"];
-    ASSERT_EQ(placed["buildings"].size(), 2u);
+    ASSERT_EQ(placed["buildings"].size(), 3u);
     EXPECT_EQ(placed["buildings"][0]["kind"], "BuildingSupply");
     EXPECT_EQ(placed["buildings"][0]["position"], json::parse("[-50, -300]"));
     EXPECT_EQ(placed["buildings"][1]["kind"], "BuildingFlip");
     EXPECT_EQ(placed["buildings"][1]["position"], json::parse("[-75, -100]"));
     EXPECT_EQ(placed["buildings"][1]["state"], true);
+    EXPECT_EQ(placed["buildings"][2]["kind"], "BuildingResult");
     EXPECT_TRUE(placed["links"].empty());
     EXPECT_GT(placed["puffs"], 0); // the unlinked supply drops its letter
 
@@ -74,7 +77,7 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     EXPECT_EQ(clicked["links"].size(), 1u);
 
     const json deleted = dump("deleted.json")["map"];
-    ASSERT_EQ(deleted["buildings"].size(), 1u);
+    ASSERT_EQ(deleted["buildings"].size(), 2u);
     EXPECT_EQ(deleted["buildings"][0]["kind"], "BuildingSupply");
     EXPECT_TRUE(deleted["links"].empty());
 }

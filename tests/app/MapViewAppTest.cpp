@@ -30,10 +30,11 @@ TEST(MapViewApp, ADragOnTheBareMapPansItAndOneOnAToolbarBuildingDoesNot) {
     ASSERT_EQ(r.status, 0) << r.err;
     const json panned = json::parse(glyph::test::slurp(dir / "panned.json"))["map"]["view"];
     EXPECT_EQ(panned["position"], json::parse("[100, -70]"));
-    EXPECT_EQ(panned["scale"], 1);
+    EXPECT_EQ(panned["scale"], 1.5); // a new player's resting scale
     const json tool = json::parse(glyph::test::slurp(dir / "tool.json"))["map"];
     EXPECT_EQ(tool["view"]["position"], json::parse("[100, -70]"));
-    EXPECT_EQ(tool["buildings"].size(), 1u) << "the toolbar drag placed a building instead";
+    // Level 0's result building only: the toolbar drag placed nothing.
+    EXPECT_EQ(tool["buildings"].size(), 1u + 1u) << "the toolbar drag placed a building instead";
     fs::remove_all(dir);
 }
 

@@ -216,7 +216,7 @@ TEST_F(MapView, NothingMovesWhileNotPlayingOrInTheFirstTutorial) {
         SCOPED_TRACE(testing::Message()
                      << "playing " << c.playing << ", level " << c.level << ", step " << c.step);
         gm->isPlaying = c.playing;
-        gm->playingLevel = c.level;
+        playLevel(c.level);
         gm->TutorialStep = c.step;
         setView({0, 0}, 1.5f);
         drag(kCentre, {30, 0});
@@ -321,9 +321,10 @@ TEST_F(MapView, TheWheelZoomsOverTheMapOnly) {
 
 TEST_F(MapView, ResetMapPosRestsTheViewAtTheBaseScale) {
     setView({700, 300}, 2.5f);
+    model->userData.BaseMapScale = 2; // the record's resting scale
     gm->ResetMapPos();
     EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
-    EXPECT_FLOAT_EQ(scale(), 1);
+    EXPECT_FLOAT_EQ(scale(), 2);
     expectInStep();
     gm->baseMapScaleSource = [] { return 1.5f; };
     gm->ResetMapPos();

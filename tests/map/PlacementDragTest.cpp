@@ -161,7 +161,7 @@ TEST_F(Drops, ADropOnAnotherBuildingLinksOrShakesWhenRefused) {
 TEST_F(Drops, ADropOverTheDeleteZoneRemovesFromLevelThreeOn) {
     for (const int level : {3, 2}) {
         SCOPED_TRACE(level);
-        gm->playingLevel = level;
+        playLevel(level);
         BuildingBase* b = placeAt<BuildingCurve>("BuildingCurve", {0, -500, 0});
         journal.clear();
         drag({0, -500, 0}, {0, kZoneY, 0});

@@ -91,7 +91,7 @@ TEST_F(PlacementTest, TutorialGuidesKeepTheirSpots) {
         {0, 0, true, 0, true},   {3, 0, true, 1, true},  {3, 0, false, 1, true},
     };
     for (const Case& c : cases) {
-        gm->playingLevel = c.level;
+        playLevel(c.level);
         gm->TutorialStep = c.step;
         const Vec3 nearGuide = guideAt[c.guide] + Vec3{50, 50, 0};
         EXPECT_EQ(gm->isValidPlacePos(nearGuide, {100, 100}, nullptr, c.isMove), c.allowed)
@@ -148,7 +148,7 @@ TEST_F(PlacementTest, LowerAndLeftBuildingsAreDrawnInFront) {
 TEST_F(PlacementTest, RemovingTakesTheLinksAlongFromLevelThreeOn) {
     for (const int level : {2, 3}) {
         SCOPED_TRACE(level);
-        gm->playingLevel = level;
+        playLevel(level);
         journal.clear();
         links.clear();
         BuildingBase* up = placeAt<BuildingSupply>("BuildingSupply", {0, -200, 0});
@@ -243,7 +243,7 @@ TEST_F(PlacementTest, DeleteZoneFadesFromLevelThreeAndStaysInvisibleBelow) {
     EXPECT_EQ(fade->alpha(), 1);
 
     // Below level 3: no fades, never visible, active exactly during a press.
-    gm->playingLevel = 2;
+    playLevel(2);
     gm->ShowDeleteZone(true, 1, true);
     EXPECT_TRUE(zone->activeSelf());
     EXPECT_EQ(fade->alpha(), 0);

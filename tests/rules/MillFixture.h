@@ -11,6 +11,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
 #include "platform/ui/Image.h"
+#include "player/UserModel.h"
 #include "rules/BuildingBase.h"
 #include "rules/BuildingResult.h"
 #include "rules/tables/Config.h"
@@ -78,6 +79,10 @@ public:
         s.text = &texts;
         s.effects = effects.get();
         s.clips = &clips;
+        // The player record says which level runs: one past the tutorials unless a test
+        // plays another.
+        model = world.createNode("UserModel")->addComponent<UserModel>();
+        model->userData.CurrentLevel = 3;
         gm = world.createNode("GameManager")->addComponent<GameManager>();
         for (int i = 0; i < 40; ++i) {
             gm->CharIcon.push_back("letter" + std::to_string(i));
@@ -140,6 +145,8 @@ public:
         l->to->OnUpdateInGoingLine();
     }
 
+    void playLevel(int level) { model->userData.CurrentLevel = level; }
+
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             world.frame(kFrame);
@@ -162,6 +169,7 @@ public:
     ClipLibrary clips;
     std::unique_ptr<HeadlessEffectsOutput> effects;
     World world;
+    UserModel* model = nullptr;
     GameManager* gm = nullptr;
 };
 

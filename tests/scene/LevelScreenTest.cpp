@@ -14,6 +14,7 @@
 #include "platform/ui/Raycast.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "player/UserModel.h"
 #include "scene/Scene.h"
 
 #include "SmallTables.h"
@@ -216,16 +217,25 @@ TEST_P(LevelScreenTest, PressesReachTheirCallbacks) {
     EXPECT_EQ(calls, std::vector<std::string>{"next"});
 }
 
-// As the scene is built, before the level lifecycle binds its operations, a control press
-// does nothing and logs nothing.
-TEST_P(LevelScreenTest, UnboundControlsDoNothing) {
-    world.log().clear();
-    showClosedBanner();
-    for (const Control& c : kControls) {
-        tap(*world.find(c.path));
-    }
-    EXPECT_TRUE(world.log().lines().empty());
+// The scene binds the controls to the game manager: the toggle slides the toolbar on a
+// level past the tutorial, and the banner's next control moves on once per won level.
+TEST_P(LevelScreenTest, ControlsReachTheGameManager) {
+    ASSERT_NE(UserModel::Instance, nullptr);
+    UserModel::Instance->userData.CurrentLevel = 4;
+    gm->StartGame(false);
+    tap(*world.find("Canvas/GameplayUI/BtnShow2Round"));
+    EXPECT_EQ(gm->BtnShow2Round->state(), 1);
+    tap(*world.find("Canvas/GameplayUI/BtnShow2Round"));
     EXPECT_EQ(gm->BtnShow2Round->state(), 0);
+
+    gm->isWin = true; // as the win banner opens
+    showClosedBanner();
+    tap(*world.find("Canvas/Win/Win_shadow_bottom/BtnNext"));
+    EXPECT_EQ(UserModel::Instance->userData.CurrentLevel, 5);
+    EXPECT_FALSE(gm->isWin);
+    showClosedBanner(); // a second press while the next level opens
+    tap(*world.find("Canvas/Win/Win_shadow_bottom/BtnNext"));
+    EXPECT_EQ(UserModel::Instance->userData.CurrentLevel, 5);
 }
 
 // The toggle's two looks: the up arrow at rest, the down arrow in state 1.

@@ -1,0 +1,389 @@
+#include "flow/GameManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
+#include "player/UserModel.h"
+#include "rules/BuildingBase.h"
+#include "rules/GameplayConfig.h"
+#include "rules/tables/Config.h"
+#include "screens/UIManager.h"
+
+#include <cstddef>
+#include <string>
+
+namespace glyph {
+
+namespace {
+
+// The tutorial levels have no hint and no toolbar toggle.
+constexpr int kFirstLevelWithHint = 3;
+// After the last level play goes on here, past the tutorials and the first page.
+constexpr int kLevelAfterLast = 4;
+constexpr float kResultY = 475;
+constexpr float kResultSpacing = 100;
+
+// The win banner's bars: open apart, closed over the map.
+constexpr float kBarTopOpen = 350;
+constexpr float kBarBottomOpen = -350;
+constexpr float kBarClosed = 0;
+constexpr float kBarOpenTime = 0.3f;
+constexpr float kBarCloseTime = 1;
+constexpr float kControlsFadeOut = 0.5f;
+constexpr float kControlsFadeIn = 0.3f;
+constexpr float kToolbarSlide = 0.3f;
+
+void show(Node* n, bool on) {
+    if (n) {
+        n->setActive(on);
+    }
+}
+
+void showGroup(FadeGroup* g, bool on) {
+    if (g) {
+        g->node().setActive(on);
+    }
+}
+
+void setAlpha(FadeGroup* g, float a) {
+    if (g) {
+        g->setAlpha(a);
+    }
+}
+
+void killTweens(World& world, Node* n) {
+    if (n) {
+        world.tweens().killTarget(n->handle());
+    }
+}
+
+void killTweens(World& world, FadeGroup* g) {
+    if (g) {
+        killTweens(world, &g->node());
+    }
+}
+
+Tween fadeTo(World& world, FadeGroup& g, float alpha, float seconds) {
+    FadeGroup* fade = &g;
+    return world.tweens().floatTo(
+        g.node().handle(), [fade] { return fade->alpha(); }, [fade](float a) { fade->setAlpha(a); },
+        alpha, seconds);
+}
+
+Tween anchoredYTo(World& world, Node& n, float y, float seconds) {
+    Node* node = &n;
+    return world.tweens().floatTo(
+        n.handle(), [node] { return node->anchoredPosition().y; },
+        [node](float v) {
+            node->setAnchoredPosition({node->anchoredPosition().x, v});
+        },
+        y, seconds);
+}
+
+} // namespace
+
+int GameManager::currentLevel() const {
+    return UserModel::Instance ? UserModel::Instance->userData.CurrentLevel : 0;
+}
+
+void GameManager::onStart() {
+    UIManager* ui = UIManager::Instance;
+    if (!ui) {
+        return;
+    }
+    ui->OnStartGame.add<&GameManager::StartGameEvent>(this);
+    ui->OnEndGame.add<&GameManager::StopGame>(this);
+    ui->Init(this);
+    if (startLevel && UserModel::Instance) {
+        // As the level list picks one: whatever screen is open goes, the level starts.
+        ui->currentUI = nullptr;
+        ui->HideHomeUI();
+        UserModel::Instance->userData.CurrentLevel = *startLevel;
+        ui->OnStartGame.fire();
+    }
+}
+
+void GameManager::onDestroy() {
+    if (UIManager* ui = UIManager::Instance) {
+        ui->OnStartGame.remove<&GameManager::StartGameEvent>(this);
+        ui->OnEndGame.remove<&GameManager::StopGame>(this);
+    }
+}
+
+void GameManager::StartGameEvent() {
+    StartGame(false);
+}
+
+void GameManager::StartGame(bool isFadeWin) {
+    StopGame();
+    const int level = currentLevel();
+    if (!LevelConfig.find(level)) {
+        world().log().error("Level " + std::to_string(level) +
+                            " has no entry in the level table; it does not start");
+        return;
+    }
+    logLevelEvent("level_start", level);
+    spawnResultBuilding();
+    SetupTutorial();
+    showLevelTitle();
+    // An earlier win's fades and bars must not move anything of this level.
+    for (FadeGroup* g : {ItemUI, GameplayUI}) {
+        killTweens(world(), g);
+    }
+    killTweens(world(), Win_shadow_top);
+    killTweens(world(), Win_shadow_bottom);
+    if (isFadeWin) {
+        openWinBanner();
+    } else {
+        setAlpha(ItemUI, 1);
+        setAlpha(GameplayUI, 1);
+        if (Win_shadow_top) {
+            Win_shadow_top->setAnchoredPosition({0, kBarTopOpen});
+        }
+        if (Win_shadow_bottom) {
+            Win_shadow_bottom->setAnchoredPosition({0, kBarBottomOpen});
+        }
+        show(Win, false);
+    }
+    isPlaying = true;
+    isWin = false;
+}
+
+void GameManager::openWinBanner() {
+    World& w = world();
+    if (Win_shadow_top) {
+        anchoredYTo(w, *Win_shadow_top, kBarTopOpen, kBarOpenTime).ease(Ease::InCubic);
+    }
+    auto opened = [this] {
+        show(Win, false);
+        for (FadeGroup* g : {ItemUI, GameplayUI}) {
+            if (g) {
+                fadeTo(world(), *g, 1, kControlsFadeIn);
+            }
+        }
+    };
+    if (Win_shadow_bottom) {
+        anchoredYTo(w, *Win_shadow_bottom, kBarBottomOpen, kBarOpenTime)
+            .ease(Ease::InCubic)
+            .onComplete(opened);
+    } else {
+        opened();
+    }
+}
+
+void GameManager::StopGame() {
+    isMouse0Down = false;
+    clearing_ = true; // links going away make no win
+    for (std::vector<BuildingBase*>* list : {&buildingGames, &buildingGames_temp_1}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (BuildingBase* b = (*list)[i]) {
+                b->OnRemove();
+                DespawnItem(&b->node());
+            }
+        }
+        list->clear();
+    }
+    clearing_ = false;
+    buildingResults.clear();
+    ResetMapPos();
+    if (Grid) {
+        Grid->size = (GameplayConfig::MaxSize + Vec2{1, 1}) * 2.0f;
+    }
+    isPlaying = false;
+}
+
+void GameManager::spawnResultBuilding() {
+    const std::vector<int>* targets = LevelConfig.find(currentLevel());
+    if (!targets) {
+        return;
+    }
+    const std::size_t n = targets->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* b = SpawnItem<BuildingBase>("BuildingResult", buildingWinHolder);
+        if (!b) {
+            continue; // the pool has logged the unknown template
+        }
+        buildingGames.push_back(b);
+        buildingResults.push_back(b);
+        const float x =
+            kResultSpacing * static_cast<float>(i) - kResultSpacing / 2 * static_cast<float>(n - 1);
+        b->node().setLocalPosition({x, kResultY, 0});
+        b->OnAdd(this, StageBuilding::gameplay, nullptr, (*targets)[i], static_cast<int>(i), false);
+    }
+}
+
+void GameManager::NextGame() {
+    if (UserModel* model = UserModel::Instance) {
+        int& level = model->userData.CurrentLevel;
+        level = level + 1 < Config::totalLevel ? level + 1 : kLevelAfterLast;
+    }
+    StartGame(true);
+}
+
+void GameManager::CheckWin() {
+    ++checkWinCalls_;
+    if (isWin || clearing_ || buildingResults.empty()) {
+        return;
+    }
+    for (BuildingBase* r : buildingResults) {
+        if (!r || !r->isComplete()) {
+            return;
+        }
+    }
+    isWin = true;
+    const int level = currentLevel();
+    if (level <= 2) {
+        ResetTutorial();
+    }
+    if (level == 0) {
+        setAlpha(GameplayUI, 0);
+    }
+    UserModel* model = UserModel::Instance;
+    if (model) {
+        model->userData.isFirstPlay = false;
+    }
+    logLevelEvent("level_win", level);
+    if (model && level >= 0 && level < Config::totalLevel) {
+        model->userData.updateComplete(level);
+        model->SaveData(); // a game killed right after a win keeps it
+    }
+    show(Win, true);
+    closeWinBanner();
+}
+
+void GameManager::closeWinBanner() {
+    World& w = world();
+    if (ItemUI) {
+        fadeTo(w, *ItemUI, 0, kControlsFadeOut);
+    }
+    auto closeBars = [this] {
+        for (Node* bar : {Win_shadow_top, Win_shadow_bottom}) {
+            if (bar) {
+                anchoredYTo(world(), *bar, kBarClosed, kBarCloseTime).ease(Ease::OutCubic);
+            }
+        }
+    };
+    if (GameplayUI) {
+        fadeTo(w, *GameplayUI, 0, kControlsFadeOut).onComplete(closeBars);
+    } else {
+        closeBars();
+    }
+}
+
+void GameManager::OnHint() {
+    if (currentLevel() < kFirstLevelWithHint) {
+        return;
+    }
+    for (BuildingBase* r : buildingResults) {
+        if (r && !r->isComplete()) {
+            r->Hint();
+            return;
+        }
+    }
+}
+
+void GameManager::OnSetting() {
+    if (UIManager* ui = UIManager::Instance) {
+        ui->ShowPauseGameUI(true);
+    }
+}
+
+void GameManager::OnShowLevel() {
+    StopGame();
+    if (UIManager* ui = UIManager::Instance) {
+        ui->ShowLvUI();
+    }
+}
+
+void GameManager::OnBtnShowRound2Click(bool isUp) {
+    if (currentLevel() < kFirstLevelWithHint || !BuildingUIContent) {
+        return;
+    }
+    killTweens(world(), BuildingUIContent);
+    world().tweens().anchoredPosition(*BuildingUIContent,
+                                      isUp ? Vec2{0, 0} : BuildingUIContent_basepos, kToolbarSlide);
+    if (BtnShow2Round) {
+        BtnShow2Round->setState(isUp ? 1 : 0);
+    }
+}
+
+void GameManager::SetupTutorial() {
+    showGroup(ItemUI, true);
+    showGroup(GameplayUI, true);
+    show(tut_scorll_cover, false);
+    putToolbarBuildingsInToolbar();
+    for (const std::vector<Node*>* objects : {&Tutorial_1, &Tutorial_2, &Tutorial_3}) {
+        for (Node* n : *objects) {
+            show(n, false);
+        }
+    }
+    TutorialStep = -1;
+    show(buildingWinHolder, true);
+    buildingGames_temp.clear();
+    putToolbarAtRest();
+    prepareLevelTutorial();
+}
+
+void GameManager::ResetTutorial() {
+    showGroup(ItemUI, true);
+    showGroup(GameplayUI, true);
+    show(tut_scorll_cover, false);
+    putToolbarBuildingsInToolbar();
+    for (Node* n : Tutorial_1) {
+        show(n, false);
+    }
+    TutorialStep = -1;
+    show(buildingWinHolder, true);
+}
+
+void GameManager::prepareLevelTutorial() {
+    // Levels 0 to 2 lay out their guided steps here once the tutorial is in; until then
+    // they play as the other levels do.
+}
+
+void GameManager::putToolbarAtRest() {
+    if (BuildingUIContent) {
+        killTweens(world(), BuildingUIContent);
+        BuildingUIContent->setAnchoredPosition(BuildingUIContent_basepos);
+    }
+    if (BtnShow2Round) {
+        BtnShow2Round->setState(0);
+        BtnShow2Round->node().setActive(true);
+    }
+}
+
+void GameManager::putToolbarBuildingsInToolbar() {
+    if (!BuildingUIHolder) {
+        return;
+    }
+    for (BuildingBase* b : buildingUIs) {
+        if (b && b->node().parent() != BuildingUIHolder) {
+            b->node().setParent(BuildingUIHolder, true);
+        }
+    }
+}
+
+void GameManager::showLevelTitle() {
+    const int level = currentLevel();
+    if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < levelName.size()) {
+        levelNameText->text = levelName[static_cast<std::size_t>(level)];
+    }
+    if (levelNumberText) {
+        levelNumberText->text = std::to_string(level + 1);
+    }
+}
+
+void GameManager::logLevelEvent(std::string_view eventName, int level) const {
+    if (!analyticsLog) {
+        return;
+    }
+    const std::string value = std::to_string(level); // short: no heap
+    const std::string_view eventMess[] = {"level", value};
+    analyticsLog(eventName, eventMess);
+}
+
+} // namespace glyph

@@ -1,0 +1,30 @@
+#include "scene/LevelDump.h"
+
+#include "flow/GameManager.h"
+#include "platform/headless/HeadlessHooks.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace glyph {
+
+nlohmann::json levelDump(const GameManager& gm) {
+    nlohmann::json results = nlohmann::json::array();
+    for (const BuildingBase* r : gm.buildingResults) {
+        const auto it = std::find(gm.buildingGames.begin(), gm.buildingGames.end(), r);
+        results.push_back(it == gm.buildingGames.end()
+                              ? nlohmann::json(nullptr)
+                              : nlohmann::json(std::distance(gm.buildingGames.begin(), it)));
+    }
+    return {{"current", gm.currentLevel()},
+            {"playing", gm.isPlaying},
+            {"won", gm.isWin},
+            {"tutorialStep", gm.TutorialStep},
+            {"results", std::move(results)}};
+}
+
+void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
+    hooks.dump.add("level", [&gm](nlohmann::json& out) { out = levelDump(gm); });
+}
+
+} // namespace glyph

@@ -1,0 +1,79 @@
+// A level end to end: the real binary, headless, starts level 10 ("Two Curves": C and U)
+// with --level, builds its cheapest line by dragging from the toolbar and dropping
+// buildings on one another, wins, goes on with the banner's next control and pauses.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glyph_level_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // C = curve(supply) into the left result (-50, 475); U = flip ccw(curve(supply)) into
+    // the right one (50, 475).
+    glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n"
+                                        "1 drag tool:0 map:-300,-300 0.5\n"
+                                        "2 drag tool:1 map:-300,0 0.5\n"
+                                        "3 drag tool:0 map:300,-300 0.5\n"
+                                        "4 drag tool:1 map:300,0 0.5\n"
+                                        "5 drag tool:2 map:300,250 0.5\n"
+                                        "6 drag map:-300,-300 map:-300,0 0.5\n"
+                                        "7 drag map:-300,0 map:-50,475 0.5\n"
+                                        "8 drag map:300,-300 map:300,0 0.5\n"
+                                        "9 drag map:300,0 map:300,250 0.5\n"
+                                        "10 drag map:300,250 map:50,475 0.5\n"
+                                        "12 dump won.json\n"
+                                        "13 tap name:BtnNext\n"
+                                        "14 pause\n"
+                                        "14.5 dump next.json\n");
+    const glyph::test::ProgramResult r =
+        glyph::test::runProgram(dir, GLYPH_EXE,
+                                {"--headless", "--level", "10", "--data-dir",
+                                 (dir / "data").string(), "--script", "play.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };
+
+    const json start = dump("start.json");
+    EXPECT_EQ(start["level"]["current"], 10);
+    EXPECT_EQ(start["level"]["playing"], true);
+    EXPECT_EQ(start["level"]["won"], false);
+    ASSERT_EQ(start["level"]["results"].size(), 2u);
+    const json& buildings = start["map"]["buildings"];
+    EXPECT_EQ(buildings[start["level"]["results"][0].get<int>()]["position"],
+              json::parse("[-50, 475]"));
+    EXPECT_EQ(buildings[start["level"]["results"][1].get<int>()]["position"],
+              json::parse("[50, 475]"));
+
+    const json won = dump("won.json");
+    EXPECT_EQ(won["level"]["won"], true);
+    EXPECT_EQ(won["map"]["links"].size(), 5u);
+    // Saved at the win, before any pause.
+    const json stored = json::parse(won["store"]["UserData"].get<std::string>());
+    EXPECT_EQ(stored["levelCompleted"][10], 1);
+    EXPECT_EQ(stored["isFirstPlay"], false);
+
+    const json next = dump("next.json");
+    const json record = json::parse(next["store"]["UserData"].get<std::string>());
+    EXPECT_EQ(record["levelCompleted"][10], 1);
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
+    EXPECT_EQ(next["level"]["current"], 11);
+    EXPECT_EQ(next["level"]["playing"], true);
+    EXPECT_EQ(next["level"]["won"], false);
+    EXPECT_EQ(record["CurrentLevel"], 11);
+    EXPECT_EQ(next["map"]["buildings"].size(), 1u);
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The level lifecycle: the first launch, the result buildings, the next level, the win
+// recorded once and saved at once, the banner's timings, the hint, the toolbar toggle, and
+// a stop that gives everything back.
+
+#include "flow/LevelFixture.h"
+
+#include "platform/core/Log.h"
+#include "rules/GameplayConfig.h"
+
+#include <cmath>
+
+namespace glyph::test {
+namespace {
+
+TEST_F(LevelTest, TheFirstLaunchStartsLevelZeroOnTheFirstFrame) {
+    model->userData.Init(); // a new player
+    EXPECT_FALSE(gm->isPlaying);
+    frames(1);
+    EXPECT_EQ(ui->gameManager, gm);
+    EXPECT_EQ(ui->OnStartGame.size(), 1u);
+    EXPECT_EQ(ui->OnEndGame.size(), 1u);
+    EXPECT_TRUE(gm->isPlaying);
+    EXPECT_EQ(gm->currentLevel(), 0);
+    ASSERT_EQ(gm->buildingResults.size(), 1u);
+    EXPECT_EQ(gm->buildingResults[0]->outputID(), 1);
+    EXPECT_EQ(events, std::vector<std::string>{"level_start level 0"});
+    EXPECT_EQ(gm->TutorialStep, -1);
+    // The screen manager's end event stops the level.
+    ui->OnEndGame.fire();
+    EXPECT_FALSE(gm->isPlaying);
+    EXPECT_TRUE(gm->buildingGames.empty());
+}
+
+TEST_F(LevelTest, ALaterLaunchStartsNothing) {
+    frames(1);
+    EXPECT_EQ(ui->gameManager, gm);
+    EXPECT_FALSE(gm->isPlaying);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LevelTest, ALevelPickedBeforeTheFirstFrameStartsThere) {
+    gm->startLevel = 17;
+    frames(1);
+    EXPECT_TRUE(gm->isPlaying);
+    EXPECT_EQ(model->userData.CurrentLevel, 17);
+    EXPECT_EQ(events, std::vector<std::string>{"level_start level 17"});
+}
+
+TEST_F(LevelTest, ResultBuildingsStandCentredInTargetOrder) {
+    struct Case {
+        std::vector<int> targets;
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {{5}, {0}},
+        {{5, 6}, {-50, 50}},
+        {{5, 6, 7}, {-100, 0, 100}},
+        {{5, 6, 7, 8}, {-150, -50, 50, 150}},
+        {{5, 6, 7, 8, 9}, {-200, -100, 0, 100, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targets.size());
+        setTargets(4, c.targets);
+        start(4);
+        ASSERT_EQ(gm->buildingResults.size(), c.targets.size());
+        ASSERT_EQ(gm->buildingGames.size(), c.targets.size());
+        for (std::size_t i = 0; i < c.targets.size(); ++i) {
+            BuildingBase* r = gm->buildingResults[i];
+            EXPECT_EQ(r, gm->buildingGames[i]);
+            EXPECT_EQ(r->node().parent(), gm->buildingWinHolder);
+            EXPECT_EQ(r->node().localPosition(), (Vec3{c.xs[i], 475, 0}));
+            EXPECT_EQ(r->outputID(), c.targets[i]);
+            EXPECT_EQ(static_cast<BuildingResult*>(r)->resultIndex, static_cast<int>(i));
+        }
+    }
+}
+
+TEST_F(LevelTest, NextGameGoesOnAndAfterTheLastLevelToFour) {
+    start(26);
+    gm->NextGame();
+    EXPECT_EQ(model->userData.CurrentLevel, 27);
+    EXPECT_TRUE(gm->isPlaying);
+    gm->NextGame();
+    EXPECT_EQ(model->userData.CurrentLevel, 4);
+    EXPECT_EQ(gm->buildingResults.size(), 1u);
+    EXPECT_EQ(events, (std::vector<std::string>{"level_start level 26", "level_start level 27",
+                                                "level_start level 4"}));
+}
+
+TEST_F(LevelTest, AllResultsCompleteWinOnceRecordedAndSavedAtOnce) {
+    setTargets(5, {1, 1});
+    start(5);
+    model->userData.isFirstPlay = true;
+    feed(0, {-50, -300, 0});
+    EXPECT_FALSE(gm->isWin) << "one of two results is no win";
+    EXPECT_EQ(store.saves, 0);
+    feed(1, {150, -300, 0});
+    EXPECT_TRUE(gm->isWin);
+    EXPECT_TRUE(gm->isPlaying);
+    EXPECT_FALSE(model->userData.isFirstPlay);
+    EXPECT_EQ(model->userData.levelCompleted.at(5), 1);
+    EXPECT_EQ(count("level_win level 5"), 1);
+    // Already in storage, before any pause or quit.
+    ASSERT_EQ(store.saves, 1);
+    EXPECT_EQ(store.committed.at("UserData"), userDataText(model->userData));
+    EXPECT_TRUE(gm->Win->activeSelf());
+
+    // Re-linking and hinting after the win record nothing more.
+    feed(0, {-250, -300, 0});
+    gm->OnHint();
+    gm->CheckWin();
+    EXPECT_EQ(count("level_win level 5"), 1);
+    EXPECT_EQ(store.saves, 1);
+}
+
+TEST_F(LevelTest, TheWinBannerClosesAfterTheControlsFadeAndOpensOnTheNextLevel) {
+    start(5);
+    setTargets(6, {1});
+    Node* top = gm->Win_shadow_top;
+    Node* bottom = gm->Win_shadow_bottom;
+    EXPECT_EQ(y(top), 350);
+    EXPECT_EQ(y(bottom), -350);
+    EXPECT_FALSE(gm->Win->activeSelf());
+    feed(0, {-50, -300, 0});
+    ASSERT_TRUE(gm->isWin);
+    EXPECT_EQ(gm->GameplayUI->alpha(), 1) << "level 5 fades the controls, from where they are";
+    EXPECT_TRUE(gm->Win->activeSelf());
+    frames(15); // 0.25 s
+    EXPECT_GT(gm->GameplayUI->alpha(), 0);
+    EXPECT_LT(gm->GameplayUI->alpha(), 1);
+    EXPECT_GT(gm->ItemUI->alpha(), 0);
+    EXPECT_EQ(y(top), 350) << "the bars wait for the fade";
+    frames(17); // past 0.5 s
+    EXPECT_EQ(gm->GameplayUI->alpha(), 0);
+    EXPECT_EQ(gm->ItemUI->alpha(), 0);
+    frames(30); // about half of the bars' second
+    EXPECT_GT(y(top), 0);
+    EXPECT_LT(y(top), 350);
+    EXPECT_LT(y(bottom), 0);
+    frames(32);
+    EXPECT_EQ(y(top), 0);
+    EXPECT_EQ(y(bottom), 0);
+
+    gm->NextGame();
+    EXPECT_EQ(model->userData.CurrentLevel, 6);
+    EXPECT_EQ(gm->buildingResults.size(), 1u) << "the map is ready before the banner opens";
+    EXPECT_TRUE(gm->Win->activeSelf());
+    frames(10);
+    EXPECT_GT(y(top), 0);
+    EXPECT_LT(y(top), 350);
+    frames(10); // past 0.3 s
+    EXPECT_EQ(y(top), 350);
+    EXPECT_EQ(y(bottom), -350);
+    EXPECT_FALSE(gm->Win->activeSelf());
+    EXPECT_LT(gm->GameplayUI->alpha(), 1);
+    frames(20); // past the 0.3 s fade in
+    EXPECT_EQ(gm->GameplayUI->alpha(), 1);
+    EXPECT_EQ(gm->ItemUI->alpha(), 1);
+}
+
+TEST_F(LevelTest, WinningLevelZeroHidesTheControlsAtOnce) {
+    start(0);
+    feed(0, {-50, -300, 0});
+    ASSERT_TRUE(gm->isWin);
+    EXPECT_EQ(gm->GameplayUI->alpha(), 0);
+    EXPECT_EQ(gm->TutorialStep, -1);
+}
+
+// A win's fades still running when a level starts from the level list leave the new
+// level's controls alone.
+TEST_F(LevelTest, AStartFromTheLevelListStopsAnEarlierWinsTweens) {
+    start(5);
+    feed(0, {-50, -300, 0});
+    ASSERT_TRUE(gm->isWin);
+    frames(10);
+    gm->OnShowLevel();
+    EXPECT_FALSE(gm->isPlaying);
+    start(6);
+    frames(120);
+    EXPECT_EQ(gm->GameplayUI->alpha(), 1);
+    EXPECT_EQ(gm->ItemUI->alpha(), 1);
+    EXPECT_EQ(y(gm->Win_shadow_top), 350);
+    EXPECT_FALSE(gm->Win->activeSelf());
+}
+
+TEST_F(LevelTest, HintCompletesTheFirstIncompleteResultFromLevelThree) {
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        setTargets(level, {1, 1, 1});
+        start(level);
+        feed(0, {-300, -300, 0});
+        gm->OnHint();
+        auto* r1 = static_cast<BuildingResult*>(gm->buildingResults[1]);
+        auto* r2 = static_cast<BuildingResult*>(gm->buildingResults[2]);
+        EXPECT_EQ(r1->isHint, level == 3);
+        EXPECT_EQ(r1->isComplete(), level == 3);
+        EXPECT_FALSE(r2->isHint);
+        EXPECT_FALSE(gm->isWin);
+    }
+    gm->OnHint();
+    EXPECT_TRUE(gm->isWin) << "the last hint completes the level";
+}
+
+TEST_F(LevelTest, ToolbarToggleSlidesTheContentFromLevelThree) {
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        start(level);
+        const bool works = level == 3;
+        gm->OnBtnShowRound2Click(true);
+        frames(20);
+        EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), (works ? Vec2{0, 0} : kContentRest));
+        EXPECT_EQ(gm->BtnShow2Round->state(), works ? 1 : 0);
+        gm->OnBtnShowRound2Click(false);
+        frames(20);
+        EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), kContentRest);
+        EXPECT_EQ(gm->BtnShow2Round->state(), 0);
+    }
+    // A new level puts the toolbar back at rest at once.
+    gm->OnBtnShowRound2Click(true);
+    frames(5);
+    start(4);
+    EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), kContentRest);
+    EXPECT_EQ(gm->BtnShow2Round->state(), 0);
+    frames(20);
+    EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), kContentRest);
+}
+
+TEST_F(LevelTest, StopGameGivesEverythingBackAndRestsTheView) {
+    setTargets(5, {2});
+    start(5);
+    auto* s = placeAt<BuildingSupply>("BuildingSupply", {-50, -300, 0});
+    auto* c = placeAt<BuildingCurve>("BuildingCurve", {-50, 100, 0});
+    ASSERT_TRUE(s->Link(c));
+    ASSERT_TRUE(c->Link(gm->buildingResults[0]));
+    ASSERT_TRUE(gm->isWin);
+    gm->buildingGames_temp_1.push_back(
+        gm->SpawnItem<BuildingBase>("BuildingFlip", gm->buildingHolder));
+    frames(60); // tokens under way
+    ObjectPool& pool = world.pool();
+    ASSERT_GT(pool.liveCount("Character"), 0u);
+    gm->mapHolder->setAnchoredPosition({300, 200});
+    gm->mapHolder->setLocalScale({2.5f, 2.5f, 2.5f});
+    model->userData.BaseMapScale = 1.75f;
+
+    gm->StopGame();
+    for (const char* kind : {"BuildingResult", "BuildingSupply", "BuildingCurve", "BuildingFlip",
+                             "LineBase", "Line", "Character"}) {
+        EXPECT_EQ(pool.liveCount(kind), 0u) << kind;
+    }
+    EXPECT_TRUE(gm->buildingGames.empty());
+    EXPECT_TRUE(gm->buildingGames_temp_1.empty());
+    EXPECT_TRUE(gm->buildingResults.empty());
+    EXPECT_FALSE(gm->isPlaying);
+    EXPECT_TRUE(gm->isWin) << "the next start clears the win";
+    EXPECT_EQ(gm->Grid->size, (Vec2{3002, 3002}));
+    EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
+    EXPECT_EQ(gm->mapHolder->localScale(), (Vec3{1.75f, 1.75f, 1.75f}));
+    EXPECT_EQ(gm->tempHodler->localScale(), (Vec3{1.75f, 1.75f, 1.75f}));
+    frames(60);
+    EXPECT_EQ(pool.liveCount("Character"), 0u) << "no token comes back after the stop";
+}
+
+TEST_F(LevelTest, ALevelWithoutAnEntryLogsOneErrorAndDoesNotStart) {
+    setTargets(7, {}, false);
+    start(7);
+    EXPECT_FALSE(gm->isPlaying);
+    EXPECT_TRUE(gm->buildingGames.empty());
+    EXPECT_TRUE(events.empty());
+    int errors = 0;
+    for (const LogLine& l : world.log().lines()) {
+        errors += l.level == LogLevel::Error ? 1 : 0;
+    }
+    EXPECT_EQ(errors, 1);
+}
+
+} // namespace
+} // namespace glyph::test

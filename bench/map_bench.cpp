@@ -12,6 +12,7 @@
 #include "map/LineBase.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "player/AudioManager.h"
 #include "rules/BuildingBase.h"
 #include "scene/Scene.h"
 
@@ -44,6 +45,13 @@ struct StressMap {
             std::abort();
         }
         gm = backend->world().find("GameManager")->getComponent<GameManager>();
+        // The first frame starts the first level; the stress map is laid on it afterwards.
+        backend->world().frame(kFrame);
+        // The map's logic is measured, not the headless sound journal, which grows by one
+        // entry at every change of music track.
+        if (AudioManager::Instance) {
+            AudioManager::Instance->PlayBgMusic(false);
+        }
         for (int g = 0; g < kGroups; ++g) {
             const float x = -1350 + kPitch * static_cast<float>(g % 10);
             const float y = -1350 + kPitch * static_cast<float>(g / 10);

@@ -4,6 +4,7 @@
 // checks the budget: once the pools are warm a start builds no new scene object (the
 // pool's live and idle copies of every template add up as before it).
 #include "support/CountingNew.h"
+#include "support/HeadlessScene.h"
 
 #include "flow/GameManager.h"
 #include "platform/core/World.h"
@@ -28,29 +29,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-struct LevelScene {
-    LevelScene() {
-        HeadlessConfig config;
-        config.assetsDir = GLYPH_SOURCE_DIR "/assets";
-        backend = std::make_unique<HeadlessBackend>(config);
-        backend->world().log().setSink(nullptr);
-        SceneContext context{backend->world(), backend->screenSize(), &backend->hooks()};
-        context.startLevel = 10;
-        if (auto error = buildScene(context)) {
-            std::fprintf(stderr, "%s\n", error->c_str());
-            std::abort();
-        }
-        gm = backend->world().find("GameManager")->getComponent<GameManager>();
-        backend->world().frame(kFrame); // the first frame starts level 10
-    }
-
-    BuildingBase* place(const char* kind, Vec3 at) {
-        BuildingBase* b = gm->SpawnItem<BuildingBase>(kind, gm->buildingHolder);
-        b->node().setLocalPosition(at);
-        gm->buildingGames.push_back(b);
-        b->OnAdd(gm, StageBuilding::gameplay, nullptr, b->outputID(), 0, false);
-        return b;
-    }
+// The first frame starts level 10.
+struct LevelScene : test::HeadlessScene {
+    LevelScene() : HeadlessScene(10) {}
 
     // The level's cheapest line, then a second of tokens.
     void build() {
@@ -77,9 +58,6 @@ struct LevelScene {
         }
         return n;
     }
-
-    std::unique_ptr<HeadlessBackend> backend;
-    GameManager* gm = nullptr;
 };
 
 // One start (which stops the level before it) of a level with its line built.

@@ -7,6 +7,7 @@
 // World::frame), one DrawLine, one drop that links, and the heap allocations of a steady
 // frame, which must be 0.
 #include "support/CountingNew.h"
+#include "support/HeadlessScene.h"
 
 #include "flow/GameManager.h"
 #include "map/LineBase.h"
@@ -33,20 +34,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kGroups = 100; // ten by ten, 300 map units apart
 constexpr float kPitch = 300;
 
-struct StressMap {
+// Laid on the first level, which the first frame has started.
+struct StressMap : test::HeadlessScene {
     StressMap() {
-        HeadlessConfig config;
-        config.assetsDir = GLYPH_SOURCE_DIR "/assets";
-        backend = std::make_unique<HeadlessBackend>(config);
-        backend->world().log().setSink(nullptr);
-        SceneContext context{backend->world(), backend->screenSize(), &backend->hooks()};
-        if (auto error = buildScene(context)) {
-            std::fprintf(stderr, "%s\n", error->c_str());
-            std::abort();
-        }
-        gm = backend->world().find("GameManager")->getComponent<GameManager>();
-        // The first frame starts the first level; the stress map is laid on it afterwards.
-        backend->world().frame(kFrame);
         // The map's logic is measured, not the headless sound journal, which grows by one
         // entry at every change of music track.
         if (AudioManager::Instance) {
@@ -82,16 +72,6 @@ struct StressMap {
         dropTo = place("BuildingFlip", {-1375, 900, 0});
     }
 
-    BuildingBase* place(const char* kind, Vec3 at) {
-        BuildingBase* b = gm->SpawnItem<BuildingBase>(kind, gm->buildingHolder);
-        b->node().setLocalPosition(at);
-        gm->buildingGames.push_back(b);
-        b->OnAdd(gm, StageBuilding::gameplay, nullptr, b->outputID(), 0, false);
-        return b;
-    }
-
-    World& world() { return backend->world(); }
-
     double segmentsPerLink() const {
         std::size_t n = 0;
         for (const LineBase* l : links) {
@@ -117,8 +97,6 @@ struct StressMap {
         return n;
     }
 
-    std::unique_ptr<HeadlessBackend> backend;
-    GameManager* gm = nullptr;
     std::vector<BuildingBase*> sources, flips, merges;
     std::vector<LineBase*> links;
     BuildingBase* dropFrom = nullptr;

@@ -96,6 +96,10 @@ public:
     TextLabel* levelNameText = nullptr;   // the level's name, shown with the controls
     TextLabel* levelNumberText = nullptr; // the level's number, counted from 1
     bool isWin = false;                   // the running level has been won
+
+    // Levels 0 to 2 are the guided tutorials: there buildings cannot be deleted, and the
+    // hint and the toolbar toggle do nothing.
+    static constexpr int kFirstLevelAfterTutorial = 3;
     // The tutorials' objects, hidden outside their tutorial (from the scene).
     std::vector<Node*> Tutorial_1;
     std::vector<Node*> Tutorial_2;

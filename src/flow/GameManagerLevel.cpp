@@ -20,8 +20,6 @@ namespace glyph {
 
 namespace {
 
-// The tutorial levels have no hint and no toolbar toggle.
-constexpr int kFirstLevelWithHint = 3;
 // After the last level play goes on here, past the tutorials and the first page.
 constexpr int kLevelAfterLast = 4;
 constexpr float kResultY = 475;
@@ -275,7 +273,7 @@ void GameManager::closeWinBanner() {
 }
 
 void GameManager::OnHint() {
-    if (currentLevel() < kFirstLevelWithHint) {
+    if (currentLevel() < kFirstLevelAfterTutorial) {
         return;
     }
     for (BuildingBase* r : buildingResults) {
@@ -300,7 +298,7 @@ void GameManager::OnShowLevel() {
 }
 
 void GameManager::OnBtnShowRound2Click(bool isUp) {
-    if (currentLevel() < kFirstLevelWithHint || !BuildingUIContent) {
+    if (currentLevel() < kFirstLevelAfterTutorial || !BuildingUIContent) {
         return;
     }
     killTweens(world(), BuildingUIContent);

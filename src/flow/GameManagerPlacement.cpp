@@ -17,8 +17,6 @@ namespace glyph {
 namespace {
 
 constexpr float kDeleteZoneFade = 0.3f;
-// Below this level buildings cannot be deleted and the delete zone stays invisible.
-constexpr int kFirstLevelWithDelete = 3;
 
 bool overlapsAny(const std::vector<BuildingBase*>& buildings, Vec3 pos, Vec2 size,
                  BuildingBase* buildingBase) {
@@ -39,7 +37,7 @@ void GameManager::AddBuilding(BuildingBase* buildingBase) {
 }
 
 void GameManager::RemoveBuilding(BuildingBase* buildingBase) {
-    if (!buildingBase || currentLevel() < kFirstLevelWithDelete) {
+    if (!buildingBase || currentLevel() < kFirstLevelAfterTutorial) {
         return;
     }
     playSound("Object Set Down0");
@@ -110,7 +108,7 @@ void GameManager::ShowDeleteZone(bool isShow, float alpha, bool isAnim) {
     TweenManager& tweens = world().tweens();
     // Not completed: a fade-out cut short must not switch off a zone being shown again.
     tweens.killTarget(zone.handle());
-    if (currentLevel() < kFirstLevelWithDelete) {
+    if (currentLevel() < kFirstLevelAfterTutorial) {
         alpha = 0;
         isAnim = false;
     }

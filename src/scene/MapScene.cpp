@@ -84,7 +84,6 @@ void buildToolbar(GameManager& gm, Node& canvas) {
     Node* content = child(*window, "BuildingUIContent", {canvasSize.x - 40, 2 * kToolbarRow});
     content->setAnchoredPosition(kContentRest);
     gm.BuildingUIContent = content;
-    gm.BuildingUIContent_basepos = content->anchoredPosition();
     Node* holder = child(*content, "BuildingUIHolder", content->size);
     gm.BuildingUIHolder = holder;
 

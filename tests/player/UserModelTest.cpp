@@ -1,5 +1,6 @@
 // The record's owner: loading once, saving on pause and quit, keeping a damaged text.
 #include "player/UserModel.h"
+#include "support/CommitStore.h"
 
 #include "platform/core/World.h"
 #include "platform/services/KeyValueStore.h"
@@ -25,37 +26,6 @@ namespace {
 const std::string kFresh =
     R"({"IsSound":true,"IsMusic":true,"levelCompleted":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":0,"isFirstPlay":true,"BaseMapScale":1.5})";
 
-// What the store holds as of its last save, beside the live values.
-class CommitStore : public KeyValueStore {
-public:
-    std::string getString(std::string_view key, std::string_view def) const override {
-        auto it = live.find(key);
-        return it == live.end() ? std::string(def) : it->second;
-    }
-    void setString(std::string_view key, std::string_view value) override {
-        live[std::string(key)] = value;
-    }
-    bool hasKey(std::string_view key) const override { return live.find(key) != live.end(); }
-    void deleteKey(std::string_view key) override { live.erase(std::string(key)); }
-    void deleteAll() override { live.clear(); }
-    bool save() override {
-        committed = live;
-        ++saves;
-        return true;
-    }
-    std::vector<std::string> keys() const override {
-        std::vector<std::string> out;
-        for (const auto& kv : live) {
-            out.push_back(kv.first);
-        }
-        return out;
-    }
-
-    std::map<std::string, std::string, std::less<>> live;
-    std::map<std::string, std::string, std::less<>> committed;
-    int saves = 0;
-};
-
 class UserModelTest : public ::testing::Test {
 protected:
     UserModelTest() {
@@ -76,7 +46,7 @@ protected:
         return out;
     }
 
-    CommitStore store; // outlives the world
+    test::CommitStore store; // outlives the world
     World world;
 };
 

@@ -168,14 +168,8 @@ void Character::OnRemove() {
         moveRoutine = {};
     }
     TweenManager& tweens = world().tweens();
-    if (AnimTween) {
-        tweens.kill(AnimTween);
-        AnimTween = {};
-    }
-    if (AnimTween1) {
-        tweens.kill(AnimTween1);
-        AnimTween1 = {};
-    }
+    tweens.killAndForget(AnimTween);
+    tweens.killAndForget(AnimTween1);
     lead_ = 0;
 }
 

@@ -150,6 +150,13 @@ public:
     // completion callbacks run (a sequence runs everything still ahead of it, in order).
     // A tween inside a sequence stands for its whole sequence. Stale handles are ignored.
     void kill(TweenHandle handle, bool complete = false);
+    // Kills the tween a field records, without completing it, and clears the field.
+    void killAndForget(TweenHandle& handle) {
+        if (handle) {
+            kill(handle);
+            handle = {};
+        }
+    }
     // Kills every tween and sequence on `target` (a sequence also when one of its tweens
     // is on it). Returns how many were killed.
     int killTarget(Handle target, bool complete = false);

@@ -4,8 +4,9 @@
 # The pure rules (rules/tables) include only themselves and base/. Within the game the
 # direction is rules <- map <- flow: rules includes neither map/ nor flow/, map does not
 # include flow/, and none of them includes the composition root, the program or SDL. The
-# player's record and sound (player/) and the dialogs (screens/) sit beside the map: they
-# include nothing of map/ or flow/ (the player not screens/ either), and flow may use both.
+# player's record and sound (player/) sits beside the map and includes nothing of map/,
+# flow/ or screens/; the dialogs (screens/) sit above the map (the home screen runs the
+# map's conveyors) and below flow: they include nothing of flow/. flow may use both.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -P IncludeDirections.cmake")
 endif()
@@ -18,7 +19,7 @@ set(_refused_rules map/ flow/ scene/ app/ screens/ player/ services/)
 set(_refused_map flow/ scene/ app/ screens/ player/ services/)
 set(_refused_flow scene/ app/)
 set(_refused_player map/ flow/ screens/ scene/ app/ services/)
-set(_refused_screens map/ flow/ scene/ app/ services/)
+set(_refused_screens flow/ scene/ app/ services/)
 
 set(_problems "")
 foreach(_folder IN LISTS _folders)

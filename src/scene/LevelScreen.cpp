@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "scene/Widgets.h"
 
 #include <utility>
 
@@ -17,27 +18,9 @@ namespace {
 
 using namespace levelscreen;
 
-constexpr Color kNavy{0.114f, 0.169f, 0.325f, 1};
-constexpr Color kBarColour{0.937f, 0.91f, 0.847f, 1};
+using namespace widgets;
 
-Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {}) {
-    Node* n = parent.createChild(name);
-    n->size = size;
-    n->setAnchoredPosition(at);
-    return n;
-}
-
-Button* button(Node& parent, const char* name, const char* picture, Vec2 size, Vec2 at) {
-    Node* n = child(parent, name, size, at);
-    n->addComponent<Image>(picture);
-    return n->addComponent<Button>();
-}
-
-TextLabel* label(Node& parent, const char* name, Vec2 size, Vec2 at, float fontSize, Color colour) {
-    auto* text = child(parent, name, size, at)->addComponent<TextLabel>("", fontSize);
-    text->color = colour;
-    return text;
-}
+constexpr Color kBarColour = kPaper;
 
 LevelScreen buildControls(GameManager& gm, Node& canvas) {
     // As wide as the reference, so the controls keep to the middle of a wide window.

@@ -7,7 +7,8 @@ packages=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libtweeny-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # xvfb and xdotool: the test that plays in a real window on a virtual display.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool)
 fi
 
 missing=()

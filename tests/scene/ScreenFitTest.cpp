@@ -1,0 +1,76 @@
+// Every screen stays usable however the window is sized, from a 200 x 200 window to a
+// 4K monitor and a wide strip: each button that takes clicks lies inside the window, is
+// big enough to hit and is what a press at its centre reaches.
+#include "support/ScreenFit.h"
+#include "support/HeadlessScene.h"
+#include "support/PlayLevelZero.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using glyph::Vec2;
+using glyph::test::HeadlessScene;
+
+struct WindowSize {
+    Vec2 pixels;
+    // The smallest short side of a button: 24 px wherever a player has a real window;
+    // on a window only 200 px high the whole portrait layout shrinks ninefold and a mouse
+    // pointer still hits 8 px (the toolbar tab, 84 of 1920 units, is 8.75 px there).
+    float minSide;
+};
+
+constexpr WindowSize kSizes[] = {
+    {{200, 200}, 8},    {{540, 960}, 24},   {{540, 1170}, 24},  {{1080, 1920}, 24},
+    {{1080, 2400}, 24}, {{1920, 1080}, 24}, {{3840, 2160}, 24}, {{2160, 200}, 8},
+};
+
+// One open screen: how to get there from a fresh start.
+struct OpenScreen {
+    const char* name;
+    std::function<std::unique_ptr<HeadlessScene>()> open;
+};
+
+const OpenScreen kScreens[] = {
+    {"LevelZero", [] { return std::make_unique<HeadlessScene>(); }},
+    {"LevelThree", [] { return std::make_unique<HeadlessScene>(3); }},
+    {"LevelZeroWon",
+     [] {
+         auto s = std::make_unique<HeadlessScene>();
+         std::string why;
+         EXPECT_TRUE(glyph::test::playLevelZero(*s->backend, why)) << why;
+         return s;
+     }},
+};
+
+class ScreenFit : public ::testing::TestWithParam<std::tuple<OpenScreen, WindowSize>> {};
+
+TEST_P(ScreenFit, EveryButtonIsInsideBigEnoughAndReachable) {
+    const auto& [screen, size] = GetParam();
+    std::unique_ptr<HeadlessScene> scene = screen.open();
+    const auto faults = glyph::test::screenFitFaults(scene->world(), size.pixels, size.minSide);
+    std::string all;
+    for (const auto& f : faults) {
+        all += "\n  " + f;
+    }
+    EXPECT_TRUE(faults.empty()) << screen.name << " at " << size.pixels.x << " x " << size.pixels.y
+                                << ":" << all;
+}
+
+std::string caseName(const ::testing::TestParamInfo<ScreenFit::ParamType>& info) {
+    const OpenScreen& screen = std::get<0>(info.param);
+    const Vec2 px = std::get<1>(info.param).pixels;
+    return std::string(screen.name) + "_" + std::to_string(static_cast<int>(px.x)) + "x" +
+           std::to_string(static_cast<int>(px.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFit,
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::ValuesIn(kSizes)),
+                         caseName);
+
+} // namespace

@@ -283,7 +283,10 @@ TEST(RealWindow, LevelZeroPlayedWithTheMouseIsWonAndSaved) {
     ASSERT_TRUE(game.start(
         {exe.string(), "--data-dir", (dir / "data").string(), "--size",
          std::to_string(kWidth) + "x" + std::to_string(kHeight), "--until", "50"},
-        environment({"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"},
+        // On X the window loads the desktop's libraries (D-Bus, the GL driver), which keep
+        // allocations until exit; the game's own leaks are checked by every other test.
+        environment({"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                     "ASAN_OPTIONS=detect_leaks=0"},
                     {"WAYLAND_DISPLAY"}),
         dir / "game.log"));
     const std::string x = "DISPLAY=" + display + " timeout 20 " + glyph::test::shellQuote(*xdotool);

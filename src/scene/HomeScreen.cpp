@@ -13,8 +13,8 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/GameplayConfig.h"
-#include "screens/HomeUI.h"
 #include "scene/Widgets.h"
+#include "screens/HomeUI.h"
 
 #include <initializer_list>
 #include <span>
@@ -26,8 +26,8 @@ namespace {
 using namespace widgets;
 
 constexpr float kCell = GameplayConfig::GridSize;
-constexpr float kConveyorScale = 2; // a home conveyor's cell is 100 units
-constexpr Vec2 kBackdrop{6000, 2400}; // wider than any window
+constexpr float kConveyorScale = 1.8f; // a home conveyor's cell is 90 units
+constexpr Vec2 kBackdrop{6000, 2400};  // wider than any window
 
 struct Cell {
     int x;
@@ -37,7 +37,7 @@ struct Cell {
 // The map's own backdrop, so the home screen reads as the mill floor.
 void backdrop(Node& home) {
     Node* floor = child(home, "Backdrop", kBackdrop);
-    floor->addComponent<Image>("", Color{0.95f, 0.78f, 0.35f, 1});
+    floor->addComponent<Image>("", Color{0.18f, 0.22f, 0.345f, 1}); // the tiles' own ground
     constexpr float kTile = 500;
     for (int row = -2; row < 2; ++row) {
         for (int col = -4; col < 4; ++col) {
@@ -72,8 +72,8 @@ LineBaseUI* conveyor(Node& parent, const char* name, Vec2 at, std::span<const Ce
         line->lines[k]->seRotation(segmentDirection(here.x, here.y, next.x, next.y));
     }
     for (std::size_t k = 0; k < count; ++k) {
-        const int look = k + 1 < count ? cornerLook(line->lines[k]->curZ, line->lines[k + 1]->curZ)
-                                       : 0;
+        const int look =
+            k + 1 < count ? cornerLook(line->lines[k]->curZ, line->lines[k + 1]->curZ) : 0;
         const bool afterTurn = k > 0 && isTurnLook(line->lines[k - 1]->visualState->state());
         line->lines[k]->visualState->setState(afterTurn ? look + 3 : look);
     }
@@ -83,8 +83,8 @@ LineBaseUI* conveyor(Node& parent, const char* name, Vec2 at, std::span<const Ce
 Button* captioned(Node& parent, const char* name, const char* picture, Vec2 size, Vec2 at,
                   const char* caption, float fontSize, float textX) {
     Button* b = button(parent, name, picture, size, at);
-    TextLabel* text = label(b->node(), "Caption", {size.x - 200, size.y - 30}, {textX, 0},
-                            fontSize, kNavy);
+    TextLabel* text =
+        label(b->node(), "Caption", {size.x - 200, size.y - 30}, {textX, 0}, fontSize, kNavy);
     text->text = caption;
     return b;
 }
@@ -106,19 +106,19 @@ HomeUI* buildHomeScreen(Node& canvas) {
 
     // Two belts through the middle of the floor: one bends down and back, the other
     // crosses under it the other way.
-    static constexpr Cell kUpper[] = {{-4, 1}, {-3, 1}, {-2, 1}, {-1, 1}, {-1, 0}, {-1, -1},
-                                      {0, -1}, {1, -1}, {1, 0},  {1, 1},  {2, 1},  {3, 1},
-                                      {4, 1}};
-    static constexpr Cell kLower[] = {{4, -1}, {3, -1}, {2, -1}, {1, -1}, {0, -1},
+    static constexpr Cell kUpper[] = {{-4, 1},  {-3, 1}, {-2, 1}, {-1, 1}, {-1, 0},
+                                      {-1, -1}, {0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                      {2, 1},   {3, 1},  {4, 1}};
+    static constexpr Cell kLower[] = {{4, -1},  {3, -1},  {2, -1},  {1, -1}, {0, -1},
                                       {-1, -1}, {-2, -1}, {-3, -1}, {-4, -1}};
-    home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorUpper", {0, 200}, kUpper, 1));
-    home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorLower", {0, -140}, kLower, 8));
+    home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorUpper", {0, 190}, kUpper, 1));
+    home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorLower", {0, -130}, kLower, 8));
 
     Button* play =
         captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 180}, {0, -430}, "Play", 84, 60);
     play->addListener([home] { home->OnPlay(); });
-    Button* levels = captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 140}, {0, -640},
-                               "Levels", 64, 50);
+    Button* levels =
+        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 140}, {0, -640}, "Levels", 64, 50);
     levels->addListener([home] { home->OnLevel(); });
     Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {130, 130}, {365, 840});
     settings->addListener([home] { home->OnSetting(); });

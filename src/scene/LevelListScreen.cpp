@@ -26,9 +26,9 @@ constexpr Vec2 kItemSize{400, 150};
 constexpr float kItemColumn = 210; // two columns, 820 wide in all
 constexpr float kItemRow = 170;
 constexpr Vec2 kTabSize{260, 100};
+constexpr float kTabsY = 160; // the tabs of pages 1 to 3, over the page they show
 constexpr int kFirstOfPage[LevelUI::kPageCount] = {0, 4, 12, 20};
-constexpr const char* kPageCaption[LevelUI::kPageCount] = {"1 - 4", "5 - 12", "13 - 20",
-                                                           "21 - 28"};
+constexpr const char* kPageCaption[LevelUI::kPageCount] = {"1 - 4", "5 - 12", "13 - 20", "21 - 28"};
 
 // One level button, the next in its page's two columns; `level` names it for scripts.
 Node* levelButton(Node& container, int level) {
@@ -41,10 +41,10 @@ Node* levelButton(Node& container, int level) {
     auto* item = n.addComponent<LevelUIItem>();
 
     // The number sits in the chip on the left; a locked level shows a lock there instead.
-    item->numberText = label(n, "Number", {90, 80}, {-122, 0}, 50, kNavy);
-    Node* lock = child(n, "Lock", {58, 66}, {-122, 0});
+    item->numberText = label(n, "Number", {76, 70}, {-130, 0}, 40, kNavy);
+    Node* lock = child(n, "Lock", {52, 58}, {-130, 0});
     lock->addComponent<Image>("LevelList/Lock")->raycastTarget = false;
-    item->TitleText = label(n, "TitleText", {270, 110}, {55, 0}, 34, kNavy);
+    item->TitleText = label(n, "TitleText", {260, 110}, {45, 0}, 28, kNavy);
 
     Node* tick = child(n, "Tick", {64, 64}, {kItemSize.x / 2 - 22, kItemSize.y / 2 - 18});
     tick->addComponent<Image>("LevelList/Tick")->raycastTarget = false;
@@ -65,10 +65,10 @@ Node* levelButton(Node& container, int level) {
 }
 
 StateSwitcher* pageTab(Node& panel, LevelUI& list, int page, Vec2 at) {
-    Button* b = button(panel, ("BtnPage" + std::to_string(page)).c_str(), "LevelList/Tab0",
-                       kTabSize, at);
-    TextLabel* caption = label(b->node(), "Caption", {kTabSize.x - 30, kTabSize.y - 20}, {}, 40,
-                               kNavy);
+    Button* b =
+        button(panel, ("BtnPage" + std::to_string(page)).c_str(), "LevelList/Tab0", kTabSize, at);
+    TextLabel* caption =
+        label(b->node(), "Caption", {kTabSize.x - 30, kTabSize.y - 20}, {}, 40, kNavy);
     caption->text = kPageCaption[page];
     auto* looks = b->node().addComponent<StateSwitcher>();
     auto* body = b->node().getComponent<Image>();
@@ -90,22 +90,25 @@ LevelUI* buildLevelListScreen(GameManager& gm, Node& canvas) {
     Node* panel = child(*node, "Panel", Canvas::kReferenceResolution);
     list->scaleNote = panel;
 
-    button(*panel, "BtnBack", "LevelList/BtnBack", {130, 130}, {-365, 840})
-        ->addListener([list] { list->OnBack(); });
-    button(*panel, "BtnSettings", "UI/BtnSetting", {130, 130}, {365, 840})
-        ->addListener([list] { list->OnSetting(); });
+    button(*panel, "BtnBack", "LevelList/BtnBack", {130, 130}, {-365, 840})->addListener([list] {
+        list->OnBack();
+    });
+    button(*panel, "BtnSettings", "UI/BtnSetting", {130, 130}, {365, 840})->addListener([list] {
+        list->OnSetting();
+    });
     label(*panel, "TitleText", {500, 110}, {0, 840}, 80, kNavy)->text = "Levels";
 
     // Page 0 under its own header tab, then the three tabs over the page they show.
-    list->visualStatesBtn[0] = pageTab(*panel, *list, 0, {0, 680});
+    list->visualStatesBtn[0] = pageTab(*panel, *list, 0, {0, 640});
     list->visualStatesBtn[0]->setState(1); // page 0 is always shown
-    list->levelUIItemParents[0] = child(*panel, "Page0", {820, 2 * kItemRow}, {0, 455});
+    list->levelUIItemParents[0] = child(*panel, "Page0", {820, 2 * kItemRow}, {0, 415});
     for (int page = 1; page < LevelUI::kPageCount; ++page) {
         const float x = 280 * static_cast<float>(page - 2);
         list->visualStatesBtn[static_cast<std::size_t>(page)] =
-            pageTab(*panel, *list, page, {x, 210});
-        Node* container = child(*panel, ("Page" + std::to_string(page)).c_str(),
-                                {820, 4 * kItemRow}, {0, 210 - kTabSize.y / 2 - 20 - 2 * kItemRow});
+            pageTab(*panel, *list, page, {x, kTabsY});
+        Node* container =
+            child(*panel, ("Page" + std::to_string(page)).c_str(), {820, 4 * kItemRow},
+                  {0, kTabsY - kTabSize.y / 2 - 20 - 2 * kItemRow});
         container->setActive(false);
         list->levelUIItemParents[static_cast<std::size_t>(page)] = container;
     }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "screens/LevelUI.h"
+
 namespace glyph {
 
 class GameManager;
-class LevelUI;
 class Node;
 
 // The level list (`LevelUI`, switched off until opened) as the last child of `canvas`:

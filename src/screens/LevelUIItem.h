@@ -17,12 +17,14 @@ class LevelUIItem : public Component {
 public:
     // Looks of `visualState`.
     static constexpr int kLocked = 0;
-    static constexpr int kOpen = 1;      // pages 0 and 1, and any open level before the first four are won
+    // Open, in the style of pages 0 and 1 (every open level while the first four are not
+    // all won).
+    static constexpr int kOpen = 1;
     static constexpr int kOpenPage2 = 2; // levels 12 to 19
     static constexpr int kOpenPage3 = 3; // levels 20 and above
 
-    TextLabel* TitleText = nullptr;     // the level's name (template)
-    TextLabel* numberText = nullptr;    // the level's number as players count, from 1 (template)
+    TextLabel* TitleText = nullptr;  // the level's name (template)
+    TextLabel* numberText = nullptr; // the level's number as players count, from 1 (template)
     StateSwitcher* visualState = nullptr;
     Node* doneCheckMark = nullptr; // the tick of a won level
     std::int32_t levelIndex = 0;

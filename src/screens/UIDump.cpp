@@ -25,9 +25,8 @@ nlohmann::json uiDump(const UIManager& ui) {
     if (const auto* list = dynamic_cast<const LevelUI*>(ui.levelUI)) {
         json levels = json::array();
         for (const LevelUIItem* item : list->levelUIItems) {
-            levels.push_back(
-                {{"look", item->visualState ? item->visualState->state() : 0},
-                 {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()}});
+            levels.push_back({{"look", item->visualState ? item->visualState->state() : 0},
+                              {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()}});
         }
         out["levels"] = std::move(levels);
         out["page"] = list->chosenPage() < 0 ? json(nullptr) : json(list->chosenPage());

@@ -12,7 +12,9 @@
 #include "player/AudioManager.h"
 #include "player/UserModel.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/HomeScreen.h"
 #include "scene/LevelDump.h"
+#include "scene/LevelListScreen.h"
 #include "scene/LevelScreen.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
@@ -98,6 +100,10 @@ std::optional<std::string> buildScene(SceneContext& context) {
         }
     };
     wireLevelControls(screen, std::move(controls));
+    // The home screen and the level list over the level; their conveyors run on the map's pool.
+    ui->homeUI = buildHomeScreen(*canvas);
+    ui->levelUI = buildLevelListScreen(*gm, *canvas);
+    ui->gameManagerHost = gm;
     managerNode->setActive(true); // loads the rule tables, sets the toolbar up
     if (gm->configError()) {
         return gm->configError()->message();

@@ -1,6 +1,9 @@
 #include "screens/UIDump.h"
 
 #include "platform/core/Node.h"
+#include "platform/ui/StateSwitcher.h"
+#include "screens/LevelUI.h"
+#include "screens/LevelUIItem.h"
 #include "screens/UIManager.h"
 
 namespace glyph {
@@ -17,6 +20,17 @@ nlohmann::json uiDump(const UIManager& ui) {
     json out = json::object();
     out["currentUI"] = ui.currentUI ? json(ui.currentUI->className()) : json(nullptr);
     out["open"] = std::move(open);
+    // The level list's buttons are made at its first opening; until then the list is empty
+    // and no page is chosen.
+    if (const auto* list = dynamic_cast<const LevelUI*>(ui.levelUI)) {
+        json levels = json::array();
+        for (const LevelUIItem* item : list->levelUIItems) {
+            levels.push_back({{"look", item->visualState ? item->visualState->state() : 0},
+                              {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()}});
+        }
+        out["levels"] = std::move(levels);
+        out["page"] = list->chosenPage() < 0 ? json(nullptr) : json(list->chosenPage());
+    }
     return out;
 }
 

@@ -15,6 +15,7 @@
 
 namespace glyph {
 
+class BuildingHost;
 class GameManager;
 
 // The screen manager: holds one of each dialog, opens and closes them, sends the back key
@@ -40,6 +41,9 @@ public:
     // Set by Init; the manager never calls it: it starts and stops levels through the
     // events below, where the game manager has put its handlers before calling Init.
     GameManager* gameManager = nullptr;
+    // The same game manager as the map's pieces see it (the scene sets it): the home
+    // screen's conveyors take their tokens from it.
+    BuildingHost* gameManagerHost = nullptr;
 
     ScreenEvent OnAppQuit;   // the app is about to quit
     ScreenEvent OnStartGame; // start the level UserData.CurrentLevel

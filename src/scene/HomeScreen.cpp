@@ -1,0 +1,130 @@
+#include "scene/HomeScreen.h"
+
+#include "map/Line.h"
+#include "map/LineBaseUI.h"
+#include "map/LineRoute.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
+#include "rules/GameplayConfig.h"
+#include "scene/Widgets.h"
+#include "screens/HomeUI.h"
+
+#include <initializer_list>
+#include <span>
+
+namespace glyph {
+
+namespace {
+
+using namespace widgets;
+
+constexpr float kCell = GameplayConfig::GridSize;
+constexpr float kConveyorScale = 1.8f; // a home conveyor's cell is 90 units
+constexpr Vec2 kBackdrop{6000, 2400};  // wider than any window
+
+struct Cell {
+    int x;
+    int y;
+};
+
+// The map's own backdrop, so the home screen reads as the mill floor.
+void backdrop(Node& home) {
+    Node* floor = child(home, "Backdrop", kBackdrop);
+    floor->addComponent<Image>("", Color{0.18f, 0.22f, 0.345f, 1}); // the tiles' own ground
+    constexpr float kTile = 500;
+    for (int row = -2; row < 2; ++row) {
+        for (int col = -4; col < 4; ++col) {
+            Node* tile = child(*floor, "Tile", {kTile, kTile},
+                               {kTile * (static_cast<float>(col) + 0.5f),
+                                kTile * (static_cast<float>(row) + 0.5f)});
+            tile->addComponent<Image>("Map/GridTile")->raycastTarget = false;
+        }
+    }
+}
+
+// A conveyor laid along `path` (grid cells, each next to the one before), with the looks
+// a routed link gives its segments, carrying letter `letter`.
+LineBaseUI* conveyor(Node& parent, const char* name, Vec2 at, std::span<const Cell> path,
+                     int letter) {
+    Node* n = child(parent, name, {}, at);
+    n->setLocalScale({kConveyorScale, kConveyorScale, 1});
+    auto* line = n->addComponent<LineBaseUI>();
+    line->outputID = letter;
+    ObjectPool& pool = parent.world().pool();
+    for (const Cell& c : path) {
+        Node* s = pool.spawn("Line", n, false);
+        s->setLocalPosition({kCell * static_cast<float>(c.x), kCell * static_cast<float>(c.y), 0});
+        line->lines.push_back(s->getComponent<Line>());
+    }
+    const std::size_t count = line->lines.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        // The last segment keeps the way of the one before it.
+        const std::size_t from = k + 1 < count ? k : k - 1;
+        const Vec3 here = line->lines[from]->node().localPosition();
+        const Vec3 next = line->lines[from + 1]->node().localPosition();
+        line->lines[k]->seRotation(segmentDirection(here.x, here.y, next.x, next.y));
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const int look =
+            k + 1 < count ? cornerLook(line->lines[k]->curZ, line->lines[k + 1]->curZ) : 0;
+        const bool afterTurn = k > 0 && isTurnLook(line->lines[k - 1]->visualState->state());
+        line->lines[k]->visualState->setState(afterTurn ? look + 3 : look);
+    }
+    return line;
+}
+
+Button* captioned(Node& parent, const char* name, const char* picture, Vec2 size, Vec2 at,
+                  const char* caption, float fontSize, float textX) {
+    Button* b = button(parent, name, picture, size, at);
+    TextLabel* text =
+        label(b->node(), "Caption", {size.x - 200, size.y - 30}, {textX, 0}, fontSize, kNavy);
+    text->text = caption;
+    return b;
+}
+
+} // namespace
+
+HomeUI* buildHomeScreen(Node& canvas) {
+    Node* node = child(canvas, "HomeUI", Canvas::kReferenceResolution);
+    auto* home = node->addComponent<HomeUI>();
+    home->fadeNode = node->addComponent<FadeGroup>();
+    backdrop(*node);
+    Node* panel = child(*node, "Panel", Canvas::kReferenceResolution);
+    home->scaleNote = panel;
+
+    Node* plate = child(*panel, "Title", {820, 240}, {0, 560});
+    plate->addComponent<Image>("Home/TitlePlate");
+    TextLabel* title = label(*plate, "TitleText", {700, 150}, {0, 22}, 124, kNavy);
+    title->text = "GlyphMill";
+
+    // Two belts through the middle of the floor: one bends down and back, the other
+    // crosses under it the other way.
+    static constexpr Cell kUpper[] = {{-4, 1},  {-3, 1}, {-2, 1}, {-1, 1}, {-1, 0},
+                                      {-1, -1}, {0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                      {2, 1},   {3, 1},  {4, 1}};
+    static constexpr Cell kLower[] = {{4, -1},  {3, -1},  {2, -1},  {1, -1}, {0, -1},
+                                      {-1, -1}, {-2, -1}, {-3, -1}, {-4, -1}};
+    home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorUpper", {0, 190}, kUpper, 1));
+    home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorLower", {0, -130}, kLower, 8));
+
+    Button* play =
+        captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 180}, {0, -430}, "Play", 84, 60);
+    play->addListener([home] { home->OnPlay(); });
+    Button* levels =
+        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 140}, {0, -640}, "Levels", 64, 50);
+    levels->addListener([home] { home->OnLevel(); });
+    Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {130, 130}, {365, 840});
+    settings->addListener([home] { home->OnSetting(); });
+
+    node->setActive(false);
+    return home;
+}
+
+} // namespace glyph

@@ -1,0 +1,60 @@
+#include "screens/LevelUIItem.h"
+
+#include "platform/core/Node.h"
+#include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
+#include "player/UserData.h"
+#include "rules/tables/RuleTables.h"
+#include "screens/LevelUI.h"
+
+#include <string>
+
+namespace glyph {
+
+int LevelUIItem::lookFor(int levelIndex, const UserData& userData) {
+    // Once the first four are won every level is open, in its page's style.
+    if (userData.isFirstXLevelDone(4)) {
+        if (levelIndex >= 20) {
+            return kOpenPage3;
+        }
+        return levelIndex >= 12 ? kOpenPage2 : kOpen;
+    }
+    if (levelIndex == 0) {
+        return kOpen;
+    }
+    if (levelIndex <= 3) {
+        return userData.isLevelDone(levelIndex - 1) ? kOpen : kLocked;
+    }
+    return kLocked;
+}
+
+void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserData& userData) {
+    levelUI = _levelUI;
+    levelIndex = _levelIndex;
+    if (isFirstInit) {
+        isFirstInit = false;
+        const RuleTables* tables = levelUI ? levelUI->ruleTables : nullptr;
+        if (TitleText && tables && levelIndex >= 0 &&
+            static_cast<std::size_t>(levelIndex) < tables->levelName.size()) {
+            TitleText->text = tables->levelName[static_cast<std::size_t>(levelIndex)];
+        }
+        if (numberText) {
+            numberText->text = std::to_string(levelIndex + 1);
+        }
+    }
+    if (doneCheckMark) {
+        doneCheckMark->setActive(userData.isLevelDone(levelIndex));
+    }
+    if (visualState) {
+        visualState->setState(lookFor(levelIndex, userData));
+    }
+}
+
+void LevelUIItem::OnClick() {
+    if (!visualState || visualState->state() == kLocked || !levelUI) {
+        return;
+    }
+    levelUI->OnPlay(levelIndex);
+}
+
+} // namespace glyph

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <cstdint>
+
+namespace glyph {
+
+class LevelUI;
+class Node;
+class StateSwitcher;
+class TextLabel;
+class UserData;
+
+// One level button of the level list.
+class LevelUIItem : public Component {
+public:
+    // Looks of `visualState`.
+    static constexpr int kLocked = 0;
+    // Open, in the style of pages 0 and 1 (every open level while the first four are not
+    // all won).
+    static constexpr int kOpen = 1;
+    static constexpr int kOpenPage2 = 2; // levels 12 to 19
+    static constexpr int kOpenPage3 = 3; // levels 20 and above
+
+    TextLabel* TitleText = nullptr;  // the level's name (template)
+    TextLabel* numberText = nullptr; // the level's number as players count, from 1 (template)
+    StateSwitcher* visualState = nullptr;
+    Node* doneCheckMark = nullptr; // the tick of a won level
+    std::int32_t levelIndex = 0;
+    LevelUI* levelUI = nullptr;
+    bool isFirstInit = true;
+
+    // The look a level's button takes for this record.
+    static int lookFor(int levelIndex, const UserData& userData);
+
+    // Brings the button up to date with the record; the texts are written on the first call.
+    void Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserData& userData);
+    // The button's click: starts the level unless it is locked.
+    void OnClick();
+};
+
+} // namespace glyph

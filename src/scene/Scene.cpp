@@ -17,6 +17,11 @@
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
 #include "scene/PlayerDump.h"
+#include "scene/PopupScreen.h"
+#include "scene/SettingsScreen.h"
+#include "screens/CanvasCameraHelper.h"
+#include "screens/PauseGameUI.h"
+#include "screens/PopupUI.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 
@@ -98,6 +103,10 @@ std::optional<std::string> buildScene(SceneContext& context) {
         }
     };
     wireLevelControls(screen, std::move(controls));
+    // Settings and the yes/no popup, over everything; the canvas follows the device's screen.
+    canvas->addComponent<CanvasCameraHelper>();
+    ui->pauseGameUI = buildSettingsScreen(*canvas);
+    ui->popupUI = buildPopupScreen(*canvas);
     managerNode->setActive(true); // loads the rule tables, sets the toolbar up
     if (gm->configError()) {
         return gm->configError()->message();

@@ -1,6 +1,10 @@
 #include "screens/UIDump.h"
 
 #include "platform/core/Node.h"
+#include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
+#include "screens/PauseGameUI.h"
+#include "screens/PopupUI.h"
 #include "screens/UIManager.h"
 
 namespace glyph {
@@ -17,6 +21,21 @@ nlohmann::json uiDump(const UIManager& ui) {
     json out = json::object();
     out["currentUI"] = ui.currentUI ? json(ui.currentUI->className()) : json(nullptr);
     out["open"] = std::move(open);
+    // The small dialogs' contents, while they are on screen.
+    const auto look = [](const StateSwitcher* s) { return s ? json(s->state()) : json(nullptr); };
+    const auto text = [](const TextLabel* t) { return t ? json(t->text) : json(nullptr); };
+    if (const auto* settings = dynamic_cast<const PauseGameUI*>(ui.pauseGameUI);
+        settings && settings->node().activeSelf()) {
+        out["settings"] = {{"sound", look(settings->sound)},
+                           {"music", look(settings->music)},
+                           {"version", text(settings->versionText)}};
+    }
+    if (const auto* popup = dynamic_cast<const PopupUI*>(ui.popupUI);
+        popup && popup->node().activeSelf()) {
+        out["popup"] = {{"title", text(popup->titleText)},
+                        {"message", text(popup->messText)},
+                        {"no", popup->BtnNo && popup->BtnNo->activeSelf()}};
+    }
     return out;
 }
 

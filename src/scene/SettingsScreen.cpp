@@ -83,8 +83,8 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
         ->addComponent<Image>("", kLinkBlue)
         ->raycastTarget = false;
 
-    ui->versionText = label(panel, "versionText", {600, 60}, {0, -480}, 36,
-                            {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+    ui->versionText =
+        label(panel, "versionText", {600, 60}, {0, -480}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });

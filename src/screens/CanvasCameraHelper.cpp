@@ -12,8 +12,8 @@ void CanvasCameraHelper::onStart() {
     auto* canvas = node().getComponent<Canvas>();
     const Device* device = world().services().device;
     if (canvas && device) {
-        canvas->updateFromScreen(
-            {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())});
+        canvas->updateFromScreen({static_cast<float>(device->screenWidth()),
+                                  static_cast<float>(device->screenHeight())});
     }
 }
 

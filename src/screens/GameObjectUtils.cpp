@@ -50,10 +50,10 @@ Vec2 GameObjectUtils::ScreenSize(World& world) {
     const Vec2 d{_ScreenSize.x, _ScreenSize.y};
     if (d.x * d.x + d.y * d.y < 1e-10f) {
         const Device* device = world.services().device;
-        float w = device ? static_cast<float>(device->screenWidth())
-                         : Canvas::kReferenceResolution.x;
-        float h = device ? static_cast<float>(device->screenHeight())
-                         : Canvas::kReferenceResolution.y;
+        float w =
+            device ? static_cast<float>(device->screenWidth()) : Canvas::kReferenceResolution.x;
+        float h =
+            device ? static_cast<float>(device->screenHeight()) : Canvas::kReferenceResolution.y;
         if (w > h) {
             std::swap(w, h);
         }

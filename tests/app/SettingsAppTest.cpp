@@ -29,10 +29,10 @@ TEST(SettingsApp, MusicSwitchedOffInSettingsDuringALevel) {
                                         "3.6 dump off.json\n"
                                         "4 tap name:BtnClose\n"
                                         "4.6 dump closed.json\n");
-    const glyph::test::ProgramResult r = glyph::test::runProgram(
-        dir, GLYPH_EXE,
-        {"--headless", "--level", "5", "--data-dir", (dir / "data").string(), "--script",
-         "play.txt"});
+    const glyph::test::ProgramResult r =
+        glyph::test::runProgram(dir, GLYPH_EXE,
+                                {"--headless", "--level", "5", "--data-dir",
+                                 (dir / "data").string(), "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/TextLabel.h"
 #include "player/UserModel.h"
 #include "scene/Scene.h"
+#include "screens/GUIDialogBase.h"
 
 #include "SmallTables.h"
 
@@ -278,7 +279,11 @@ TEST_P(LevelScreenTest, GameManagerHoldsTheScreensParts) {
     EXPECT_LT(order("Canvas/ItemUI"), order("Canvas/GameplayUI"));
     EXPECT_LT(order("Canvas/GameplayUI"), order("Canvas/DeleteZone"));
     EXPECT_LT(order("Canvas/GameplayUI"), order("Canvas/tempHodler"));
-    EXPECT_EQ(order("Canvas/Win"), canvas->childCount() - 1);
+    // The banner is over every piece of the level; only the dialogs come after it.
+    for (std::size_t i = order("Canvas/Win") + 1; i < canvas->childCount(); ++i) {
+        EXPECT_NE(canvas->child(i)->getComponent<GUIDialogBase>(), nullptr)
+            << canvas->child(i)->name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, LevelScreenTest, ::testing::Values(Vec2{540, 960}),

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace glyph;
 using namespace glyph::test;
 
@@ -88,10 +90,10 @@ TEST(HButton, PressFeedbackCases) {
             EXPECT_FLOAT_EQ(w.text->localPosition().y, c.pressedLabelY);
             EXPECT_FLOAT_EQ(w.text->localPosition().x, 5);
         }
-        w.step(4); // 5 frames in: under way
-        if (c.scaleAnim) {
-            EXPECT_LT(w.scale(), childRest);
-            EXPECT_GT(w.scale(), c.pressedScale);
+        w.step(4);         // 5 frames in: under way
+        if (c.scaleAnim) { // strictly between the rest and the pressed scale
+            EXPECT_GT(w.scale(), std::min(childRest, c.pressedScale));
+            EXPECT_LT(w.scale(), std::max(childRest, c.pressedScale));
         }
         w.step(5); // 0.15 s
         EXPECT_FLOAT_EQ(w.scale(), c.pressedScale);

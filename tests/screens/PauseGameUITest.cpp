@@ -16,10 +16,18 @@ using namespace glyph::test;
 
 namespace {
 
+// A screen that takes the back key when it opens, as home and the level list do.
+struct Screen : TestDialog {
+    void Show(UIManager* m, const DialogParameter& parameter) override {
+        TestDialog::Show(m, parameter);
+        m->currentUI = this;
+    }
+};
+
 struct Settings : SoundDialogWorld {
     PauseGameUI* pause = nullptr;
-    TestDialog* home = dialog(true, true, "HomeUI");
-    TestDialog* levels = dialog(true, true, "LevelUI");
+    Screen* home = screen("HomeUI");
+    Screen* levels = screen("LevelUI");
     int ended = 0;
     int paused = 0;
 
@@ -44,6 +52,14 @@ struct Settings : SoundDialogWorld {
         ui->OnPauseGame.add(this, [](void* s) { ++static_cast<Settings*>(s)->paused; });
     }
 
+    Screen* screen(const char* name) {
+        Node* n = world.createNode(name);
+        auto* d = n->addComponent<Screen>();
+        d->name = name;
+        d->fadeNode = n->addComponent<FadeGroup>();
+        n->setActive(false);
+        return d;
+    }
     bool open() const { return pause->node().activeSelf(); }
 };
 
@@ -127,7 +143,6 @@ TEST(PauseGameUI, CloseAndBackGiveTheBackKeyToTheScreenUnderneath) {
         SCOPED_TRACE(byBack ? "back key" : "close");
         Settings w;
         w.ui->ShowLvUI();
-        w.ui->currentUI = w.levels;
         w.ui->ShowPauseGameUI(false);
         w.run(0.5);
         if (byBack) {

@@ -155,7 +155,11 @@ TEST(PopupUI, AHideCallbackMayOpenItAgain) {
     int yeses = 0;
     w.ui->ShowPopupUI(
         "First", "", {},
-        [&] { w.ui->ShowPopupUI("Second", "", [&] { ++yeses; }, {}, true, true); }, true, true);
+        [&] {
+            w.ui->ShowPopupUI(
+                "Second", "", [&] { ++yeses; }, {}, true, true);
+        },
+        true, true);
     w.step(20);
     w.popup->OnNo();
     w.step(20);

@@ -35,8 +35,11 @@ TEST(UIMatchHeightHelper, ShrinksOnlyBelowNineBySixteen) {
     const struct {
         int width, height;
         float factor;
-    } cases[] = {
-        {1080, 1920, 1}, {1080, 2400, 0.8f}, {1080, 2340, 0.8205128f}, {1536, 2048, 1}, {2400, 1080, 0.8f}};
+    } cases[] = {{1080, 1920, 1},
+                 {1080, 2400, 0.8f},
+                 {1080, 2340, 0.8205128f},
+                 {1536, 2048, 1},
+                 {2400, 1080, 0.8f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Screen w(c.width, c.height);

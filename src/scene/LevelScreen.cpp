@@ -9,6 +9,7 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/Widgets.h"
+#include "screens/HButton.h"
 
 #include <utility>
 
@@ -93,6 +94,7 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -190});
     nextNode->addComponent<Image>("UI/BtnNext");
     Button* next = nextNode->addComponent<Button>();
+    nextNode->addComponent<HButton>();
     auto* caption = label(next->node(), "NextText", {240, 100}, {-60, 0}, 64, kNavy);
     caption->text = "Next";
 

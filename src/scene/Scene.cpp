@@ -19,6 +19,11 @@
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
 #include "scene/PlayerDump.h"
+#include "scene/PopupScreen.h"
+#include "scene/SettingsScreen.h"
+#include "screens/CanvasCameraHelper.h"
+#include "screens/PauseGameUI.h"
+#include "screens/PopupUI.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 
@@ -104,6 +109,10 @@ std::optional<std::string> buildScene(SceneContext& context) {
     ui->homeUI = buildHomeScreen(*canvas);
     ui->levelUI = buildLevelListScreen(*gm, *canvas);
     ui->gameManagerHost = gm;
+    // Settings and the yes/no popup, over everything; the canvas follows the device's screen.
+    canvas->addComponent<CanvasCameraHelper>();
+    ui->pauseGameUI = buildSettingsScreen(*canvas);
+    ui->popupUI = buildPopupScreen(*canvas);
     managerNode->setActive(true); // loads the rule tables, sets the toolbar up
     if (gm->configError()) {
         return gm->configError()->message();

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "screens/HButton.h"
 
 namespace glyph::widgets {
 
@@ -17,7 +18,9 @@ Node* child(Node& parent, const char* name, Vec2 size, Vec2 at) {
 Button* button(Node& parent, const char* name, const char* picture, Vec2 size, Vec2 at) {
     Node* n = child(parent, name, size, at);
     n->addComponent<Image>(picture);
-    return n->addComponent<Button>();
+    auto* b = n->addComponent<Button>();
+    n->addComponent<HButton>(); // shrinks while held, clicks
+    return b;
 }
 
 TextLabel* label(Node& parent, const char* name, Vec2 size, Vec2 at, float fontSize, Color colour) {

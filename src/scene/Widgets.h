@@ -18,7 +18,7 @@ inline constexpr Color kPaper{0.937f, 0.91f, 0.847f, 1};
 
 // A child of `parent` of `size`, its origin `at` from the parent's centre.
 Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {});
-// A pressable picture.
+// A pressable picture, with the game's press feedback and click sound (HButton).
 Button* button(Node& parent, const char* name, const char* picture, Vec2 size, Vec2 at);
 // A text line, empty until the game writes it.
 TextLabel* label(Node& parent, const char* name, Vec2 size, Vec2 at, float fontSize, Color colour);

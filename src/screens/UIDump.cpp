@@ -4,6 +4,9 @@
 #include "platform/ui/StateSwitcher.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelUIItem.h"
+#include "platform/ui/TextLabel.h"
+#include "screens/PauseGameUI.h"
+#include "screens/PopupUI.h"
 #include "screens/UIManager.h"
 
 namespace glyph {
@@ -30,6 +33,21 @@ nlohmann::json uiDump(const UIManager& ui) {
         }
         out["levels"] = std::move(levels);
         out["page"] = list->chosenPage() < 0 ? json(nullptr) : json(list->chosenPage());
+    }
+    // The small dialogs' contents, while they are on screen.
+    const auto look = [](const StateSwitcher* s) { return s ? json(s->state()) : json(nullptr); };
+    const auto text = [](const TextLabel* t) { return t ? json(t->text) : json(nullptr); };
+    if (const auto* settings = dynamic_cast<const PauseGameUI*>(ui.pauseGameUI);
+        settings && settings->node().activeSelf()) {
+        out["settings"] = {{"sound", look(settings->sound)},
+                           {"music", look(settings->music)},
+                           {"version", text(settings->versionText)}};
+    }
+    if (const auto* popup = dynamic_cast<const PopupUI*>(ui.popupUI);
+        popup && popup->node().activeSelf()) {
+        out["popup"] = {{"title", text(popup->titleText)},
+                        {"message", text(popup->messText)},
+                        {"no", popup->BtnNo && popup->BtnNo->activeSelf()}};
     }
     return out;
 }

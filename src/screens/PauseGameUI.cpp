@@ -1,0 +1,96 @@
+#include "screens/PauseGameUI.h"
+
+#include "platform/core/World.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
+#include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
+#include "player/AudioManager.h"
+#include "player/UserData.h"
+#include "player/UserModel.h"
+#include "screens/UIManager.h"
+
+namespace glyph {
+
+namespace {
+
+void showSwitch(StateSwitcher* look, bool on) {
+    if (look) {
+        look->setState(on ? 1 : 0);
+    }
+}
+
+} // namespace
+
+void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
+    GUIDialogBase::Show(_uIManager, parameter);
+    userData = UserModel::Instance ? &UserModel::Instance->userData : nullptr;
+    isShowIngame = dialogValue<bool>(parameter, 0);
+    if (userData) {
+        showSwitch(sound, userData->IsSound);
+        showSwitch(music, userData->IsMusic);
+    }
+    if (UIManager* ui = UIManager::Instance) {
+        ui->OnPauseGame.fire();
+    }
+    if (versionText) {
+        const Device* device = world().services().device;
+        versionText->text = "ver " + (device ? device->appVersion() : std::string());
+    }
+    if (uIManager) {
+        // Opened again while open (or while closing): the way back stays the first one,
+        // or the back key would end up with this closed dialog.
+        if (uIManager->currentUI != this) {
+            backUI = uIManager->currentUI;
+        }
+        uIManager->currentUI = this;
+    }
+}
+
+void PauseGameUI::OnSound() {
+    if (!userData) {
+        return;
+    }
+    userData->IsSound = !userData->IsSound;
+    showSwitch(sound, userData->IsSound);
+}
+
+void PauseGameUI::OnMusic() {
+    if (!userData) {
+        return;
+    }
+    userData->IsMusic = !userData->IsMusic;
+    showSwitch(music, userData->IsMusic);
+    if (AudioManager* audio = AudioManager::Instance) {
+        audio->PlayBgMusic(userData->IsMusic);
+    }
+}
+
+void PauseGameUI::OnToU() {
+    if (Device* device = world().services().device; device && !privacyPolicyUrl.empty()) {
+        device->openUrl(privacyPolicyUrl);
+    }
+}
+
+void PauseGameUI::OnHome() {
+    if (!isShowIngame) {
+        OnClose();
+        return;
+    }
+    // Once: a second press (or the back key) meets the home screen, not this dialog.
+    isShowIngame = false;
+    if (uIManager) {
+        uIManager->OnEndGame.fire();
+        uIManager->ShowHomeUI();
+    }
+    Hide();
+}
+
+void PauseGameUI::OnClose() {
+    if (uIManager && uIManager->currentUI == this) {
+        uIManager->currentUI = backUI;
+    }
+    Hide();
+}
+
+} // namespace glyph

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "screens/GUIDialogBase.h"
+
+#include <string>
+
+namespace glyph {
+
+class StateSwitcher;
+class TextLabel;
+class UserData;
+
+// The settings dialog: the effects and music switches, the version line, the privacy
+// policy and a way home. It opens from the home screen, the level list and during play;
+// the level is not stopped while it is open.
+class PauseGameUI : public GUIDialogBase {
+public:
+    StateSwitcher* sound = nullptr; // look 1 = on, 0 = off
+    StateSwitcher* music = nullptr; // look 1 = on, 0 = off
+    TextLabel* versionText = nullptr;
+    UserData* userData = nullptr; // the live record, fetched at each opening
+    bool isShowIngame = false;
+    // Who had the back key before the dialog opened; given back on closing.
+    GUIDialogBase* backUI = nullptr;
+    // Where OnToU sends the browser; set by the scene.
+    std::string privacyPolicyUrl;
+
+    // parameter: [isShowIngame].
+    void Show(UIManager* _uIManager, const DialogParameter& parameter) override;
+    void OnBack() override { OnClose(); }
+
+    void OnSound();
+    void OnMusic();
+    void OnToU();
+    void OnHome();
+    void OnClose();
+
+    const char* className() const override { return "PauseGameUI"; }
+};
+
+} // namespace glyph

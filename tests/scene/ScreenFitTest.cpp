@@ -2,6 +2,8 @@
 // 4K monitor and a wide strip: each button that takes clicks lies inside the window, is
 // big enough to hit and is what a press at its centre reaches.
 #include "support/ScreenFit.h"
+#include "platform/core/Node.h"
+#include "screens/UIManager.h"
 #include "support/HeadlessScene.h"
 #include "support/PlayLevelZero.h"
 
@@ -29,11 +31,24 @@ constexpr WindowSize kSizes[] = {
     {{1080, 2400}, 24}, {{1920, 1080}, 24}, {{3840, 2160}, 24}, {{2160, 200}, 8},
 };
 
-// One open screen: how to get there from a fresh start.
+// One open screen: how to get there from a fresh start, and the dialog on top whose buttons
+// count (none: every button on screen).
 struct OpenScreen {
     const char* name;
     std::function<std::unique_ptr<HeadlessScene>()> open;
+    const char* top = nullptr;
 };
+
+// The first level stopped, as a returning player finds the game, and `open` run on the
+// screen manager.
+std::unique_ptr<HeadlessScene> withDialog(const std::function<void(glyph::UIManager&)>& open) {
+    auto s = std::make_unique<HeadlessScene>();
+    glyph::UIManager& ui = *glyph::UIManager::Instance;
+    ui.OnEndGame.fire();
+    ui.ShowHomeUI();
+    open(ui);
+    return s;
+}
 
 const OpenScreen kScreens[] = {
     {"LevelZero", [] { return std::make_unique<HeadlessScene>(); }},
@@ -45,6 +60,14 @@ const OpenScreen kScreens[] = {
          EXPECT_TRUE(glyph::test::playLevelZero(*s->backend, why)) << why;
          return s;
      }},
+    {"Home", [] { return withDialog([](glyph::UIManager&) {}); }, "Canvas/HomeUI"},
+    {"LevelList", [] { return withDialog([](glyph::UIManager& ui) { ui.ShowLvUI(); }); },
+     "Canvas/LevelUI"},
+    {"Settings", [] { return withDialog([](glyph::UIManager& ui) { ui.ShowPauseGameUI(false); }); },
+     "Canvas/PauseGameUI"},
+    {"QuitQuestion",
+     [] { return withDialog([](glyph::UIManager& ui) { ui.currentUI->OnBack(); }); },
+     "Canvas/PopupUI"},
 };
 
 class ScreenFit : public ::testing::TestWithParam<std::tuple<OpenScreen, WindowSize>> {};
@@ -52,7 +75,10 @@ class ScreenFit : public ::testing::TestWithParam<std::tuple<OpenScreen, WindowS
 TEST_P(ScreenFit, EveryButtonIsInsideBigEnoughAndReachable) {
     const auto& [screen, size] = GetParam();
     std::unique_ptr<HeadlessScene> scene = screen.open();
-    const auto faults = glyph::test::screenFitFaults(scene->world(), size.pixels, size.minSide);
+    const glyph::Node* top = screen.top ? scene->world().find(screen.top) : nullptr;
+    ASSERT_TRUE(!screen.top || top) << screen.top;
+    const auto faults =
+        glyph::test::screenFitFaults(scene->world(), size.pixels, size.minSide, 30, top);
     std::string all;
     for (const auto& f : faults) {
         all += "\n  " + f;

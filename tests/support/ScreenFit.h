@@ -72,15 +72,17 @@ inline bool shownAndPressable(const Button& b) {
 
 // Lays every canvas over `screen` pixels and lists what is wrong with the buttons that take
 // clicks now, one line each; empty when the screen fits. `minSide` is the smallest short
-// side, in pixels, a button may have. At least one button must take clicks.
+// side, in pixels, a button may have. At least one button must take clicks. With `within`,
+// only the buttons under that node count: the screen on top, whatever lies covered below.
 inline std::vector<std::string> screenFitFaults(World& world, Vec2 screen, float minSide,
-                                                int settleFrames = 30) {
+                                                int settleFrames = 30,
+                                                const Node* within = nullptr) {
     Canvas::updateAll(world, screen);
     for (int i = 0; i < settleFrames; ++i) {
         world.frame(1.0 / 60);
     }
     std::vector<Button*> buttons;
-    world.root().getComponentsInChildren(buttons);
+    (within ? *const_cast<Node*>(within) : world.root()).getComponentsInChildren(buttons);
     std::vector<std::string> faults;
     std::vector<RaycastHit> hits;
     constexpr float kSlack = 0.5f; // rounding of the canvas scale

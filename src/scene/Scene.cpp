@@ -17,6 +17,7 @@
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
 #include "scene/PlayerDump.h"
+#include "scene/TutorialScene.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 
@@ -98,6 +99,11 @@ std::optional<std::string> buildScene(SceneContext& context) {
         }
     };
     wireLevelControls(screen, std::move(controls));
+    // The tutorial's hints, help button and help dialog, over the level.
+    buildTutorialScene(*gm, *ui, *canvas);
+    if (context.headless) {
+        registerTutorialHooks(*context.headless, *gm);
+    }
     managerNode->setActive(true); // loads the rule tables, sets the toolbar up
     if (gm->configError()) {
         return gm->configError()->message();

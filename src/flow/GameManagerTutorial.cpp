@@ -163,7 +163,7 @@ void GameManager::runTutorialStep(BuildingBase& b) {
         }
         deSpawnTempbuilding(0); // the merge's guide is guide 0 now
         b.node().setLocalPosition(kLevel1Flip);
-        SortBuilding(); // drawn in its new place
+        SortBuilding();                   // drawn in its new place
         buildingGames_temp.push_back(&b); // left supply, right supply, flip
         autoLink(buildingGames_temp, 0, 2);
         ResetMapPos();
@@ -174,7 +174,7 @@ void GameManager::runTutorialStep(BuildingBase& b) {
         showAt(Tutorial_2, 3, false);
         deSpawnTempbuilding(0);
         b.node().setLocalPosition(kLevel1Merge);
-        SortBuilding(); // drawn in its new place
+        SortBuilding();                   // drawn in its new place
         buildingGames_temp.push_back(&b); // left supply, right supply, flip, merge
         // Whatever the player linked meanwhile goes: the line is the lesson's own.
         for (std::size_t i = 0; i < 3 && i < buildingGames_temp.size(); ++i) {
@@ -193,7 +193,7 @@ void GameManager::runTutorialStep(BuildingBase& b) {
         showAt(Tutorial_3, 1, false);
         deSpawnTempbuilding(0);
         b.node().setLocalPosition(kLevel2Curve);
-        SortBuilding(); // drawn in its new place
+        SortBuilding();                   // drawn in its new place
         buildingGames_temp.push_back(&b); // supply, curve
         if (!buildingGames_temp.empty() && buildingGames_temp[0]) {
             buildingGames_temp[0]->UnlinkAll();

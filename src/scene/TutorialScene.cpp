@@ -26,25 +26,32 @@ namespace {
 using namespace widgets;
 
 constexpr Vec2 kHandSize{90, 120};
-constexpr float kHandGap = 8;          // between the fingertip and what it points at
-constexpr float kCaptionHeight = 140;  // one or two lines
-constexpr float kCaptionWidth = 820;   // within the narrowest window
-constexpr float kCaptionFont = 38;
+constexpr float kHandGap = 8;         // between the fingertip and what it points at
+constexpr float kCaptionHeight = 140; // one or two lines
+constexpr float kCaptionWidth = 820;  // within the narrowest window
+constexpr float kCaptionFont = 34;
 constexpr float kToolbarCaptionY = -560; // just above the toolbar, in canvas units
-constexpr Vec2 kMapCaptionAt{0, -215};   // under the tutorials' supplies, in map units
+constexpr Vec2 kMapCaptionAt{0, -170};   // under the tutorials' supplies, in map units
+// The map is shown larger than the canvas (its resting scale is the record's): its
+// captions are smaller to fit the same window.
+constexpr float kMapCaptionWidth = 560;
+constexpr float kMapCaptionHeight = 110;
+constexpr float kMapCaptionFont = 26;
 constexpr Vec2 kPageSize{840, 720};
 
 // A hand whose fingertip points down at `tip`, bobbing while its hint is shown.
 void pointer(Node& hint, Vec2 tip) {
     Node* hand = child(hint, "Pointer", kHandSize, {tip.x, tip.y + kHandGap + kHandSize.y / 2});
-    hand->addComponent<Image>("Tutorial/Hand")->raycastTarget = false;
+    hand->addComponent<Image>("Tutorial/Arrow")->raycastTarget = false;
     hand->addComponent<TutorialArrowAnim>();
 }
 
-void caption(Node& hint, Vec2 at, const char* text) {
-    Node* plate = child(hint, "Caption", {kCaptionWidth, kCaptionHeight}, at);
+void caption(Node& hint, Vec2 at, const char* text, bool onMap) {
+    const Vec2 size =
+        onMap ? Vec2{kMapCaptionWidth, kMapCaptionHeight} : Vec2{kCaptionWidth, kCaptionHeight};
+    Node* plate = child(hint, "Caption", size, at);
     plate->addComponent<Image>("Tutorial/Caption")->raycastTarget = false;
-    label(*plate, "CaptionText", {kCaptionWidth - 60, kCaptionHeight - 30}, {}, kCaptionFont,
+    label(*plate, "CaptionText", size - Vec2{50, 24}, {}, onMap ? kMapCaptionFont : kCaptionFont,
           kNavy)
         ->text = text;
 }
@@ -92,35 +99,38 @@ void buildHints(GameManager& gm, Node& canvas) {
     // Level 0: the supply onto its spot, then the player's own link.
     Node* h = hint(*onCanvas, gm.Tutorial_1, "Tutorial_1");
     pointer(*h, toolTop(gm, canvas, 0));
-    caption(*h, toolbarCaption, "Drag the supply building onto the map");
+    caption(*h, toolbarCaption, "Drag the supply building onto the map", false);
     h = hint(*onMap, gm.Tutorial_1, "Tutorial_1");
     pointer(*h, {0, 0});
-    caption(*h, kMapCaptionAt, "Drop it anywhere: it lands on this spot");
+    caption(*h, kMapCaptionAt, "Drop it anywhere:\nit lands on this spot", true);
     h = hint(*onMap, gm.Tutorial_1, "Tutorial_1");
     pointer(*h, {0, 10}); // the supply's output port
-    caption(*h, kMapCaptionAt, "Link the supply to the result:\ndrag from its output to the result");
+    caption(*h, kMapCaptionAt, "Link the supply to the result:\ndrag from its output to the result",
+            true);
 
     // Level 1: the flip, then the merge; the game links both.
     h = hint(*onCanvas, gm.Tutorial_2, "Tutorial_2");
     pointer(*h, toolTop(gm, canvas, 2));
-    caption(*h, toolbarCaption, "Drag the flip building onto the map");
+    caption(*h, toolbarCaption, "Drag the flip building onto the map", false);
     h = hint(*onMap, gm.Tutorial_2, "Tutorial_2");
     pointer(*h, {-125, 200});
-    caption(*h, kMapCaptionAt, "It lands here, linked from the left supply");
+    caption(*h, kMapCaptionAt, "It lands here,\nlinked from the left supply", true);
     h = hint(*onCanvas, gm.Tutorial_2, "Tutorial_2");
     pointer(*h, toolTop(gm, canvas, 4, &kSecondRow));
-    caption(*h, toolbarCaption, "Now drag the merge building onto the map");
+    caption(*h, toolbarCaption, "Now drag the merge building onto the map", false);
     h = hint(*onMap, gm.Tutorial_2, "Tutorial_2");
     pointer(*h, {115, 335}); // beside the result standing above the merge's spot
-    caption(*h, kMapCaptionAt, "It lands here and joins both lines;\nthen link it to the result");
+    caption(*h, kMapCaptionAt, "It lands here and joins both\nlines; then link it to the result",
+            true);
 
     // Level 2: the curve.
     h = hint(*onCanvas, gm.Tutorial_3, "Tutorial_3");
     pointer(*h, toolTop(gm, canvas, 1));
-    caption(*h, toolbarCaption, "Drag the curve building onto the map");
+    caption(*h, toolbarCaption, "Drag the curve building onto the map", false);
     h = hint(*onMap, gm.Tutorial_3, "Tutorial_3");
     pointer(*h, {25, 250});
-    caption(*h, kMapCaptionAt, "It lands here, linked from the supply;\nthen link it to the result");
+    caption(*h, kMapCaptionAt, "It lands here, linked from the\nsupply; then link it to the result",
+            true);
 
     // Under the level-list button, across from the hint; it stays when the level's
     // controls are hidden (level 0).
@@ -177,14 +187,14 @@ void buildDialog(UIManager& ui, Node& canvas) {
     dialog->scaleNote = panel;
     for (const Page& p : kPages) {
         Node* page = child(*panel, "Page", kPageSize);
-        label(*page, "Title", {kPageSize.x - 80, 100}, {0, kPageSize.y / 2 - 64}, 54, kNavy)
-            ->text = p.title;
+        label(*page, "Title", {kPageSize.x - 80, 100}, {0, kPageSize.y / 2 - 64}, 54, kNavy)->text =
+            p.title;
         label(*page, "Text", {kPageSize.x - 80, 380}, {0, 40}, 40, kNavy)->text = p.text;
         page->setActive(false);
         dialog->tuts.push_back(page);
     }
-    Button* ok = button(*panel, "BtnGotIt", "Tutorial/BtnGotIt", {360, 130},
-                        {0, -kPageSize.y / 2 + 100});
+    Button* ok =
+        button(*panel, "BtnGotIt", "Tutorial/BtnGotIt", {360, 130}, {0, -kPageSize.y / 2 + 100});
     label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy)->text = "Got it";
     ok->addListener([] {
         if (UIManager* m = UIManager::Instance) {

@@ -25,6 +25,9 @@ public:
             b->OnAdd(gm, StageBuilding::onUI, nullptr, 0, 0, false);
             gm->buildingUIs.push_back(b);
         }
+        // One result each that no supply alone completes, as in the shipped levels.
+        setTargets(1, {39});
+        setTargets(2, {39});
         gm->tut_building_temp = gm->mapHolder->createChild("tut_building_temp");
         gm->BtnHelp = canvasNode->createChild("BtnHelp");
         const std::pair<std::vector<Node*>*, int> hints[] = {

@@ -50,6 +50,7 @@ protected:
         world.log().setSink(nullptr);
         world.services().text = &texts;
         SceneContext context{world, GetParam(), &hooks};
+        context.startLevel = 3; // the first level past the tutorials: every control is up
         EXPECT_EQ(buildScene(context), std::nullopt);
         gm = world.find("GameManager")->getComponent<GameManager>();
         canvas = world.find("Canvas");
@@ -278,7 +279,9 @@ TEST_P(LevelScreenTest, GameManagerHoldsTheScreensParts) {
     EXPECT_LT(order("Canvas/ItemUI"), order("Canvas/GameplayUI"));
     EXPECT_LT(order("Canvas/GameplayUI"), order("Canvas/DeleteZone"));
     EXPECT_LT(order("Canvas/GameplayUI"), order("Canvas/tempHodler"));
-    EXPECT_EQ(order("Canvas/Win"), canvas->childCount() - 1);
+    // The banner over the whole level; only dialogs come after it.
+    EXPECT_LT(order("Canvas/tempHodler"), order("Canvas/Win"));
+    EXPECT_EQ(order("Canvas/TutorialUI"), canvas->childCount() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, LevelScreenTest, ::testing::Values(Vec2{540, 960}),

@@ -155,7 +155,7 @@ struct Page {
 
 constexpr std::array<Page, 7> kPages{{
     {"Your first building", "Drag the supply building from the toolbar\nonto the map. Drop it "
-                            "anywhere:\nit moves to the spot the pale\nbuilding marks."},
+                            "anywhere:\nit moves to the spot marked\nfor it."},
     {"Link it up", "Drag from the supply's output, the port\non its top, to the result "
                    "building.\nThe level is won when the result\ngets the letter it shows."},
     {"Turn a letter", "Drag the flip building onto the map.\nIt lands on its spot, linked\nfrom "
@@ -189,7 +189,7 @@ void buildDialog(UIManager& ui, Node& canvas) {
         Node* page = child(*panel, "Page", kPageSize);
         label(*page, "Title", {kPageSize.x - 80, 100}, {0, kPageSize.y / 2 - 64}, 54, kNavy)->text =
             p.title;
-        label(*page, "Text", {kPageSize.x - 80, 380}, {0, 40}, 40, kNavy)->text = p.text;
+        label(*page, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
         page->setActive(false);
         dialog->tuts.push_back(page);
     }

@@ -6,6 +6,7 @@
 #include "rules/tables/DataError.h"
 #include "rules/tables/RuleTables.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ class StateSwitcher;
 class TextLabel;
 
 // The game's conductor: it holds the rule tables and the map, starts and stops levels,
-// tells a win, moves the map view; the tutorial joins it later.
+// tells a win, moves the map view, and walks a new player through the first three levels.
 //
 // The loaded tables are the manager's own fields (`CurveConfig`, ..., `LevelConfig`, the
 // level names `levelName` and the number of letters): InitConfig replaces them as one value.
@@ -104,7 +105,11 @@ public:
     std::vector<Node*> Tutorial_1;
     std::vector<Node*> Tutorial_2;
     std::vector<Node*> Tutorial_3;
-    std::vector<BuildingBase*> buildingGames_temp; // the tutorial's own placed buildings
+    // The tutorial's map buildings in a fixed order: the pre-placed supplies, then each one
+    // the player placed in a step. The game's own links address them by index here.
+    std::vector<BuildingBase*> buildingGames_temp;
+    // The help button: shown on the tutorial levels, hidden on the others (from the scene).
+    Node* BtnHelp = nullptr;
 
     const RuleTables& ruleTables() const override { return *this; }
     // The player record's `CurrentLevel`; 0 without a record.
@@ -160,8 +165,21 @@ private:
     void closeWinBanner();
     void putToolbarAtRest();
     void putToolbarBuildingsInToolbar();
-    // The level's own tutorial steps (levels 0 to 2) join here; other levels have none.
+    // --- the tutorial ---
+    // Lays out the guided steps of levels 0 to 2; other levels have none.
     void prepareLevelTutorial();
+    // The step rule of the running tutorial for a building just put on the map.
+    void runTutorialStep(BuildingBase& b);
+    // A supply building on the map, counted among the tutorial's buildings.
+    void preSpawnIbuilding(Vec3 pos);
+    // A guide building: a still copy of `buildingName` marking where the step's goes.
+    void preSpawnTempbuilding(Vec3 pos, std::string_view buildingName);
+    // Takes guide `index` away; the later guides move down one.
+    void deSpawnTempbuilding(std::size_t index);
+    // Lifts toolbar building `index` onto the cover, where it alone can be taken; with
+    // `contentAt`, where its toolbar slot stands once the content has slid there.
+    void liftOntoCover(std::size_t index, const Vec2* contentAt = nullptr);
+    void putBackInToolbar(std::size_t index);
 
     // --- the map view ---
     static bool isHitGameplayMap(const std::vector<RaycastHit>& r);

@@ -41,12 +41,6 @@ void show(Node* n, bool on) {
     }
 }
 
-void showGroup(FadeGroup* g, bool on) {
-    if (g) {
-        g->node().setActive(on);
-    }
-}
-
 void setAlpha(FadeGroup* g, float a) {
     if (g) {
         g->setAlpha(a);
@@ -306,62 +300,6 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
                                       isUp ? Vec2{0, 0} : BuildingUIContent_basepos, kToolbarSlide);
     if (BtnShow2Round) {
         BtnShow2Round->setState(isUp ? 1 : 0);
-    }
-}
-
-void GameManager::SetupTutorial() {
-    showGroup(ItemUI, true);
-    showGroup(GameplayUI, true);
-    show(tut_scorll_cover, false);
-    putToolbarBuildingsInToolbar();
-    for (const std::vector<Node*>* objects : {&Tutorial_1, &Tutorial_2, &Tutorial_3}) {
-        for (Node* n : *objects) {
-            show(n, false);
-        }
-    }
-    TutorialStep = -1;
-    show(buildingWinHolder, true);
-    buildingGames_temp.clear();
-    putToolbarAtRest();
-    prepareLevelTutorial();
-}
-
-void GameManager::ResetTutorial() {
-    showGroup(ItemUI, true);
-    showGroup(GameplayUI, true);
-    show(tut_scorll_cover, false);
-    putToolbarBuildingsInToolbar();
-    for (Node* n : Tutorial_1) {
-        show(n, false);
-    }
-    TutorialStep = -1;
-    show(buildingWinHolder, true);
-}
-
-void GameManager::prepareLevelTutorial() {
-    // Levels 0 to 2 lay out their guided steps here once the tutorial is in; until then
-    // they play as the other levels do.
-}
-
-void GameManager::putToolbarAtRest() {
-    if (BuildingUIContent) {
-        killTweens(world(), BuildingUIContent);
-        BuildingUIContent->setAnchoredPosition(BuildingUIContent_basepos);
-    }
-    if (BtnShow2Round) {
-        BtnShow2Round->setState(0);
-        BtnShow2Round->node().setActive(true);
-    }
-}
-
-void GameManager::putToolbarBuildingsInToolbar() {
-    if (!BuildingUIHolder) {
-        return;
-    }
-    for (BuildingBase* b : buildingUIs) {
-        if (b && b->node().parent() != BuildingUIHolder) {
-            b->node().setParent(BuildingUIHolder, true);
-        }
     }
 }
 

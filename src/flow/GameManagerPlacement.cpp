@@ -34,6 +34,7 @@ void GameManager::AddBuilding(BuildingBase* buildingBase) {
     buildingBase->node().setParent(buildingHolder, true);
     buildingBase->OnAdd(this, StageBuilding::gameplay, nullptr, buildingBase->outputID(), 0, true);
     SortBuilding();
+    runTutorialStep(*buildingBase);
 }
 
 void GameManager::RemoveBuilding(BuildingBase* buildingBase) {

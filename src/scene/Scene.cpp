@@ -24,6 +24,7 @@
 #include "screens/CanvasCameraHelper.h"
 #include "screens/PauseGameUI.h"
 #include "screens/PopupUI.h"
+#include "scene/TutorialScene.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 
@@ -105,6 +106,11 @@ std::optional<std::string> buildScene(SceneContext& context) {
         }
     };
     wireLevelControls(screen, std::move(controls));
+    // The tutorial's hints, help button and help dialog, over the level.
+    buildTutorialScene(*gm, *ui, *canvas);
+    if (context.headless) {
+        registerTutorialHooks(*context.headless, *gm);
+    }
     // The home screen and the level list over the level; their conveyors run on the map's pool.
     ui->homeUI = buildHomeScreen(*canvas);
     ui->levelUI = buildLevelListScreen(*gm, *canvas);

@@ -26,14 +26,15 @@ TEST(MapViewApp, ADragOnTheBareMapPansItAndOneOnAToolbarBuildingDoesNot) {
                                         "2 drag tool:1 320,700 0.5\n"
                                         "3 dump tool.json\n");
     const glyph::test::ProgramResult r = glyph::test::runProgram(
-        dir, GLYPH_EXE, {"--headless", "--size", "540x960", "--script", "play.txt"});
+        dir, GLYPH_EXE,
+        {"--headless", "--size", "540x960", "--level", "3", "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     const json panned = json::parse(glyph::test::slurp(dir / "panned.json"))["map"]["view"];
     EXPECT_EQ(panned["position"], json::parse("[100, -70]"));
     EXPECT_EQ(panned["scale"], 1.5); // a new player's resting scale
     const json tool = json::parse(glyph::test::slurp(dir / "tool.json"))["map"];
     EXPECT_EQ(tool["view"]["position"], json::parse("[100, -70]"));
-    // Level 0's result building only: the toolbar drag placed nothing.
+    // Level 3's result building only: the toolbar drag placed nothing.
     EXPECT_EQ(tool["buildings"].size(), 1u + 1u) << "the toolbar drag placed a building instead";
     fs::remove_all(dir);
 }

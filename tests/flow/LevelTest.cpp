@@ -24,7 +24,7 @@ TEST_F(LevelTest, TheFirstLaunchStartsLevelZeroOnTheFirstFrame) {
     ASSERT_EQ(gm->buildingResults.size(), 1u);
     EXPECT_EQ(gm->buildingResults[0]->outputID(), 1);
     EXPECT_EQ(events, std::vector<std::string>{"level_start level 0"});
-    EXPECT_EQ(gm->TutorialStep, -1);
+    EXPECT_EQ(gm->TutorialStep, 0); // level 0 is the first tutorial
     // The screen manager's end event stops the level.
     ui->OnEndGame.fire();
     EXPECT_FALSE(gm->isPlaying);

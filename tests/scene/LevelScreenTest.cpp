@@ -51,6 +51,7 @@ protected:
         world.log().setSink(nullptr);
         world.services().text = &texts;
         SceneContext context{world, GetParam(), &hooks};
+        context.startLevel = 3; // the first level past the tutorials: every control is up
         EXPECT_EQ(buildScene(context), std::nullopt);
         gm = world.find("GameManager")->getComponent<GameManager>();
         canvas = world.find("Canvas");
@@ -279,6 +280,7 @@ TEST_P(LevelScreenTest, GameManagerHoldsTheScreensParts) {
     EXPECT_LT(order("Canvas/ItemUI"), order("Canvas/GameplayUI"));
     EXPECT_LT(order("Canvas/GameplayUI"), order("Canvas/DeleteZone"));
     EXPECT_LT(order("Canvas/GameplayUI"), order("Canvas/tempHodler"));
+    EXPECT_LT(order("Canvas/tempHodler"), order("Canvas/Win"));
     // The banner is over every part of the level; only the screens' dialogs come after it.
     for (std::size_t i = order("Canvas/Win") + 1; i < canvas->childCount(); ++i) {
         EXPECT_NE(canvas->child(i)->getComponent<GUIDialogBase>(), nullptr)

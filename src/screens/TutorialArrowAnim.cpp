@@ -1,0 +1,35 @@
+#include "screens/TutorialArrowAnim.h"
+
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/tween/TweenManager.h"
+
+namespace glyph {
+
+void TutorialArrowAnim::onEnable() {
+    if (isFirstInit) {
+        isFirstInit = false;
+        BasePos = node().localPosition();
+        toPos = {BasePos.x, BasePos.y - kDrop, BasePos.z};
+    }
+    world().tweens().killTarget(node().handle());
+    node().setLocalPosition(BasePos);
+    bob();
+}
+
+void TutorialArrowAnim::onDisable() {
+    world().tweens().killTarget(node().handle());
+}
+
+void TutorialArrowAnim::bob() {
+    TweenManager& tweens = world().tweens();
+    tweens.localPosition(node(), toPos, animDuration).ease(Ease::InCubic).onComplete([this] {
+        world()
+            .tweens()
+            .localPosition(node(), BasePos, animDuration)
+            .ease(Ease::OutCubic)
+            .onComplete([this] { bob(); });
+    });
+}
+
+} // namespace glyph

@@ -1,0 +1,111 @@
+// The tutorials end to end: a first launch (a fresh data folder) of the real binary,
+// headless, plays levels 0, 1 and 2 through their guided steps with scripted drags, goes
+// on with the banner's next control each time and reaches level 3 with 0 to 2 won.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+TEST(TutorialApp, AFirstLaunchPlaysTheThreeTutorialsIntoLevelThree) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glyph_tutorial_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Each toolbar drop lands anywhere; the step puts the building on its guide's place.
+    // A link: a building dragged onto the result.
+    glyph::test::spit(dir / "play.txt", "0.5 dump l0.json\n"
+                                        "1 drag tool:0 map:300,200 0.4\n"
+                                        "2 dump l0b.json\n"
+                                        "2.5 drag map:0,-50 map:0,475 0.4\n"
+                                        "3.5 dump l0won.json\n"
+                                        "4 tap name:BtnNext\n"
+                                        "6 dump l1.json\n"
+                                        "6.5 drag tool:2 map:-400,500 0.4\n"
+                                        "7.5 dump l1b.json\n"
+                                        "8 drag tool:4 map:400,600 0.4\n"
+                                        "9 dump l1c.json\n"
+                                        "9.5 drag map:0,300 map:0,475 0.4\n"
+                                        "10.5 dump l1won.json\n"
+                                        "11 tap name:BtnNext\n"
+                                        "13 dump l2.json\n"
+                                        "13.5 drag tool:1 map:-400,400 0.4\n"
+                                        "14.5 dump l2b.json\n"
+                                        "15 drag map:25,200 map:0,475 0.4\n"
+                                        "16 dump l2won.json\n"
+                                        "16.5 tap name:BtnNext\n"
+                                        "18.5 dump l3.json\n");
+    const glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE,
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", "play.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
+    auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };
+    auto positions = [](const json& d) {
+        json out = json::array();
+        for (const json& b : d["map"]["buildings"]) {
+            out.push_back({b["kind"], b["position"]});
+        }
+        return out;
+    };
+
+    const json l0 = dump("l0.json");
+    EXPECT_EQ(l0["level"]["current"], 0);
+    EXPECT_EQ(l0["ui"]["tutorial"], json::parse(R"({"step": 0, "hints": ["Tutorial_1_0",
+                                                    "Tutorial_1_1"]})"));
+    ASSERT_EQ(l0["map"]["guides"].size(), 1u);
+    EXPECT_EQ(l0["map"]["guides"][0]["position"], json::parse("[0, -50]"));
+    const json l0b = dump("l0b.json");
+    EXPECT_EQ(l0b["ui"]["tutorial"], json::parse(R"({"step": 1, "hints": ["Tutorial_1_2"]})"));
+    EXPECT_EQ(l0b["map"]["guides"].size(), 0u);
+    EXPECT_EQ(l0b["map"]["links"].size(), 0u);
+    EXPECT_EQ(positions(l0b)[0], json::parse(R"(["BuildingSupply", [0, -50]])"));
+    const json l0won = dump("l0won.json");
+    EXPECT_EQ(l0won["level"]["won"], true);
+    EXPECT_EQ(l0won["ui"]["tutorial"], json::parse(R"({"step": -1, "hints": []})"));
+
+    const json l1 = dump("l1.json");
+    EXPECT_EQ(l1["level"]["current"], 1);
+    EXPECT_EQ(l1["level"]["tutorialStep"], 0);
+    EXPECT_EQ(l1["map"]["guides"].size(), 2u);
+    const json l1b = dump("l1b.json");
+    EXPECT_EQ(l1b["level"]["tutorialStep"], 1);
+    EXPECT_EQ(l1b["ui"]["tutorial"]["hints"], json::parse(R"(["Tutorial_2_2", "Tutorial_2_3"])"));
+    const json l1c = dump("l1c.json");
+    EXPECT_EQ(l1c["level"]["tutorialStep"], -1);
+    EXPECT_EQ(l1c["map"]["links"].size(), 3u);
+    const json l1won = dump("l1won.json");
+    EXPECT_EQ(l1won["level"]["won"], true);
+
+    const json l2 = dump("l2.json");
+    EXPECT_EQ(l2["level"]["current"], 2);
+    EXPECT_EQ(l2["ui"]["tutorial"]["hints"], json::parse(R"(["Tutorial_3_0", "Tutorial_3_1"])"));
+    const json l2b = dump("l2b.json");
+    EXPECT_EQ(l2b["level"]["tutorialStep"], -1);
+    EXPECT_EQ(l2b["map"]["links"].size(), 1u);
+    const json l2won = dump("l2won.json");
+    EXPECT_EQ(l2won["level"]["won"], true);
+
+    const json l3 = dump("l3.json");
+    EXPECT_EQ(l3["level"]["current"], 3);
+    EXPECT_EQ(l3["level"]["playing"], true);
+    EXPECT_EQ(l3["level"]["tutorialStep"], -1);
+    EXPECT_EQ(l3["map"]["guides"].size(), 0u);
+    const json record = json::parse(l3["store"]["UserData"].get<std::string>());
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_EQ(record["levelCompleted"][level], 1) << level;
+    }
+    EXPECT_EQ(record["levelCompleted"][3], 0);
+    fs::remove_all(dir);
+}
+
+} // namespace

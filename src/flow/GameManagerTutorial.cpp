@@ -86,6 +86,7 @@ void GameManager::ResetTutorial() {
     }
     TutorialStep = -1;
     show(buildingWinHolder, true);
+    show(BtnHelp, false); // a won level has nothing left to explain
 }
 
 void GameManager::prepareLevelTutorial() {

@@ -5,6 +5,8 @@
 #include "platform/ui/Canvas.h"
 #include "screens/GameObjectUtils.h"
 
+#include <algorithm>
+
 namespace glyph {
 
 void UIMatchHeightHelper::onCreate() {
@@ -27,7 +29,10 @@ void UIMatchHeightHelper::OnResolutionChange() {
     if (const Canvas* canvas = node().getComponentInParent<Canvas>()) {
         screen_ = canvas->screenSize();
     }
-    const float a = GameObjectUtils::CameraAspect(world());
+    // Narrower than any phone (a desktop window) the canvas itself matches the width:
+    // shrinking on here would make the pieces smaller than the window needs.
+    constexpr float kNarrowestPhone = 9.0f / 21.0f;
+    const float a = std::max(GameObjectUtils::CameraAspect(world()), kNarrowestPhone);
     node().setLocalScale(a < kReferenceAspect ? baseScale * (a / kReferenceAspect) : baseScale);
 }
 

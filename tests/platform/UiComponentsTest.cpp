@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -139,8 +141,10 @@ TEST(UiCanvas, ScaleMatchesScreenHeight) {
         {{1080, 1920}, 1.0f, 1080},
         {{540, 960}, 0.5f, 1080},
         {{1440, 2560}, 2560.0f / 1920.0f, 1080},
-        {{720, 1920}, 1.0f, 720}, // narrower than 9:16: same height, less width
+        {{900, 1920}, 1.0f, 900}, // narrower than 9:16: same height, less width
         {{1920, 1080}, 0.5625f, 3413.3333f},
+        // narrower than a 9:19.5 phone: matched on the width, taller than 1920 units
+        {{200, 2160}, 200.0f / (1920.0f * 9 / 19.5f), 1920.0f * 9 / 19.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen.x);
@@ -156,7 +160,7 @@ TEST(UiCanvas, ScaleMatchesScreenHeight) {
         EXPECT_FLOAT_EQ(canvasNode->worldScale().x, c.scale);
         EXPECT_FLOAT_EQ(canvasNode->worldScale().y, c.scale);
         EXPECT_NEAR(canvasNode->size.x, c.width, 1e-2f);
-        EXPECT_FLOAT_EQ(canvasNode->size.y, 1920);
+        EXPECT_NEAR(canvasNode->size.y, std::max(1920.0f, c.screen.y / c.scale), 1e-2f);
         // The canvas covers the screen; 100 units under its top edge is 100 × scale pixels.
         EXPECT_TRUE(canvasNode->rectContainsWorldPoint({1, 1}));
         EXPECT_TRUE(canvasNode->rectContainsWorldPoint({c.screen.x - 1, c.screen.y - 1}));

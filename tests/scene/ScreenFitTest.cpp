@@ -29,6 +29,7 @@ struct WindowSize {
 constexpr WindowSize kSizes[] = {
     {{200, 200}, 8},    {{540, 960}, 24},   {{540, 1170}, 24},  {{1080, 1920}, 24},
     {{1080, 2400}, 24}, {{1920, 1080}, 24}, {{3840, 2160}, 24}, {{2160, 200}, 8},
+    {{200, 2160}, 8},   {{400, 1500}, 12},
 };
 
 // One open screen: how to get there from a fresh start, and the dialog on top whose buttons

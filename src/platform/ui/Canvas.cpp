@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace glyph {
@@ -11,10 +12,11 @@ void Canvas::updateFromScreen(Vec2 screenPixels) {
         return;
     }
     Node& n = node();
-    scale_ = screenPixels.y / kReferenceResolution.y;
+    const float narrowestWidth = kReferenceResolution.y * kNarrowestAspect;
+    scale_ = std::min(screenPixels.y / kReferenceResolution.y, screenPixels.x / narrowestWidth);
     screen_ = screenPixels;
     n.setLocalScale({scale_, scale_, 1});
-    n.size = {screenPixels.x / scale_, kReferenceResolution.y};
+    n.size = {screenPixels.x / scale_, screenPixels.y / scale_};
     n.pivot = {0.5f, 0.5f};
     const Vec3 at = n.worldPosition();
     n.setWorldPosition({screenPixels.x * 0.5f, screenPixels.y * 0.5f, at.z});

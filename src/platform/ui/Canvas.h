@@ -14,9 +14,13 @@ class World;
 class Canvas : public Component {
 public:
     static constexpr Vec2 kReferenceResolution{1080, 1920};
+    // The narrowest screen the layout is made for (a 9 : 19.5 phone). A window narrower
+    // still is matched on its width instead, so the layout's width stays in view.
+    static constexpr float kNarrowestAspect = 9.0f / 19.5f;
 
     // Lays the canvas over a screen of this many pixels; backends call it at start-up and
-    // on every resize. A screen without height is ignored.
+    // on every resize. The canvas is 1920 units high (more on a screen narrower than
+    // kNarrowestAspect) and as wide as the screen. A screen without height is ignored.
     void updateFromScreen(Vec2 screenPixels);
     // Every canvas that is not inside another canvas (inner canvases follow their outer one).
     static void updateAll(World& world, Vec2 screenPixels);

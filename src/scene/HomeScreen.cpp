@@ -15,6 +15,7 @@
 #include "rules/GameplayConfig.h"
 #include "scene/Widgets.h"
 #include "screens/HomeUI.h"
+#include "screens/UIMatchHeightHelper.h"
 
 #include <initializer_list>
 #include <span>
@@ -55,6 +56,7 @@ LineBaseUI* conveyor(Node& parent, const char* name, Vec2 at, std::span<const Ce
                      int letter) {
     Node* n = child(parent, name, {}, at);
     n->setLocalScale({kConveyorScale, kConveyorScale, 1});
+    n->addComponent<UIMatchHeightHelper>(); // the rows run nearly edge to edge
     auto* line = n->addComponent<LineBaseUI>();
     line->outputID = letter;
     ObjectPool& pool = parent.world().pool();

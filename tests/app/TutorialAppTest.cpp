@@ -1,6 +1,11 @@
 // The tutorials end to end: a first launch (a fresh data folder) of the real binary,
 // headless, plays levels 0, 1 and 2 through their guided steps with scripted drags, goes
-// on with the banner's next control each time and reaches level 3 with 0 to 2 won.
+// on with the banner's next control each time and reaches level 3 with 0 to 2 won. A
+// second run on the same folder opens on the home screen and quits, saved, through the
+// quit question.
+#include "platform/core/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/services/SqliteStore.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-TEST(TutorialApp, AFirstLaunchPlaysTheThreeTutorialsIntoLevelThree) {
+TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
     const fs::path dir =
         fs::temp_directory_path() / ("glyph_tutorial_app_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -105,6 +110,51 @@ TEST(TutorialApp, AFirstLaunchPlaysTheThreeTutorialsIntoLevelThree) {
         EXPECT_EQ(record["levelCompleted"][level], 1) << level;
     }
     EXPECT_EQ(record["levelCompleted"][3], 0);
+
+    // The same data folder again: a returning player lands on the home screen, finds the
+    // first levels open in the list, turns the effects off and quits through the question.
+    glyph::test::spit(dir / "again.txt", "0.5 dump home.json\n"
+                                         "1 tap name:BtnLevels\n"
+                                         "2 dump list.json\n"
+                                         "2.5 key back\n"
+                                         "3 tap name:BtnSettings\n"
+                                         "3.6 tap name:BtnSound\n"
+                                         "4 tap name:BtnClose\n"
+                                         "4.6 key back\n"
+                                         "5.3 dump ask.json\n"
+                                         "5.5 tap name:BtnYes\n"
+                                         "10 dump late.json\n");
+    const glyph::test::ProgramResult again = glyph::test::runProgram(
+        dir, GLYPH_EXE,
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", "again.txt"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("skipped"), std::string::npos) << again.err;
+    const json home = dump("home.json");
+    EXPECT_EQ(home["ui"]["currentUI"], "HomeUI");
+    EXPECT_EQ(home["level"]["playing"], false);
+    const json levels = dump("list.json")["ui"]["levels"];
+    ASSERT_EQ(levels.size(), 28u);
+    for (int level = 0; level < 28; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(levels[level]["look"], level < 4 ? 1 : 0);
+        EXPECT_EQ(levels[level]["done"], level < 3);
+    }
+    const json ask = dump("ask.json");
+    EXPECT_EQ(ask["ui"]["popup"]["title"], "Announce");
+    EXPECT_EQ(ask["ui"]["popup"]["message"], "Do you want to Quit game?");
+    EXPECT_EQ(ask["userData"]["IsSound"], false);
+    // Turned off but not saved yet: the switch writes nothing by itself.
+    EXPECT_EQ(json::parse(ask["store"]["UserData"].get<std::string>())["IsSound"], true);
+    EXPECT_FALSE(fs::exists(dir / "late.json")) << "Yes did not quit the game";
+    {
+        glyph::Log log;
+        log.setSink(nullptr);
+        auto store = glyph::SqliteStore::open(
+            (dir / "data" / glyph::HeadlessBackend::kStoreFileName).string(), log);
+        const json saved = json::parse(store->getString("UserData", "null"));
+        EXPECT_EQ(saved["IsSound"], false);
+        EXPECT_EQ(saved["levelCompleted"][2], 1);
+    }
     fs::remove_all(dir);
 }
 

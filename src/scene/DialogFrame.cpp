@@ -12,7 +12,7 @@ namespace glyph {
 namespace {
 
 // Far larger than any window, so nothing behind the dialog is left uncovered.
-constexpr Vec2 kBackdropSize{8000, 8000};
+constexpr Vec2 kBackdropSize = widgets::kAnyWindow;
 constexpr Color kBackdropColour{widgets::kNavy.r, widgets::kNavy.g, widgets::kNavy.b, 0.55f};
 
 } // namespace

@@ -28,7 +28,7 @@ using namespace widgets;
 
 constexpr float kCell = GameplayConfig::GridSize;
 constexpr float kConveyorScale = 1.8f; // a home conveyor's cell is 90 units
-constexpr Vec2 kBackdrop{6000, 2400};  // wider than any window
+constexpr Vec2 kBackdrop = kAnyWindow;
 
 struct Cell {
     int x;

@@ -21,7 +21,7 @@ namespace {
 
 using namespace widgets;
 
-constexpr Vec2 kBackdrop{6000, 2400}; // wider than any window
+constexpr Vec2 kBackdrop = kAnyWindow;
 constexpr Vec2 kItemSize{400, 150};
 constexpr float kItemColumn = 210; // two columns, 820 wide in all
 constexpr float kItemRow = 170;

@@ -17,13 +17,13 @@ namespace levelscreen {
 // reference (down to 9 : 19.5) still shows them all.
 inline constexpr float kControlsHalfWidth = 430;
 inline constexpr Vec2 kButtonSize{130, 130};
-inline constexpr float kTopRowY = 840;         // the top row of controls
-inline constexpr float kTopRowX = 365;         // its outer buttons, either side
-inline constexpr Vec2 kTitleSize{520, 150};    // the level's number and name
-inline constexpr Vec2 kToggleSize{150, 84};    // a tab on the toolbar's top edge
-inline constexpr Vec2 kToggleAt{350, -630};    // its foot just inside the toolbar
-inline constexpr float kWinBarOpen = 350;      // the bars' anchored y when open
-inline constexpr Vec2 kWinBarSize{6000, 1400}; // wide enough for any window
+inline constexpr float kTopRowY = 840;           // the top row of controls
+inline constexpr float kTopRowX = 365;           // its outer buttons, either side
+inline constexpr Vec2 kTitleSize{520, 150};      // the level's number and name
+inline constexpr Vec2 kToggleSize{150, 84};      // a tab on the toolbar's top edge
+inline constexpr Vec2 kToggleAt{350, -630};      // its foot just inside the toolbar
+inline constexpr float kWinBarOpen = 350;        // the bars' anchored y when open
+inline constexpr Vec2 kWinBarSize{40000, 20000}; // covers any window's canvas
 inline constexpr Vec2 kNextSize{400, 150};
 } // namespace levelscreen
 

@@ -21,10 +21,10 @@
 #include "scene/PlayerDump.h"
 #include "scene/PopupScreen.h"
 #include "scene/SettingsScreen.h"
+#include "scene/TutorialScene.h"
 #include "screens/CanvasCameraHelper.h"
 #include "screens/PauseGameUI.h"
 #include "screens/PopupUI.h"
-#include "scene/TutorialScene.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 

@@ -175,7 +175,7 @@ void buildDialog(UIManager& ui, Node& canvas) {
     auto* dialog = n->addComponent<TutorialUI>();
     dialog->fadeNode = n->addComponent<FadeGroup>();
     // A tap anywhere closes the help.
-    Button* shade = button(*n, "TutorialShade", "", {6000, 6000}, {});
+    Button* shade = button(*n, "TutorialShade", "", kAnyWindow, {});
     shade->node().getComponent<Image>()->color = {kNavy.r, kNavy.g, kNavy.b, 0.6f};
     shade->addListener([] {
         if (UIManager* m = UIManager::Instance) {

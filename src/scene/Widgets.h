@@ -15,6 +15,9 @@ namespace widgets {
 
 inline constexpr Color kNavy{0.114f, 0.169f, 0.325f, 1};
 inline constexpr Color kPaper{0.937f, 0.91f, 0.847f, 1};
+// Covers the canvas of any window from 200 x 200 to 3840 x 2160 (a 3840 x 200 strip is
+// about 37 000 units wide, a 200 x 2160 one about 9 600 high): backdrops and shades.
+inline constexpr Vec2 kAnyWindow{40000, 40000};
 
 // A child of `parent` of `size`, its origin `at` from the parent's centre.
 Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {});

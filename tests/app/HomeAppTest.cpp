@@ -1,11 +1,8 @@
 // A returning player through the real binary, headless: a data folder whose record has the
 // first four levels won opens on the home screen; the level list shows every level open
 // and the first four ticked; a level button starts its level.
-#include "platform/core/Log.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/services/SqliteStore.h"
-#include "player/UserData.h"
 #include "support/Program.h"
+#include "support/SavedRecord.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,22 +21,7 @@ TEST(HomeApp, AReturningPlayerPicksALevelFromTheList) {
     const fs::path dir =
         fs::temp_directory_path() / ("glyph_home_app_" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    {
-        glyph::Log log;
-        log.setSink(nullptr);
-        auto store = glyph::SqliteStore::open(
-            (dir / "data" / glyph::HeadlessBackend::kStoreFileName).string(), log);
-        glyph::UserData record;
-        record.Init();
-        for (int level = 0; level < 4; ++level) {
-            record.updateComplete(level);
-        }
-        record.isFirstPlay = false;
-        record.CurrentLevel = 4;
-        store->setString("UserData", glyph::userDataText(record));
-        ASSERT_TRUE(store->save());
-    }
+    ASSERT_TRUE(glyph::test::writeSavedRecord(dir / "data", {0, 1, 2, 3}, 4));
     glyph::test::spit(dir / "play.txt", "0.5 dump home.json\n"
                                         "1 tap name:BtnLevels\n"
                                         "2 dump list.json\n"

@@ -66,6 +66,13 @@ const OpenScreen kScreens[] = {
      "Canvas/LevelUI"},
     {"Settings", [] { return withDialog([](glyph::UIManager& ui) { ui.ShowPauseGameUI(false); }); },
      "Canvas/PauseGameUI"},
+    {"TutorialHelp",
+     [] {
+         auto s = std::make_unique<HeadlessScene>(); // level 0, its first step
+         glyph::UIManager::Instance->ShowTutorialUI(0);
+         return s;
+     },
+     "Canvas/TutorialUI"},
     {"QuitQuestion",
      [] { return withDialog([](glyph::UIManager& ui) { ui.currentUI->OnBack(); }); },
      "Canvas/PopupUI"},

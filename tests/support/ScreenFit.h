@@ -91,9 +91,13 @@ inline std::vector<std::string> screenFitFaults(World& world, Vec2 screen, float
         if (!shownAndPressable(*b)) {
             continue;
         }
-        ++usable;
         const Node& n = b->node();
         const ScreenRect r = screenRect(n);
+        // A backdrop that takes every touch beside its dialog covers the whole window.
+        if (r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.x && r.max.y >= screen.y) {
+            continue;
+        }
+        ++usable;
         const Vec2 size = r.max - r.min;
         std::ostringstream where;
         where << n.path() << " at [" << r.min.x << ", " << r.min.y << "] - [" << r.max.x << ", "

@@ -2,9 +2,9 @@
 
 #include "platform/core/Node.h"
 #include "platform/ui/StateSwitcher.h"
+#include "platform/ui/TextLabel.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelUIItem.h"
-#include "platform/ui/TextLabel.h"
 #include "screens/PauseGameUI.h"
 #include "screens/PopupUI.h"
 #include "screens/UIManager.h"

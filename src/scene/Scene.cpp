@@ -88,7 +88,9 @@ std::optional<std::string> buildScene(SceneContext& context) {
     Node* canvas = world.createNode("Canvas");
     canvas->size = Canvas::kReferenceResolution;
     canvas->addComponent<Canvas>();
-    Canvas::updateAll(world, context.screenSize);
+    // Laid out on the reference screen, so every piece is placed the same whatever the
+    // window; the canvas goes over the real screen once the scene is built.
+    Canvas::updateAll(world, Canvas::kReferenceResolution);
 
     registerMapTemplates(world);
     buildMapScene(*gm, *canvas);
@@ -133,6 +135,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
         registerLevelHooks(*context.headless, *gm);
         registerMapHooks(*context.headless, *gm);
     }
+    Canvas::updateAll(world, context.screenSize);
     return std::nullopt;
 }
 

@@ -54,6 +54,12 @@ std::unique_ptr<HeadlessScene> withDialog(const std::function<void(glyph::UIMana
 const OpenScreen kScreens[] = {
     {"LevelZero", [] { return std::make_unique<HeadlessScene>(); }},
     {"LevelThree", [] { return std::make_unique<HeadlessScene>(3); }},
+    // Started in a narrow strip and then resized: the layout does not depend on the first
+    // window.
+    {"LevelThreeStartedNarrow",
+     [] {
+         return std::make_unique<HeadlessScene>(3, Vec2{200, 2160});
+     }},
     {"LevelZeroWon",
      [] {
          auto s = std::make_unique<HeadlessScene>();

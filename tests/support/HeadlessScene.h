@@ -21,9 +21,13 @@ class HeadlessScene {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit HeadlessScene(std::optional<int> startLevel = std::nullopt) {
+    // `screen`: the window the game starts in.
+    explicit HeadlessScene(std::optional<int> startLevel = std::nullopt,
+                           Vec2 screen = {1080, 1920}) {
         HeadlessConfig config;
         config.assetsDir = GLYPH_SOURCE_DIR "/assets";
+        config.width = static_cast<int>(screen.x);
+        config.height = static_cast<int>(screen.y);
         backend = std::make_unique<HeadlessBackend>(config);
         backend->world().log().setSink(nullptr);
         SceneContext context{backend->world(), backend->screenSize(), &backend->hooks()};

@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/core/MainThreadDispatcher.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/services/Services.h"
@@ -11,7 +12,9 @@
 
 namespace glyph {
 
-World::World() : services_(std::make_unique<Services>()) {
+World::World()
+    : services_(std::make_unique<Services>()),
+      dispatcher_(std::make_shared<MainThreadDispatcher>()) {
     slots_.reserve(1024);
     slots_.push_back({}); // slot 0 is never used: a zero id means "no node"
     components_.reserve(1024);
@@ -28,6 +31,7 @@ World::World() : services_(std::make_unique<Services>()) {
 }
 
 World::~World() {
+    dispatcher_->close();
     tearingDown_ = true;
     // What teardown callbacks make under the root stays asleep, so it cannot make more.
     root_->pendingDestroy_ = true;
@@ -295,6 +299,7 @@ void World::flushDestroyed() {
 
 void World::frame(double realDt) {
     time_.advance(realDt);
+    dispatcher_->runPending();
     input_.beginFrame();
     events_->process();
     runStarts();

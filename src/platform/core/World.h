@@ -17,10 +17,12 @@ namespace glyph {
 class TweenManager;
 class RoutineScheduler;
 class EventSystem;
+class MainThreadDispatcher;
 class ObjectPool;
 struct Services;
 
-// The scene and its frame loop. One frame runs, in order: the clocks, the input latch,
+// The scene and its frame loop. One frame runs, in order: the clocks, actions posted to the
+// main thread since the last frame, the input latch,
 // pointer dispatch, first-frame calls of new components, per-frame calls, routines,
 // tweens, then destruction of nodes marked during the frame. Drawing is the backend's,
 // after the frame.
@@ -42,6 +44,10 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     EventSystem& events() { return *events_; }
     ObjectPool& pool() { return *pool_; }
+    // Work handed to the main thread from other threads; shared so a worker may keep it
+    // past the world's end (it is closed then, and drops what comes).
+    MainThreadDispatcher& dispatcher() { return *dispatcher_; }
+    const std::shared_ptr<MainThreadDispatcher>& sharedDispatcher() const { return dispatcher_; }
 
     // A new node, last child of `parent` (the root when null).
     Node* createNode(std::string name, Node* parent = nullptr);
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<ObjectPool> pool_;
+    std::shared_ptr<MainThreadDispatcher> dispatcher_;
     std::unique_ptr<Node> root_;
     bool paused_ = false;
     bool quitRequested_ = false;

@@ -5,6 +5,7 @@
 #include "platform/anim/ClipLibrary.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessHooks.h"
+#include "platform/services/AnalyticsPlatform.h"
 #include "platform/services/MusicOutput.h"
 #include "platform/services/Services.h"
 #include "platform/services/TextResources.h"
@@ -27,8 +28,10 @@
 #include "screens/PopupUI.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
+#include "services/FirebaseManager.h"
 
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,6 +133,33 @@ std::optional<std::string> buildScene(SceneContext& context) {
     gm->CharIcon.reserve(static_cast<std::size_t>(gm->letterCount));
     for (int id = 0; id < gm->letterCount; ++id) {
         gm->CharIcon.push_back("Letters/letter_" + std::to_string(id));
+    }
+    // Analytics: the level events go through the live manager, and go nowhere once it is gone.
+    world.createNode("FirebaseManager")->addComponent<FirebaseManager>();
+    gm->analyticsLog = [](std::string_view eventName, std::span<const std::string_view> mess) {
+        if (FirebaseManager::Instance) {
+            FirebaseManager::Instance->LogEvent(eventName, mess);
+        }
+    };
+    if (context.headless) {
+        context.headless->dump.add("analytics", [&world, userModel](nlohmann::json& out) {
+            out = nlohmann::json::object();
+            out["ready"] =
+                FirebaseManager::Instance && FirebaseManager::Instance->isFirebaseReady();
+            nlohmann::json events = nlohmann::json::array();
+            const AnalyticsPlatform* platform = world.services().analytics;
+            if (const auto* recorded = platform ? platform->recordedEvents() : nullptr) {
+                for (const AnalyticsEvent& e : *recorded) {
+                    nlohmann::json params = nlohmann::json::object();
+                    for (const AnalyticsParameter& p : e.params) {
+                        params[p.name] = p.value;
+                    }
+                    events.push_back({{"t", e.t}, {"name", e.name}, {"params", std::move(params)}});
+                }
+            }
+            out["events"] = std::move(events);
+            out["baseMapScale"] = userModel->userData.BaseMapScale;
+        });
     }
     if (context.headless) {
         registerLevelHooks(*context.headless, *gm);

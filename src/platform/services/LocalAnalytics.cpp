@@ -1,0 +1,233 @@
+#include "platform/services/LocalAnalytics.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Time.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+namespace glyph {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The JSON reader refuses a number beyond a double (1e400) outright, and reads a whole
+// number beyond 64 bits as a double. Both are rewritten first: a whole number saturates,
+// any other number too large becomes null, which reads as no whole number.
+std::string tameNumbers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = i++;
+            while (i < text.size() && text[i] != '"') {
+                i += text[i] == '\\' ? 2 : 1;
+            }
+            i = std::min(i + 1, text.size());
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        if (c != '-' && !isDigit(c)) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const std::size_t start = i++;
+        bool whole = true;
+        while (i < text.size() && (isDigit(text[i]) || text[i] == '.' || text[i] == 'e' ||
+                                   text[i] == 'E' || text[i] == '+' || text[i] == '-')) {
+            whole = whole && isDigit(text[i]);
+            ++i;
+        }
+        const std::string lexeme(text.substr(start, i - start));
+        if (whole && lexeme != "-") {
+            std::int64_t v = 0;
+            const auto [end, ec] = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), v);
+            if (ec == std::errc::result_out_of_range) {
+                const bool negative = lexeme[0] == '-';
+                out += std::to_string(negative ? std::numeric_limits<std::int64_t>::min()
+                                               : std::numeric_limits<std::int64_t>::max());
+                continue;
+            }
+        } else if (!whole) {
+            errno = 0;
+            char* end = nullptr;
+            const double v = std::strtod(lexeme.c_str(), &end);
+            if (errno == ERANGE && std::isinf(v) && end == lexeme.c_str() + lexeme.size()) {
+                out += "null";
+                continue;
+            }
+        }
+        out += lexeme;
+    }
+    return out;
+}
+
+} // namespace
+
+LocalAnalytics::LocalAnalytics(Config config, const Time& clock, Log& log,
+                               std::shared_ptr<MainThreadDispatcher> dispatcher)
+    : config_(std::move(config)), clock_(clock), log_(log), dispatcher_(std::move(dispatcher)) {
+    events_.reserve(64);
+}
+
+LocalAnalytics::~LocalAnalytics() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void LocalAnalytics::checkAndFixDependencies(std::function<void(DependencyStatus)> done) {
+    DependencyStatus status;
+    if (config_.failStartup) {
+        status = {kUnavailableCode, kUnavailableName};
+    }
+    if (config_.completion == Completion::NextFrame) {
+        dispatcher_->post([done = std::move(done), status] { done(status); });
+        return;
+    }
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    worker_ = std::thread([done = std::move(done), status] { done(status); });
+}
+
+void LocalAnalytics::logEvent(std::string_view name, std::span<const AnalyticsParameter> params) {
+    AnalyticsEvent event;
+    event.t = std::round(clock_.realTime * 1e9) / 1e9;
+    event.name = std::string(name);
+    event.params.assign(params.begin(), params.end());
+    if (!config_.dataDir.empty()) {
+        nlohmann::json line = {{"t", event.t}, {"name", event.name}};
+        line["params"] = nlohmann::json::object();
+        for (const auto& p : event.params) {
+            line["params"][p.name] = p.value;
+        }
+        const std::string text =
+            line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        const std::string path =
+            (std::filesystem::path(config_.dataDir) / kEventsFileName).string();
+        std::FILE* f = std::fopen(path.c_str(), "ab");
+        bool ok = f != nullptr;
+        const int openErrno = errno;
+        if (f) {
+            ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+            ok = std::fclose(f) == 0 && ok;
+        }
+        if (!ok && !writeFailed_) {
+            writeFailed_ = true;
+            log_.error("analytics: cannot write " + path + ": " +
+                       std::strerror(f ? errno : openErrno));
+        }
+    }
+    events_.push_back(std::move(event));
+}
+
+void LocalAnalytics::setDefaults(std::map<std::string, std::int64_t> defaults, Done done) {
+    defaults_.clear();
+    for (auto& [key, value] : defaults) {
+        defaults_.emplace(key, value);
+    }
+    if (done) {
+        done();
+    }
+}
+
+void LocalAnalytics::setConfigSettings(RemoteConfigSettings settings, Done done) {
+    settings_ = settings;
+    if (done) {
+        done();
+    }
+}
+
+void LocalAnalytics::fetch(std::chrono::seconds /*cacheExpiry*/, Done done) {
+    // Read fresh on every fetch: the file is the maker's console, nothing is cached.
+    fetched_.reset();
+    if (!config_.dataDir.empty()) {
+        const std::filesystem::path path =
+            std::filesystem::path(config_.dataDir) / kRemoteConfigFileName;
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            std::string error;
+            if (!in.good() && !in.eof()) {
+                log_.error("analytics: cannot read " + path.string());
+            } else if (auto values = parseRemoteConfig(text, error)) {
+                fetched_ = std::move(values);
+            } else {
+                log_.error("analytics: " + path.string() + " is not valid JSON: " + error);
+            }
+        }
+    }
+    if (done) {
+        done();
+    }
+}
+
+void LocalAnalytics::activate(std::function<void(bool activated)> done) {
+    const bool activated = fetched_.has_value();
+    if (fetched_) {
+        active_ = std::move(*fetched_);
+        fetched_.reset();
+    }
+    if (done) {
+        done(activated);
+    }
+}
+
+std::optional<std::int64_t> LocalAnalytics::getLong(std::string_view key) const {
+    if (const auto it = active_.find(key); it != active_.end()) {
+        return it->second;
+    }
+    if (const auto it = defaults_.find(key); it != defaults_.end()) {
+        return it->second;
+    }
+    return 0;
+}
+
+std::optional<LocalAnalytics::Values> LocalAnalytics::parseRemoteConfig(std::string_view text,
+                                                                        std::string& error) {
+    const nlohmann::json j = nlohmann::json::parse(tameNumbers(text), nullptr, false);
+    if (j.is_discarded()) {
+        error = "cannot be parsed";
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        error = "not an object of keys and values";
+        return std::nullopt;
+    }
+    Values values;
+    for (const auto& [key, value] : j.items()) {
+        std::optional<std::int64_t> whole;
+        if (value.is_number_integer()) {
+            whole = value.is_number_unsigned()
+                        ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                              value.get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()))
+                        : value.get<std::int64_t>();
+        }
+        values.emplace(key, whole);
+    }
+    return values;
+}
+
+} // namespace glyph

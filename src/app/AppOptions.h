@@ -17,6 +17,7 @@ struct AppOptions {
     int width = 0; // 0: the backend's default
     int height = 0;
     std::optional<int> startLevel; // --level: the level index played first
+    bool analyticsFail = false;    // --analytics-fail: the analytics start-up check fails
     std::string assetsDir;         // where the game's assets are; set by main
 };
 

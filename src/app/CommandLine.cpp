@@ -72,6 +72,7 @@ const char* usageText() {
            "                         opens at 540x960)\n"
            "  --level N              start in level N (0 to 27) as if picked in the\n"
            "                         level list\n"
+           "  --analytics-fail       the analytics platform reports itself unavailable\n"
            "  --check-content [DIR]  load the rule tables (from DIR, else the shipped\n"
            "                         assets), print them as JSON\n"
            "  --version              print the version\n"
@@ -109,7 +110,12 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
         };
         auto noValue = [&]() -> bool { return !inlineValue.has_value(); };
 
-        if (flag == "--headless" || flag == "--help" || flag == "--version") {
+        if (flag == "--analytics-fail") {
+            if (!noValue()) {
+                return error(flag + " takes no value");
+            }
+            o.analyticsFail = true;
+        } else if (flag == "--headless" || flag == "--help" || flag == "--version") {
             if (!noValue()) {
                 return error(flag + " takes no value");
             }

@@ -6,6 +6,7 @@
 #include "platform/services/HeadlessDevice.h"
 #include "platform/services/HeadlessEffectsOutput.h"
 #include "platform/services/HeadlessMusicOutput.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
 #include "platform/services/SqliteStore.h"
@@ -83,6 +84,14 @@ void HeadlessBackend::setUpServices() {
     }
     device_->setQuitHandler([this] { quitAsked_ = true; });
     clips_ = std::make_unique<ClipLibrary>();
+    // The window's files with a --data-dir; the start-up check completes at the next frame
+    // so a scripted run is the same every time.
+    LocalAnalytics::Config analytics;
+    analytics.dataDir = dataFolderInUse() ? std::string() : config_.dataDir;
+    analytics.failStartup = config_.analyticsFail;
+    analytics.completion = LocalAnalytics::Completion::NextFrame;
+    analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(), world.log(),
+                                                  world.sharedDispatcher());
 
     Services& s = world.services();
     s.store = store_.get();
@@ -91,6 +100,7 @@ void HeadlessBackend::setUpServices() {
     s.music = music_.get();
     s.device = device_.get();
     s.clips = clips_.get();
+    s.analytics = analytics_.get();
 }
 
 void HeadlessBackend::registerContributors() {

@@ -20,6 +20,7 @@ class FileTextResources;
 class HeadlessDevice;
 class HeadlessEffectsOutput;
 class HeadlessMusicOutput;
+class LocalAnalytics;
 class SoundJournal;
 class SqliteStore;
 
@@ -29,6 +30,7 @@ struct HeadlessConfig {
     std::optional<std::uint64_t> seed; // none: the random source's default seed
     int width = 1080;                  // screen pixels
     int height = 1920;
+    bool analyticsFail = false; // the analytics start-up check reports a failure
 };
 
 // Runs a world without a window: a virtual clock at exactly 60 frames per second, input
@@ -61,6 +63,7 @@ public:
     HeadlessMusicOutput& music() { return *music_; }
     HeadlessDevice& device() { return *device_; }
     ClipLibrary& clips() { return *clips_; }
+    LocalAnalytics& analytics() { return *analytics_; }
     // Another copy of the game holds the --data-dir: its store file was not opened.
     bool dataFolderInUse() const;
 
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<HeadlessMusicOutput> music_;
     std::unique_ptr<HeadlessDevice> device_;
     std::unique_ptr<ClipLibrary> clips_;
+    std::unique_ptr<LocalAnalytics> analytics_;
     // After the services: the world goes before them, while its components can still use
     // them.
     std::unique_ptr<World> world_;

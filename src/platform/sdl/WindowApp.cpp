@@ -10,10 +10,10 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
+#include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
 #include "platform/ui/Canvas.h"
-
 
 #include <algorithm>
 #include <ctime>
@@ -105,6 +105,10 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         app->device_->seedRandom(*config.seed);
     }
     app->clips_ = std::make_unique<ClipLibrary>();
+    LocalAnalytics::Config analytics{app->dataDir_, config.analyticsFail,
+                                     LocalAnalytics::Completion::WorkerThread};
+    app->analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(),
+                                                       world.log(), world.sharedDispatcher());
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
     app->input_ = std::make_unique<SdlInput>(world);
 
@@ -115,6 +119,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     s.music = &app->audio_->music();
     s.device = app->device_.get();
     s.clips = app->clips_.get();
+    s.analytics = app->analytics_.get();
 
     app->resized();
     app->openedAt_ = SDL_GetPerformanceCounter();

@@ -1,0 +1,124 @@
+// Analytics end to end through the real binary, headless: level 10 won by script (as in
+// LevelAppTest) shows its events in the dump and in analytics.jsonl, the remote scale from
+// remote-config.json lands in the record, and --analytics-fail keeps everything off.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// Level 10 ("Two Curves") won, then the next level opened with the banner's control.
+constexpr const char* kWinLevelTen = "1 drag tool:0 map:-300,-300 0.5\n"
+                                     "2 drag tool:1 map:-300,0 0.5\n"
+                                     "3 drag tool:0 map:300,-300 0.5\n"
+                                     "4 drag tool:1 map:300,0 0.5\n"
+                                     "5 drag tool:2 map:300,250 0.5\n"
+                                     "6 drag map:-300,-300 map:-300,0 0.5\n"
+                                     "7 drag map:-300,0 map:-50,475 0.5\n"
+                                     "8 drag map:300,-300 map:300,0 0.5\n"
+                                     "9 drag map:300,0 map:300,250 0.5\n"
+                                     "10 drag map:300,250 map:50,475 0.5\n"
+                                     "12 tap name:BtnNext\n"
+                                     "13 dump end.json\n";
+
+struct Played {
+    glyph::test::ProgramResult result;
+    json dump;
+    std::vector<json> lines; // analytics.jsonl
+};
+
+Played play(const fs::path& dir, const std::string& remoteConfig, std::vector<std::string> extra) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    if (!remoteConfig.empty()) {
+        glyph::test::spit(dir / "data" / "remote-config.json", remoteConfig);
+    }
+    glyph::test::spit(dir / "play.txt", kWinLevelTen);
+    std::vector<std::string> args = {
+        "--headless", "--level", "10", "--data-dir", (dir / "data").string(),
+        "--script",   "play.txt"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Played run;
+    run.result = glyph::test::runProgram(dir, GLYPH_EXE, args);
+    if (fs::exists(dir / "end.json")) {
+        run.dump = json::parse(glyph::test::slurp(dir / "end.json"));
+    }
+    std::istringstream in(glyph::test::slurp(dir / "data" / "analytics.jsonl"));
+    for (std::string line; std::getline(in, line);) {
+        run.lines.push_back(json::parse(line));
+    }
+    return run;
+}
+
+fs::path scratch(const char* name) {
+    return fs::temp_directory_path() /
+           (std::string("glyph_analytics_app_") + name + "_" + std::to_string(::getpid()));
+}
+
+TEST(AnalyticsApp, AWonLevelIsLoggedInTheDumpAndTheEventsFile) {
+    const fs::path dir = scratch("win");
+    const Played run = play(dir, R"({"map_base_scale": 250})", {});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const json& analytics = run.dump["analytics"];
+    EXPECT_EQ(analytics["ready"], true);
+    EXPECT_FLOAT_EQ(analytics["baseMapScale"].get<float>(), 2.5f);
+    // The first level starts on the first frame, before the platform is ready: its start
+    // is lost. The win and the next level's start are not.
+    const json& events = analytics["events"];
+    ASSERT_EQ(events.size(), 2u) << events.dump();
+    EXPECT_EQ(events[0]["name"], "level_win");
+    EXPECT_EQ(events[0]["params"], json::parse(R"({"level": "10"})"));
+    EXPECT_EQ(events[1]["name"], "level_start");
+    EXPECT_EQ(events[1]["params"], json::parse(R"({"level": "11"})"));
+    EXPECT_GT(events[1]["t"].get<double>(), events[0]["t"].get<double>());
+    EXPECT_GT(events[0]["t"].get<double>(), 10.0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[0], events[0]);
+    EXPECT_EQ(run.lines[1], events[1]);
+    // The new scale is the record's and is saved with it.
+    const json record = json::parse(run.dump["store"]["UserData"].get<std::string>());
+    EXPECT_FLOAT_EQ(record["BaseMapScale"].get<float>(), 2.5f);
+    fs::remove_all(dir);
+}
+
+TEST(AnalyticsApp, AFailedStartUpLogsOnceAndSendsNothing) {
+    const fs::path dir = scratch("fail");
+    const Played run = play(dir, R"({"map_base_scale": 250})", {"--analytics-fail"});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    const json& analytics = run.dump["analytics"];
+    EXPECT_EQ(analytics["ready"], false);
+    EXPECT_TRUE(analytics["events"].empty());
+    EXPECT_FLOAT_EQ(analytics["baseMapScale"].get<float>(), 1.5f); // the record's default
+    EXPECT_TRUE(run.lines.empty());
+    int errors = 0;
+    for (const json& line : run.dump["log"]) {
+        if (line.dump().find("Could not resolve all Firebase dependencies") != std::string::npos) {
+            ++errors;
+        }
+    }
+    EXPECT_EQ(errors, 1);
+    fs::remove_all(dir);
+}
+
+TEST(AnalyticsApp, ARemoteFileThatIsNotJsonIsOneErrorAndTheGamePlaysOn) {
+    const fs::path dir = scratch("bad");
+    const Played run = play(dir, "{not json", {});
+    ASSERT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_NE(run.result.err.find("remote-config.json"), std::string::npos) << run.result.err;
+    EXPECT_EQ(run.dump["level"]["current"], 11);
+    EXPECT_FLOAT_EQ(run.dump["analytics"]["baseMapScale"].get<float>(), 1.0f); // default 100
+    fs::remove_all(dir);
+}
+
+} // namespace

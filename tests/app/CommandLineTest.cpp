@@ -167,6 +167,7 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
          "glyphmill: bad --size \"\\xff\\r\" (expected WxH in pixels, each side 1 to 16384, "
          "such as 1080x1920)"},
         {{"--fo\x01o"}, "glyphmill: unknown flag --fo\\x01o"},
+        {{"--analytics-fail=1"}, "glyphmill: --analytics-fail takes no value"},
         {{"--level"}, "glyphmill: --level needs a level number"},
         {{"--level=28"}, "glyphmill: bad --level \"28\" (expected a level index, 0 to 27)"},
         {{"--level=-1"}, "glyphmill: bad --level \"-1\" (expected a level index, 0 to 27)"},
@@ -203,6 +204,8 @@ TEST(CommandLine, NumbersAtTheEdgesOfTheirRange) {
     EXPECT_EQ(parseOk({"--level", "0"}).options.startLevel, 0);
     EXPECT_EQ(parseOk({"--headless", "--level=27"}).options.startLevel, 27);
     EXPECT_FALSE(parseOk({}).options.startLevel.has_value());
+    EXPECT_TRUE(parseOk({"--analytics-fail"}).options.analyticsFail); // the window too
+    EXPECT_FALSE(parseOk({}).options.analyticsFail);
     EXPECT_EQ(parseOk({"--seed", "0"}).options.seed, 0u);
     EXPECT_EQ(parseOk({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615u);
     const CommandLine smallest = parseOk({"--size", "1x1"});

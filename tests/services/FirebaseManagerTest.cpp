@@ -17,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -284,8 +283,7 @@ TEST(FirebaseManager, AnEventsFileThatCannotBeWrittenIsOneErrorLine) {
 
 TEST(FirebaseManager, ASecondManagerDestroysItself) {
     Rig rig;
-    auto* second = rig.world->createNode("Second")->addComponent<FirebaseManager>();
-    (void)second;
+    rig.world->createNode("Second")->addComponent<FirebaseManager>();
     rig.frames(kWholeChain);
     EXPECT_EQ(FirebaseManager::Instance, rig.manager);
     EXPECT_EQ(rig.world->find("Second"), nullptr);

@@ -17,7 +17,9 @@ struct AppOptions {
     int width = 0; // 0: the backend's default
     int height = 0;
     std::optional<int> startLevel; // --level: the level index played first
-    std::string assetsDir;         // where the game's assets are; set by main
+    // --opened-by-notification: the reminder id whose tap opened the app
+    std::optional<std::int32_t> openedByNotification;
+    std::string assetsDir; // where the game's assets are; set by main
 };
 
 } // namespace glyph

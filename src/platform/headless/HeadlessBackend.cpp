@@ -9,6 +9,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
 #include "platform/services/SqliteStore.h"
+#include "platform/services/StoredNotificationService.h"
 #include "platform/services/WholeFile.h"
 
 #include <cmath>
@@ -83,6 +84,7 @@ void HeadlessBackend::setUpServices() {
     }
     device_->setQuitHandler([this] { quitAsked_ = true; });
     clips_ = std::make_unique<ClipLibrary>();
+    notifications_ = std::make_unique<StoredNotificationService>(*store_, world.log());
 
     Services& s = world.services();
     s.store = store_.get();
@@ -91,6 +93,7 @@ void HeadlessBackend::setUpServices() {
     s.music = music_.get();
     s.device = device_.get();
     s.clips = clips_.get();
+    s.notifications = notifications_.get();
 }
 
 void HeadlessBackend::registerContributors() {

@@ -13,13 +13,14 @@ endif()
 
 # For each folder: the quoted include prefixes it may use (none listed: any) and those it
 # may not.
-set(_folders rules/tables rules map flow player screens)
+set(_folders rules/tables rules map flow player screens services)
 set(_allowed_rules/tables rules/tables/ base/)
 set(_refused_rules map/ flow/ scene/ app/ screens/ player/ services/)
 set(_refused_map flow/ scene/ app/ screens/ player/ services/)
 set(_refused_flow scene/ app/)
 set(_refused_player map/ flow/ screens/ scene/ app/ services/)
 set(_refused_screens flow/ scene/ app/ services/)
+set(_refused_services flow/ scene/ app/)
 
 set(_problems "")
 foreach(_folder IN LISTS _folders)

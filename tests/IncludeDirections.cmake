@@ -6,7 +6,9 @@
 # include flow/, and none of them includes the composition root, the program or SDL. The
 # player's record and sound (player/) sits beside the map and includes nothing of map/,
 # flow/ or screens/; the dialogs (screens/) sit above the map (the home screen runs the
-# map's conveyors) and below flow: they include nothing of flow/. flow may use both.
+# map's conveyors) and below flow: they include nothing of flow/. flow may use both. The
+# services (services/: ads, analytics, reminders) see the engine and the screens, never
+# flow/ or the composition root.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -P IncludeDirections.cmake")
 endif()

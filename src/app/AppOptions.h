@@ -18,7 +18,9 @@ struct AppOptions {
     int height = 0;
     std::optional<int> startLevel; // --level: the level index played first
     bool analyticsFail = false;    // --analytics-fail: the analytics start-up check fails
-    std::string assetsDir;         // where the game's assets are; set by main
+    // --opened-by-notification: the reminder id whose tap opened the app
+    std::optional<std::int32_t> openedByNotification;
+    std::string assetsDir; // where the game's assets are; set by main
 };
 
 } // namespace glyph

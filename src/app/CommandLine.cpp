@@ -73,6 +73,8 @@ const char* usageText() {
            "  --level N              start in level N (0 to 27) as if picked in the\n"
            "                         level list\n"
            "  --analytics-fail       the analytics platform reports itself unavailable\n"
+           "  --opened-by-notification ID\n"
+           "                         start as if reminder ID had been tapped\n"
            "  --check-content [DIR]  load the rule tables (from DIR, else the shipped\n"
            "                         assets), print them as JSON\n"
            "  --version              print the version\n"
@@ -181,6 +183,17 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
                              std::to_string(Config::totalLevel - 1) + ")");
             }
             o.startLevel = static_cast<int>(*level);
+        } else if (flag == "--opened-by-notification") {
+            auto v = value();
+            if (!v) {
+                return error("--opened-by-notification needs a reminder id");
+            }
+            auto id = parseUnsigned<std::uint64_t>(*v);
+            if (!id || *id > 2147483647u) {
+                return error("bad --opened-by-notification " + quoted(*v) +
+                             " (expected a reminder id, a whole number from 0 to 2147483647)");
+            }
+            o.openedByNotification = static_cast<std::int32_t>(*id);
         } else if (flag == "--size") {
             auto v = value();
             if (!v) {

@@ -5,6 +5,7 @@
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/services/DataFolderLock.h"
+#include "platform/services/StoredNotificationService.h"
 #include "scene/Scene.h"
 
 #include <cstdio>
@@ -37,6 +38,9 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     if (backend.dataFolderInUse()) {
         std::fprintf(stderr, "%s\n", DataFolderLock::inUseMessage(config.dataDir).c_str());
         return 1;
+    }
+    if (options.openedByNotification) {
+        backend.notifications().openedBy(*options.openedByNotification);
     }
     if (setup) {
         setup(backend);

@@ -4,6 +4,7 @@
 #include "base/PrintableText.h"
 #include "platform/core/Log.h"
 #include "platform/sdl/WindowApp.h"
+#include "platform/services/StoredNotificationService.h"
 #include "scene/Scene.h"
 
 #include <cstdio>
@@ -38,6 +39,9 @@ int runWindowed(const AppOptions& options) {
     // In the window the terminal is the only place the log shows, so info lines go there
     // too: F12 says where its picture went.
     app->world().log().setSink(Log::stderrSink(LogLevel::Info));
+    if (options.openedByNotification) {
+        app->notifications().openedBy(*options.openedByNotification);
+    }
     SceneContext scene{app->world(), app->screenSize(), nullptr};
     scene.startLevel = options.startLevel;
     if (auto error = buildScene(scene)) {

@@ -8,6 +8,7 @@
 #include "platform/services/AnalyticsPlatform.h"
 #include "platform/services/MusicOutput.h"
 #include "platform/services/Services.h"
+#include "platform/services/StoredNotificationService.h"
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
 #include "player/AudioManager.h"
@@ -19,6 +20,7 @@
 #include "scene/LevelScreen.h"
 #include "scene/MapDump.h"
 #include "scene/MapScene.h"
+#include "scene/NotificationDump.h"
 #include "scene/PlayerDump.h"
 #include "scene/PopupScreen.h"
 #include "scene/SettingsScreen.h"
@@ -29,6 +31,7 @@
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalPushManager.h"
 
 #include <iterator>
 #include <span>
@@ -79,6 +82,14 @@ std::optional<std::string> buildScene(SceneContext& context) {
     ui->isFirstPlay = [userModel] { return userModel->userData.isFirstPlay; };
     if (context.headless) {
         context.headless->dump.add("ui", [ui](nlohmann::json& out) { out = uiDump(*ui); });
+    }
+
+    // Reminders: scheduled when the app leaves the foreground, cancelled when it is back.
+    world.createNode("LocalPushManager")->addComponent<LocalPushManager>();
+    if (context.headless) {
+        auto* stored = dynamic_cast<StoredNotificationService*>(services.notifications);
+        context.headless->dump.add(
+            "notifications", [stored](nlohmann::json& out) { out = notificationsDump(stored); });
     }
 
     // The manager's creation step reads the toolbar the scene hands it: it comes alive

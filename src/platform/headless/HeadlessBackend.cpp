@@ -10,6 +10,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
 #include "platform/services/SqliteStore.h"
+#include "platform/services/StoredNotificationService.h"
 #include "platform/services/WholeFile.h"
 
 #include <cmath>
@@ -92,6 +93,7 @@ void HeadlessBackend::setUpServices() {
     analytics.completion = LocalAnalytics::Completion::NextFrame;
     analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(), world.log(),
                                                   world.sharedDispatcher());
+    notifications_ = std::make_unique<StoredNotificationService>(*store_, world.log());
 
     Services& s = world.services();
     s.store = store_.get();
@@ -101,6 +103,7 @@ void HeadlessBackend::setUpServices() {
     s.device = device_.get();
     s.clips = clips_.get();
     s.analytics = analytics_.get();
+    s.notifications = notifications_.get();
 }
 
 void HeadlessBackend::registerContributors() {

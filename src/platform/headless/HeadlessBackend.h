@@ -23,6 +23,7 @@ class HeadlessMusicOutput;
 class LocalAnalytics;
 class SoundJournal;
 class SqliteStore;
+class StoredNotificationService;
 
 struct HeadlessConfig {
     std::string dataDir;               // where the store file lives; empty: a store in memory
@@ -62,6 +63,7 @@ public:
     HeadlessEffectsOutput& effects() { return *effects_; }
     HeadlessMusicOutput& music() { return *music_; }
     HeadlessDevice& device() { return *device_; }
+    StoredNotificationService& notifications() { return *notifications_; }
     ClipLibrary& clips() { return *clips_; }
     LocalAnalytics& analytics() { return *analytics_; }
     // Another copy of the game holds the --data-dir: its store file was not opened.
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<HeadlessDevice> device_;
     std::unique_ptr<ClipLibrary> clips_;
     std::unique_ptr<LocalAnalytics> analytics_;
+    std::unique_ptr<StoredNotificationService> notifications_;
     // After the services: the world goes before them, while its components can still use
     // them.
     std::unique_ptr<World> world_;

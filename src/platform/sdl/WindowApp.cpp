@@ -13,6 +13,7 @@
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
+#include "platform/services/StoredNotificationService.h"
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
                                      LocalAnalytics::Completion::WorkerThread};
     app->analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(),
                                                        world.log(), world.sharedDispatcher());
+    app->notifications_ = std::make_unique<StoredNotificationService>(*app->store_, world.log());
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
     app->input_ = std::make_unique<SdlInput>(world);
 
@@ -120,6 +122,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     s.device = app->device_.get();
     s.clips = app->clips_.get();
     s.analytics = app->analytics_.get();
+    s.notifications = app->notifications_.get();
 
     app->resized();
     app->openedAt_ = SDL_GetPerformanceCounter();
@@ -132,6 +135,7 @@ WindowApp::~WindowApp() {
     input_.reset();
     renderer_.reset();
     clips_.reset();
+    notifications_.reset();
     device_.reset();
     audio_.reset();
     text_.reset();

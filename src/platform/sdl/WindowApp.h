@@ -21,6 +21,7 @@ class SdlDevice;
 class LocalAnalytics;
 class SdlInput;
 class SqliteStore;
+class StoredNotificationService;
 
 struct WindowConfig {
     int width = 540; // window size; portrait by default
@@ -54,6 +55,7 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     SDL_Window* window() const { return window_; }
     Renderer& renderer() { return *renderer_; }
+    StoredNotificationService& notifications() { return *notifications_; }
 
     // Runs frames until the game quits (window closed, device quit, --until).
     void run();
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<ClipLibrary> clips_;
     std::unique_ptr<LocalAnalytics> analytics_;
+    std::unique_ptr<StoredNotificationService> notifications_;
     std::unique_ptr<Renderer> renderer_;
     // After the services its components use, so it goes first.
     std::unique_ptr<World> world_;

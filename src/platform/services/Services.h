@@ -9,6 +9,7 @@ class MusicOutput;
 class Device;
 class ClipLibrary;
 class AnalyticsPlatform;
+class NotificationService;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -22,6 +23,8 @@ struct Services {
     ClipLibrary* clips = nullptr;
     // Events and remote values (platform/services/AnalyticsPlatform.h).
     AnalyticsPlatform* analytics = nullptr;
+    // The device's local notifications (reminders).
+    NotificationService* notifications = nullptr;
 };
 
 } // namespace glyph

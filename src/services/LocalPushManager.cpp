@@ -1,0 +1,145 @@
+#include "services/LocalPushManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/routine/Waits.h"
+#include "platform/services/Device.h"
+#include "platform/services/Services.h"
+#include "screens/UIManager.h"
+
+namespace glyph {
+
+LocalPushManager* LocalPushManager::Instance = nullptr;
+bool LocalPushManager::NotifiInThisSession = false;
+
+LocalPushManager::~LocalPushManager() {
+    if (Instance == this) {
+        Instance = nullptr;
+        LocalNotification::Bind(nullptr, nullptr);
+    }
+}
+
+void LocalPushManager::onCreate() {
+    if (Instance && Instance != this) {
+        duplicate_ = true;
+        world().destroy(&node());
+        return;
+    }
+    Instance = this;
+    NotifiInThisSession = false;
+    LocalNotification::Bind(world().services().notifications, &world().log());
+}
+
+void LocalPushManager::onStart() {
+    if (duplicate_) {
+        return;
+    }
+    if (UIManager::Instance) {
+        UIManager::Instance->OnAppQuit.add<&LocalPushManager::OnAppQuit>(this);
+        quitSubscribed_ = true;
+    }
+    world().routines().start(this, delayedInit());
+    NotifiInThisSession = false;
+}
+
+void LocalPushManager::onEnable() {
+    if (!duplicate_) {
+        LocalNotification::RegisterEvents();
+    }
+}
+
+void LocalPushManager::onDisable() {
+    if (duplicate_) {
+        return;
+    }
+    LocalNotification::OnNotificationOpened.remove<&LocalPushManager::onNotificationOpened>(this);
+    LocalNotification::UnregisterEvents();
+}
+
+void LocalPushManager::onDestroy() {
+    if (quitSubscribed_ && UIManager::Instance) {
+        UIManager::Instance->OnAppQuit.remove<&LocalPushManager::OnAppQuit>(this);
+    }
+    quitSubscribed_ = false;
+    if (Instance == this) {
+        Instance = nullptr;
+        LocalNotification::Bind(nullptr, nullptr);
+    }
+}
+
+void LocalPushManager::onAppPause(bool paused) {
+    if (duplicate_) {
+        return;
+    }
+    if (paused) {
+        OnAppQuit();
+        return;
+    }
+    LocalNotification::OnApplicationEnter();
+    NotifiInThisSession = false;
+    CancelAllDailyNotifications();
+}
+
+Routine LocalPushManager::delayedInit() {
+    co_await WaitForSecondsRealtime(1.0);
+    Init();
+}
+
+void LocalPushManager::Init() {
+    if (Inited) {
+        return;
+    }
+    Inited = true;
+    LocalNotification::OnNotificationOpened.add<&LocalPushManager::onNotificationOpened>(this);
+    LocalNotification::Init(notificationChannel, "Default Channel", "Generic notifications");
+    CancelAllDailyNotifications();
+}
+
+void LocalPushManager::onNotificationOpened(const LocalNotification::Notification& notification) {
+    LocalNotification::CancelDisplayedNotification(notification.id);
+}
+
+void LocalPushManager::CancelAllDailyNotifications() {
+    LocalNotification::CancelAllNotifications();
+}
+
+void LocalPushManager::OnAppQuit() {
+    if (!NotifiInThisSession) {
+        CreateDailyNotifications();
+    }
+}
+
+void LocalPushManager::CreateDailyNotifications() {
+    world().log().info("LocalPushManager CreateDailyNotifications Start 3");
+    Device* device = world().services().device;
+    const LocalDateTime now = device ? device->localNow() : LocalDateTime{};
+    LocalDateTime t = now.atTime(20, 0, 0);
+    const auto pick = [&]() -> const std::string& {
+        const int r = device ? device->randomInt(0, 3) : 0;
+        return notiStrings[static_cast<std::size_t>(r)];
+    };
+    for (int i = 0; i < 3; ++i) {
+        t = t.plusDays(1);
+        LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
+    }
+    for (int i = 0; i < 3; ++i) {
+        t = t.plusDays(2);
+        LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
+    }
+    NotifiInThisSession = true;
+    world().log().info("LocalPushManager CreateDailyNotifications Done");
+}
+
+void LocalPushManager::TurnOnNotiForIOS() {
+    world().log().info("LocalPushManager TurnOnNoti");
+    world().routines().start(this, checkRequestPush());
+}
+
+Routine LocalPushManager::checkRequestPush() {
+    co_await LocalNotification::RequestAuthorization();
+    if (LocalNotification::GrantedPermission) {
+        Init(); // at the next opportunity, here on the main thread
+    }
+}
+
+} // namespace glyph

@@ -1,0 +1,65 @@
+// Reminders end to end: the real binary, headless, on a data folder: a pause leaves six
+// reminders in the dump and in the store, and the next run starts from that schedule.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+TEST(NotificationApp, APauseSchedulesSixThatTheNextRunFindsInTheStore) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glyph_notification_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = (dir / "data").string();
+    glyph::test::spit(dir / "away.txt", "2 pause\n2.5 dump away.json\n");
+    glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--headless", "--data-dir", data, "--script", "away.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json away = json::parse(glyph::test::slurp(dir / "away.json"));
+    const json& n = away["notifications"];
+    EXPECT_EQ(n["channel"], "quorvane_glyph_mill");
+    EXPECT_EQ(n["sessionFlag"], true);
+    EXPECT_EQ(n["cancelledAll"], 1); // the start-up's
+    ASSERT_EQ(n["scheduled"].size(), 6u) << n.dump();
+    const int ids[] = {0, 1, 2, 0, 1, 2};
+    const char* fires[] = {"2026-01-02 20:00:00", "2026-01-03 20:00:00", "2026-01-04 20:00:00",
+                           "2026-01-06 20:00:00", "2026-01-08 20:00:00", "2026-01-10 20:00:00"};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(n["scheduled"][i]["id"], ids[i]);
+        EXPECT_EQ(n["scheduled"][i]["title"], "GlyphMill");
+        EXPECT_EQ(n["scheduled"][i]["fireTime"], fires[i]);
+    }
+    const json stored = json::parse(away["store"]["LocalNotifications"].get<std::string>());
+    EXPECT_EQ(stored["scheduled"].size(), 6u);
+
+    // Opened by a tap on reminder 2: the schedule is still there until the start-up
+    // cancels it.
+    glyph::test::spit(dir / "back.txt", "0.5 dump early.json\n1.5 dump late.json\n");
+    r = glyph::test::runProgram(dir, GLYPH_EXE,
+                                {"--headless", "--data-dir", data, "--script", "back.txt",
+                                 "--opened-by-notification", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json early = json::parse(glyph::test::slurp(dir / "early.json"));
+    EXPECT_EQ(early["notifications"]["scheduled"].size(), 6u);
+    EXPECT_EQ(early["notifications"]["channel"], "");
+    const json late = json::parse(glyph::test::slurp(dir / "late.json"));
+    EXPECT_TRUE(late["notifications"]["scheduled"].empty());
+    EXPECT_EQ(late["notifications"]["sessionFlag"], false);
+
+    r = glyph::test::runProgram(dir, GLYPH_EXE, {"--headless", "--opened-by-notification", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("bad --opened-by-notification \"x\""), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,0 +1,384 @@
+// Reminders on the virtual clock with a fixed local clock: scheduled once per absence,
+// cancelled on return, the tapped one taken from the tray, and the store they live in.
+#include "services/LocalPushManager.h"
+
+#include "platform/core/World.h"
+#include "platform/services/HeadlessDevice.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/Random.h"
+#include "platform/services/Services.h"
+#include "platform/services/SqliteStore.h"
+#include "platform/services/StoredNotificationService.h"
+#include "screens/UIManager.h"
+#include "services/LocalNotification.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace glyph;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr const char* kChannel = "quorvane_glyph_mill";
+
+// A store whose saves always fail, silently, as a full disk would after its first line.
+class UnwritableStore : public KeyValueStore {
+public:
+    std::string getString(std::string_view key, std::string_view def) const override {
+        auto it = values_.find(std::string(key));
+        return it == values_.end() ? std::string(def) : it->second;
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        values_[std::string(key)] = value;
+    }
+    bool hasKey(std::string_view key) const override { return values_.count(std::string(key)) > 0; }
+    void deleteKey(std::string_view key) override { values_.erase(std::string(key)); }
+    void deleteAll() override { values_.clear(); }
+    bool save() override { return false; }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> out;
+        for (const auto& [k, v] : values_) {
+            out.push_back(k);
+        }
+        return out;
+    }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+class Reminders : public ::testing::Test {
+protected:
+    explicit Reminders(KeyValueStore* store = nullptr) {
+        world.log().setSink(nullptr);
+        if (!store) {
+            memory = SqliteStore::open(":memory:", world.log());
+            store = memory.get();
+        }
+        storeUsed = store;
+        service = std::make_unique<StoredNotificationService>(*store, world.log());
+        Services& s = world.services();
+        s.store = store;
+        s.device = &device;
+        s.notifications = service.get();
+        device.setStartDateTime({2026, 12, 24, 15, 30, 0});
+        device.seedRandom(7);
+    }
+    // The manager goes while the service it uses is still there.
+    ~Reminders() override {
+        if (managerNode) {
+            world.destroy(managerNode);
+            world.frame(kFrame);
+        }
+    }
+
+    void make() {
+        ui = world.createNode("UIManager")->addComponent<UIManager>();
+        managerNode = world.createNode("LocalPushManager");
+        manager = managerNode->addComponent<LocalPushManager>();
+    }
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            world.frame(kFrame);
+        }
+    }
+    int linesWith(const std::string& text) {
+        int n = 0;
+        for (const LogLine& line : world.log().lines()) {
+            n += line.text.find(text) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+    int errors() {
+        int n = 0;
+        for (const LogLine& line : world.log().lines()) {
+            n += line.level == LogLevel::Error ? 1 : 0;
+        }
+        return n;
+    }
+    std::vector<std::string> fireTimes() const {
+        std::vector<std::string> out;
+        for (const auto& s : service->scheduled()) {
+            out.push_back(s.notification.fireTime.toString());
+        }
+        return out;
+    }
+
+    World world;
+    HeadlessDevice device{world.time()};
+    std::unique_ptr<SqliteStore> memory;
+    KeyValueStore* storeUsed = nullptr;
+    std::unique_ptr<StoredNotificationService> service;
+    UIManager* ui = nullptr;
+    Node* managerNode = nullptr;
+    LocalPushManager* manager = nullptr;
+};
+
+TEST_F(Reminders, APauseSchedulesSixAtEightInTheEveningOnceUntilTheAppIsBack) {
+    make();
+    run(1.5); // past the delayed Init
+    ASSERT_TRUE(manager->Inited);
+    manager->onAppPause(true);
+    manager->onAppPause(true); // a second pause without a return adds nothing
+    ui->OnAppQuit.fire();      // nor does the quit flow after it
+    ASSERT_EQ(service->scheduled().size(), 6u);
+    EXPECT_EQ(linesWith("LocalPushManager CreateDailyNotifications Start 3"), 1);
+    EXPECT_EQ(linesWith("LocalPushManager CreateDailyNotifications Done"), 1);
+    const std::vector<int> ids{0, 1, 2, 0, 1, 2};
+    Random replay(7); // the device's seed: one draw per reminder, in order
+    const std::vector<std::string> texts(manager->notiStrings.begin(), manager->notiStrings.end());
+    for (std::size_t i = 0; i < 6; ++i) {
+        const auto& s = service->scheduled()[i];
+        EXPECT_EQ(s.id, ids[i]);
+        EXPECT_EQ(s.channel, kChannel);
+        EXPECT_EQ(s.notification.title, "GlyphMill");
+        EXPECT_EQ(s.notification.text, texts[static_cast<std::size_t>(replay.randomInt(0, 3))]);
+        EXPECT_EQ(s.notification.smallIcon, "icon_small");
+        EXPECT_EQ(s.notification.largeIcon, "icon_big");
+        EXPECT_EQ(s.notification.data, "");
+    }
+    EXPECT_EQ(fireTimes(),
+              (std::vector<std::string>{"2026-12-25 20:00:00", "2026-12-26 20:00:00",
+                                        "2026-12-27 20:00:00", "2026-12-29 20:00:00",
+                                        "2026-12-31 20:00:00", "2027-01-02 20:00:00"}));
+    EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+}
+
+TEST_F(Reminders, TheQuitFlowSchedulesAndAPauseAfterItAddsNothing) {
+    make();
+    run(1.5);
+    ui->OnAppQuit.fire();
+    world.setAppPaused(true);
+    EXPECT_EQ(service->scheduled().size(), 6u);
+    EXPECT_EQ(linesWith("CreateDailyNotifications Start 3"), 1);
+}
+
+TEST_F(Reminders, AReturnCancelsEveryScheduledReminderAndTheNextAbsenceSchedulesAgain) {
+    make();
+    run(1.5);
+    const int cancelledAtInit = service->cancelledAll();
+    service->send({"other", "not ours", "", "", {2027, 5, 1, 8, 0, 0}, ""}, 9, "elsewhere");
+    world.setAppPaused(true);
+    ASSERT_EQ(service->scheduled().size(), 7u);
+    world.setAppPaused(false);
+    EXPECT_TRUE(service->scheduled().empty()); // also the one the game did not send
+    EXPECT_EQ(service->cancelledAll(), cancelledAtInit + 1);
+    EXPECT_FALSE(LocalPushManager::NotifiInThisSession);
+    EXPECT_EQ(linesWith("CancelAllNotifications"), 2); // Init's and the return's
+    world.setAppPaused(true);
+    EXPECT_EQ(service->scheduled().size(), 6u);
+}
+
+TEST_F(Reminders, APauseInTheFirstSecondSendsOnTheEmptyChannelAndInitThenCancels) {
+    make();
+    run(0.5);
+    ASSERT_FALSE(manager->Inited);
+    world.setAppPaused(true);
+    ASSERT_EQ(service->scheduled().size(), 6u);
+    for (const auto& s : service->scheduled()) {
+        EXPECT_EQ(s.channel, "");
+    }
+    // A return before Init: nothing of the channel is asked, the reminders still go.
+    world.setAppPaused(false);
+    EXPECT_TRUE(service->channels().empty());
+    EXPECT_TRUE(service->scheduled().empty());
+    run(1.0);
+    ASSERT_TRUE(manager->Inited);
+    ASSERT_EQ(service->channels().size(), 1u);
+    const NotificationChannel& c = service->channels()[0];
+    EXPECT_EQ(c.id, kChannel);
+    EXPECT_EQ(c.name, "Default Channel");
+    EXPECT_EQ(c.description, "Generic notifications");
+    EXPECT_EQ(c.importance, NotificationImportance::High);
+    EXPECT_FALSE(c.canBypassDnd || c.canShowBadge || c.enableLights || c.enableVibration ||
+                 c.hasVibrationPattern);
+    EXPECT_EQ(c.lockScreenVisibility, LockScreenVisibility::Private);
+    EXPECT_EQ(LocalNotification::currentChannel, kChannel);
+}
+
+TEST_F(Reminders, ATappedReminderLeavesTheTrayOnceInitHasRunAndOnEachReturn) {
+    service->openedBy(1);
+    make();
+    run(0.9);
+    EXPECT_TRUE(service->cancelledDisplayed().empty());
+    run(0.2);
+    EXPECT_EQ(service->cancelledDisplayed(), std::vector<std::int32_t>{1});
+    world.setAppPaused(true);
+    world.setAppPaused(false);
+    EXPECT_EQ(service->cancelledDisplayed(), (std::vector<std::int32_t>{1, 1}));
+    EXPECT_EQ(service->channels().size(), 2u); // registered again on the return
+}
+
+// Wall-clock days: 20:00 stays 20:00 over month and year ends, leap days and clock changes.
+TEST_F(Reminders, FireDaysCountFromTodayWhateverTheHour) {
+    const struct {
+        LocalDateTime now;
+        std::vector<std::string> fires;
+    } cases[] = {
+        {{2026, 1, 30, 9, 0, 0},
+         {"2026-01-31 20:00:00", "2026-02-01 20:00:00", "2026-02-02 20:00:00",
+          "2026-02-04 20:00:00", "2026-02-06 20:00:00", "2026-02-08 20:00:00"}},
+        {{2028, 2, 27, 23, 59, 0}, // a leap year, just before midnight
+         {"2028-02-28 20:00:00", "2028-02-29 20:00:00", "2028-03-01 20:00:00",
+          "2028-03-03 20:00:00", "2028-03-05 20:00:00", "2028-03-07 20:00:00"}},
+        {{2026, 3, 7, 21, 0, 0}, // the clocks go forward on 8 March in New York
+         {"2026-03-08 20:00:00", "2026-03-09 20:00:00", "2026-03-10 20:00:00",
+          "2026-03-12 20:00:00", "2026-03-14 20:00:00", "2026-03-16 20:00:00"}},
+        {{2026, 10, 31, 0, 0, 0}, // and back on 1 November
+         {"2026-11-01 20:00:00", "2026-11-02 20:00:00", "2026-11-03 20:00:00",
+          "2026-11-05 20:00:00", "2026-11-07 20:00:00", "2026-11-09 20:00:00"}},
+    };
+    make();
+    run(1.5);
+    for (const auto& c : cases) {
+        device.setStartDateTime(
+            c.now.plusSeconds(-static_cast<std::int64_t>(world.time().realTime)));
+        world.setAppPaused(false);
+        service->cancelAllScheduled();
+        world.setAppPaused(true);
+        EXPECT_EQ(fireTimes(), c.fires) << c.now.toString();
+        world.setAppPaused(false);
+    }
+}
+
+// The same wall-clock times as instants in a zone with clock changes: each is 20:00 there,
+// and the day across the change is 23 or 25 hours long.
+TEST(ReminderZone, EightInTheEveningHoldsAcrossClockChangesInNewYork) {
+    const char* old = std::getenv("TZ");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    const auto instant = [](const LocalDateTime& t) {
+        std::tm tm{};
+        tm.tm_year = t.year - 1900;
+        tm.tm_mon = t.month - 1;
+        tm.tm_mday = t.day;
+        tm.tm_hour = t.hour;
+        tm.tm_isdst = -1;
+        const std::time_t at = std::mktime(&tm);
+        std::tm back{};
+        localtime_r(&at, &back);
+        EXPECT_EQ(back.tm_hour, 20) << t.toString();
+        return at;
+    };
+    const struct {
+        LocalDateTime before;
+        double hours;
+    } cases[] = {{{2026, 3, 7, 20, 0, 0}, 23.0}, {{2026, 10, 31, 20, 0, 0}, 25.0}};
+    for (const auto& c : cases) {
+        const std::time_t a = instant(c.before);
+        const std::time_t b = instant(c.before.plusDays(1));
+        EXPECT_DOUBLE_EQ(std::difftime(b, a) / 3600.0, c.hours) << c.before.toString();
+    }
+    if (saved) {
+        setenv("TZ", saved->c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+TEST(ReminderDate, TheLogShowsTheUsGeneralDateAndTime) {
+    const struct {
+        LocalDateTime t;
+        const char* shown;
+    } cases[] = {
+        {{2026, 12, 25, 20, 0, 0}, "12/25/2026 8:00:00 PM"},
+        {{2027, 1, 2, 0, 5, 9}, "1/2/2027 12:05:09 AM"},
+        {{2027, 7, 4, 12, 0, 0}, "7/4/2027 12:00:00 PM"},
+        {{2027, 7, 4, 11, 59, 59}, "7/4/2027 11:59:59 AM"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LocalNotification::GeneralDateTime(c.t), c.shown);
+    }
+}
+
+TEST_F(Reminders, EachSendIsLoggedWithItsTitleTextAndTime) {
+    make();
+    run(1.5);
+    world.setAppPaused(true);
+    const auto& first = service->scheduled()[0];
+    EXPECT_EQ(linesWith("Create notification: GlyphMill message: " + first.notification.text +
+                        " pushTime: 12/25/2026 8:00:00 PM"),
+              1);
+    EXPECT_EQ(linesWith("pushTime: 1/2/2027 8:00:00 PM"), 1);
+    EXPECT_EQ(errors(), 0);
+}
+
+TEST_F(Reminders, TheScheduleIsInTheStoreAndSurvivesARestart) {
+    make();
+    run(1.5);
+    world.setAppPaused(true);
+    ASSERT_TRUE(storeUsed->hasKey(StoredNotificationService::kStoreKey));
+    StoredNotificationService again(*storeUsed, world.log());
+    ASSERT_EQ(again.scheduled().size(), 6u);
+    EXPECT_EQ(again.scheduled()[5].notification.fireTime, (LocalDateTime{2027, 1, 2, 20, 0, 0}));
+    EXPECT_EQ(again.scheduled()[5].channel, kChannel);
+    // Opened by the reminder with id 2: its channel comes from the stored one.
+    again.openedBy(2);
+    ASSERT_TRUE(again.openingIntent());
+    EXPECT_EQ(again.openingIntent()->channel, kChannel);
+}
+
+TEST_F(Reminders, ADamagedStoredScheduleIsOneErrorAndAnEmptySchedule) {
+    for (const char* bad : {"not json", R"({"scheduled":[{"id":0}]})",
+                            R"({"scheduled":[{"id":0,"channel":"","title":"","text":"",)"
+                            R"("fireTime":"2026-13-01 20:00:00"}]})"}) {
+        world.log().clear();
+        storeUsed->setString(StoredNotificationService::kStoreKey, bad);
+        StoredNotificationService read(*storeUsed, world.log());
+        EXPECT_TRUE(read.scheduled().empty()) << bad;
+        EXPECT_EQ(errors(), 1) << bad;
+    }
+}
+
+TEST_F(Reminders, AReportAfterTheManagerIsGoneDoesNothing) {
+    make();
+    run(1.5);
+    int received = 0;
+    struct Listener {
+        int* count;
+        void on(const LocalNotification::Notification&) { ++*count; }
+    } listener{&received};
+    LocalNotification::OnNotificationRecieved.add<&Listener::on>(&listener);
+    service->deliverReceived({4, kChannel, ""});
+    EXPECT_EQ(received, 1);
+    world.destroy(managerNode);
+    world.frame(kFrame);
+    managerNode = nullptr;
+    service->deliverReceived({4, kChannel, ""});
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(LocalPushManager::Instance, nullptr);
+    ui->OnAppQuit.fire(); // unsubscribed: nothing scheduled, nothing touched
+    EXPECT_TRUE(service->scheduled().empty());
+}
+
+class UnwritableReminders : public Reminders {
+protected:
+    UnwritableReminders() : Reminders(&unwritable_) {}
+    static UnwritableStore unwritable_;
+};
+UnwritableStore UnwritableReminders::unwritable_;
+
+TEST_F(UnwritableReminders, AStoreThatCannotBeWrittenIsOneErrorLineAndTheGameGoesOn) {
+    make();
+    run(1.5);
+    world.setAppPaused(true);
+    world.setAppPaused(false);
+    world.setAppPaused(true);
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(service->scheduled().size(), 6u); // kept for this run
+    EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+}
+
+} // namespace

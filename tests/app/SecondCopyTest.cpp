@@ -95,6 +95,12 @@ protected:
 // not start, headless or in a window, and a killed first copy does not block the next.
 TEST_F(SecondCopy, DoesNotStartOnAFolderInUseAndAKilledCopyFreesIt) {
     startFirst();
+    // Held still, so the store only changes if a second copy writes it (the first copy
+    // saves as it plays); a stopped process keeps its lock.
+    ASSERT_EQ(kill(first, SIGSTOP), 0);
+    int stopped = 0;
+    ASSERT_EQ(waitpid(first, &stopped, WUNTRACED), first);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
     const std::string before = slurp(fs::path(data) / "glyphmill.db");
     const std::string line =
         "glyphmill: another copy of the game is already using the data folder \"" + data;

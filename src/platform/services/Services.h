@@ -8,6 +8,7 @@ class EffectsOutput;
 class MusicOutput;
 class Device;
 class ClipLibrary;
+class AdsSdk;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -19,6 +20,8 @@ struct Services {
     Device* device = nullptr;
     // The skeletal animation clips (platform/anim/ClipLibrary.h).
     ClipLibrary* clips = nullptr;
+    // The ads SDK (platform/services/AdsSdk.h).
+    AdsSdk* ads = nullptr;
 };
 
 } // namespace glyph

@@ -6,20 +6,22 @@
 # include flow/, and none of them includes the composition root, the program or SDL. The
 # player's record and sound (player/) sits beside the map and includes nothing of map/,
 # flow/ or screens/; the dialogs (screens/) sit above the map (the home screen runs the
-# map's conveyors) and below flow: they include nothing of flow/. flow may use both.
+# map's conveyors) and below flow: they include nothing of flow/. flow may use both. The
+# services (services/) sit beside flow and include nothing of it.
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -P IncludeDirections.cmake")
 endif()
 
 # For each folder: the quoted include prefixes it may use (none listed: any) and those it
 # may not.
-set(_folders rules/tables rules map flow player screens)
+set(_folders rules/tables rules map flow player screens services)
 set(_allowed_rules/tables rules/tables/ base/)
 set(_refused_rules map/ flow/ scene/ app/ screens/ player/ services/)
 set(_refused_map flow/ scene/ app/ screens/ player/ services/)
 set(_refused_flow scene/ app/)
 set(_refused_player map/ flow/ screens/ scene/ app/ services/)
 set(_refused_screens flow/ scene/ app/ services/)
+set(_refused_services flow/ scene/ app/)
 
 set(_problems "")
 foreach(_folder IN LISTS _folders)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/HouseAds.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct AppOptions {
     int height = 0;
     std::optional<int> startLevel; // --level: the level index played first
     std::string assetsDir;         // where the game's assets are; set by main
+    AdFill ads = AdFill::Fill;     // --ads fill|fail|off
 };
 
 } // namespace glyph

@@ -72,6 +72,8 @@ const char* usageText() {
            "                         opens at 540x960)\n"
            "  --level N              start in level N (0 to 27) as if picked in the\n"
            "                         level list\n"
+           "  --ads fill|fail|off    the house ads: every load succeeds (default), every\n"
+           "                         load fails, or no ads at all\n"
            "  --check-content [DIR]  load the rule tables (from DIR, else the shipped\n"
            "                         assets), print them as JSON\n"
            "  --version              print the version\n"
@@ -175,6 +177,20 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
                              std::to_string(Config::totalLevel - 1) + ")");
             }
             o.startLevel = static_cast<int>(*level);
+        } else if (flag == "--ads") {
+            auto v = value();
+            if (!v) {
+                return error("--ads needs fill, fail or off");
+            }
+            if (*v == "fill") {
+                o.ads = AdFill::Fill;
+            } else if (*v == "fail") {
+                o.ads = AdFill::Fail;
+            } else if (*v == "off") {
+                o.ads = AdFill::Off;
+            } else {
+                return error("bad --ads " + quoted(*v) + " (expected fill, fail or off)");
+            }
         } else if (flag == "--size") {
             auto v = value();
             if (!v) {

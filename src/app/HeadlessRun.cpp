@@ -28,6 +28,7 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     config.dataDir = options.dataDir;
     config.assetsDir = options.assetsDir;
     config.seed = options.seed;
+    config.ads = options.ads;
     if (options.width > 0 && options.height > 0) {
         config.width = options.width;
         config.height = options.height;

@@ -19,6 +19,7 @@ int runWindowed(const AppOptions& options) {
     config.assetsDir = options.assetsDir;
     config.dataDir = options.dataDir;
     config.seed = options.seed;
+    config.ads = options.ads;
     config.untilSeconds = options.untilSeconds;
 
     std::string error;

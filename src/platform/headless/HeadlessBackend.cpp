@@ -83,6 +83,7 @@ void HeadlessBackend::setUpServices() {
     }
     device_->setQuitHandler([this] { quitAsked_ = true; });
     clips_ = std::make_unique<ClipLibrary>();
+    ads_ = std::make_unique<HouseAds>(world, config_.ads);
 
     Services& s = world.services();
     s.store = store_.get();
@@ -91,6 +92,7 @@ void HeadlessBackend::setUpServices() {
     s.music = music_.get();
     s.device = device_.get();
     s.clips = clips_.get();
+    s.ads = ads_.get();
 }
 
 void HeadlessBackend::registerContributors() {

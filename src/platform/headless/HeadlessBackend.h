@@ -3,6 +3,7 @@
 #include "platform/core/Vec.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessHooks.h"
+#include "platform/services/HouseAds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@ struct HeadlessConfig {
     std::optional<std::uint64_t> seed; // none: the random source's default seed
     int width = 1080;                  // screen pixels
     int height = 1920;
+    AdFill ads = AdFill::Fill; // what every load of the house ads does
 };
 
 // Runs a world without a window: a virtual clock at exactly 60 frames per second, input
@@ -61,6 +63,7 @@ public:
     HeadlessMusicOutput& music() { return *music_; }
     HeadlessDevice& device() { return *device_; }
     ClipLibrary& clips() { return *clips_; }
+    HouseAds& ads() { return *ads_; }
     // Another copy of the game holds the --data-dir: its store file was not opened.
     bool dataFolderInUse() const;
 
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<HeadlessMusicOutput> music_;
     std::unique_ptr<HeadlessDevice> device_;
     std::unique_ptr<ClipLibrary> clips_;
+    std::unique_ptr<HouseAds> ads_;
     // After the services: the world goes before them, while its components can still use
     // them.
     std::unique_ptr<World> world_;

@@ -10,10 +10,10 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
+#include "platform/services/HouseAds.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
 #include "platform/ui/Canvas.h"
-
 
 #include <algorithm>
 #include <ctime>
@@ -105,6 +105,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         app->device_->seedRandom(*config.seed);
     }
     app->clips_ = std::make_unique<ClipLibrary>();
+    app->ads_ = std::make_unique<HouseAds>(world, config.ads);
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
     app->input_ = std::make_unique<SdlInput>(world);
 
@@ -115,6 +116,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     s.music = &app->audio_->music();
     s.device = app->device_.get();
     s.clips = app->clips_.get();
+    s.ads = app->ads_.get();
 
     app->resized();
     app->openedAt_ = SDL_GetPerformanceCounter();
@@ -127,6 +129,7 @@ WindowApp::~WindowApp() {
     input_.reset();
     renderer_.reset();
     clips_.reset();
+    ads_.reset();
     device_.reset();
     audio_.reset();
     text_.reset();

@@ -26,6 +26,13 @@ protected:
         world.services().device = &device;
     }
 
+    // The manager's ad objects go before the SDK they came from.
+    ~Ads() override {
+        if (ads) {
+            world.destroyImmediate(&ads->node());
+        }
+    }
+
     AdsManager* make() {
         ads = world.createNode("AdsManager")->addComponent<AdsManager>();
         return ads;
@@ -46,7 +53,17 @@ protected:
         ASSERT_TRUE(ads->isInitialize);
     }
 
-    bool logged(const std::string& text) const {
+    int count(const std::string& text) {
+        int n = 0;
+        for (const LogLine& line : world.log().lines()) {
+            n += line.text == text ? 1 : 0;
+        }
+        return n;
+    }
+
+    int bannersMade() { return count("Vexo adsmanager Banner : initBanner: "); }
+
+    bool logged(const std::string& text) {
         for (const LogLine& line : world.log().lines()) {
             if (line.text == text) {
                 return true;
@@ -107,7 +124,7 @@ TEST_F(Ads, InterstitialGapHoldsBackTheNextFor119Seconds) {
     ads->ShowInterstitial();
     EXPECT_STREQ(sdk.showing(), "") << "refused at 60 s";
     EXPECT_EQ(world.log().lines().size(), lines + 1) << "only its own line";
-    EXPECT_NEAR(ads->InterAdCountDown, 59.0f, 0.01f);
+    EXPECT_NEAR(ads->InterAdCountDown, 59.0f, 0.05f); // a float counted down frame by frame
     EXPECT_EQ(world.log().lines().back().text.rfind(
                   "Vexo adsmanager Interstitial: ShowInterstitial: 5", 0),
               0u);
@@ -183,11 +200,10 @@ TEST_F(FailingAds, BannerFailureHidesClearsAndSpendsARetry) {
     EXPECT_TRUE(ads->isShowBanner);
     run(0.1);
     EXPECT_FALSE(ads->isShowBanner) << "the request is cleared 0.1 s later";
-    const int loads = sdk.loads();
     run(15);
     EXPECT_EQ(ads->bannerRetry, 1);
     EXPECT_FALSE(ads->isBannerInited);
-    EXPECT_EQ(sdk.loads(), loads) << "no new banner without a request in between";
+    EXPECT_EQ(bannersMade(), 1) << "no new banner without a request in between";
 }
 
 TEST_F(FailingAds, BannerRequestInBetweenReloadsAndThreeFailuresEndIt) {
@@ -196,10 +212,9 @@ TEST_F(FailingAds, BannerRequestInBetweenReloadsAndThreeFailuresEndIt) {
     for (int failure = 1; failure <= 3; ++failure) {
         run(sdk.loadDelay + 0.2);
         ads->ShowBanner(true); // finds the failed view, records itself
-        const int loads = sdk.loads();
         run(15);
         EXPECT_EQ(ads->bannerRetry, failure);
-        EXPECT_EQ(sdk.loads(), failure < 3 ? loads + 1 : loads) << "failure " << failure;
+        EXPECT_EQ(bannersMade(), failure < 3 ? failure + 1 : 3) << "failure " << failure;
     }
     ads->ShowBanner(true);
     run(20);

@@ -15,8 +15,8 @@ namespace glyph {
 
 namespace {
 
-// Follows the screen manager: the banner is asked for while the home screen or the level
-// list has the back key, and hidden otherwise. A request before the manager is ready is
+// Follows the screens: the banner is asked for while the home screen or the level list is
+// up (a dialog over them included), and hidden otherwise. A request before the manager is ready is
 // dropped, so the wish is sent again once it is.
 class BannerFollower : public Component {
 public:
@@ -24,8 +24,7 @@ public:
     AdsManager* ads = nullptr;
 
     void onUpdate() override {
-        const bool wanted =
-            ui->currentUI && (ui->currentUI == ui->homeUI || ui->currentUI == ui->levelUI);
+        const bool wanted = up(ui->homeUI) || up(ui->levelUI);
         if (ads->isInitialize == sentReady_ && wanted == sent_) {
             return;
         }
@@ -35,6 +34,10 @@ public:
     }
 
 private:
+    static bool up(const GUIDialogBase* dialog) {
+        return dialog && dialog->node().activeInHierarchy() && !dialog->fadingOut();
+    }
+
     bool sent_ = false;
     bool sentReady_ = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/HouseAds.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +22,8 @@ struct AppOptions {
     bool analyticsFail = false;    // --analytics-fail: the analytics start-up check fails
     // --opened-by-notification: the reminder id whose tap opened the app
     std::optional<std::int32_t> openedByNotification;
-    std::string assetsDir; // where the game's assets are; set by main
+    std::string assetsDir;     // where the game's assets are; set by main
+    AdFill ads = AdFill::Fill; // --ads fill|fail|off
 };
 
 } // namespace glyph

@@ -75,6 +75,8 @@ const char* usageText() {
            "  --analytics-fail       the analytics platform reports itself unavailable\n"
            "  --opened-by-notification ID\n"
            "                         start as if reminder ID had been tapped\n"
+           "  --ads fill|fail|off    the house ads: every load succeeds (default), every\n"
+           "                         load fails, or no ads at all\n"
            "  --check-content [DIR]  load the rule tables (from DIR, else the shipped\n"
            "                         assets), print them as JSON\n"
            "  --version              print the version\n"
@@ -194,6 +196,20 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
                              " (expected a reminder id, a whole number from 0 to 2147483647)");
             }
             o.openedByNotification = static_cast<std::int32_t>(*id);
+        } else if (flag == "--ads") {
+            auto v = value();
+            if (!v) {
+                return error("--ads needs fill, fail or off");
+            }
+            if (*v == "fill") {
+                o.ads = AdFill::Fill;
+            } else if (*v == "fail") {
+                o.ads = AdFill::Fail;
+            } else if (*v == "off") {
+                o.ads = AdFill::Off;
+            } else {
+                return error("bad --ads " + quoted(*v) + " (expected fill, fail or off)");
+            }
         } else if (flag == "--size") {
             auto v = value();
             if (!v) {

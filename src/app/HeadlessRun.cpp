@@ -30,6 +30,7 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     config.assetsDir = options.assetsDir;
     config.seed = options.seed;
     config.analyticsFail = options.analyticsFail;
+    config.ads = options.ads;
     if (options.width > 0 && options.height > 0) {
         config.width = options.width;
         config.height = options.height;

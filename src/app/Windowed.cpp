@@ -21,6 +21,7 @@ int runWindowed(const AppOptions& options) {
     config.dataDir = options.dataDir;
     config.seed = options.seed;
     config.analyticsFail = options.analyticsFail;
+    config.ads = options.ads;
     config.untilSeconds = options.untilSeconds;
 
     std::string error;

@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "player/AudioManager.h"
 #include "player/UserModel.h"
+#include "scene/AdsScene.h"
 #include "scene/BuildingTemplates.h"
 #include "scene/HomeScreen.h"
 #include "scene/LevelDump.h"
@@ -111,16 +112,10 @@ std::optional<std::string> buildScene(SceneContext& context) {
     const LevelScreen screen = buildLevelScreen(*gm, *canvas);
     LevelControls controls;
     controls.onSetting = [gm] { gm->OnSetting(); };
-    controls.onHint = [gm] { gm->OnHint(); };
     controls.onShowLevel = [gm] { gm->OnShowLevel(); };
     controls.onToggle = [gm](bool isUp) { gm->OnBtnShowRound2Click(isUp); };
-    // The banner's control moves on from a won level only: a second press while the next
-    // level opens would skip a level the player never saw.
-    controls.onNext = [gm] {
-        if (gm->isWin) {
-            gm->NextGame();
-        }
-    };
+    // The ads: the hint's price, an interstitial between levels, the banner on the menus.
+    wireAdControls(controls, *gm, *buildAds(*ui, *canvas, context.headless));
     wireLevelControls(screen, std::move(controls));
     // The tutorial's hints, help button and help dialog, over the level.
     buildTutorialScene(*gm, *ui, *canvas);
@@ -135,6 +130,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     canvas->addComponent<CanvasCameraHelper>();
     ui->pauseGameUI = buildSettingsScreen(*canvas);
     ui->popupUI = buildPopupScreen(*canvas);
+    addHouseAdsLayer(*canvas);
     managerNode->setActive(true); // loads the rule tables, sets the toolbar up
     if (gm->configError()) {
         return gm->configError()->message();

@@ -43,6 +43,12 @@ TEST(CommandLine, HeadlessRunWithEveryValueFlag) {
     EXPECT_EQ(window.options.untilSeconds, 1.0);
     EXPECT_FALSE(window.options.seed.has_value());
     EXPECT_EQ(window.options.width, 0);
+    EXPECT_EQ(window.options.ads, AdFill::Fill);
+    for (const auto& [text, fill] :
+         {std::pair{"fill", AdFill::Fill}, std::pair{"fail", AdFill::Fail},
+          std::pair{"off", AdFill::Off}}) {
+        EXPECT_EQ(parseOk({"--ads", text}).options.ads, fill) << text; // the window's too
+    }
 }
 
 TEST(CommandLine, ModesAndCheckContentsOptionalDir) {
@@ -174,6 +180,8 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
         {{"--level=3.0"}, "glyphmill: bad --level \"3.0\" (expected a level index, 0 to 27)"},
         {{"--level=99999999999999999999"},
          "glyphmill: bad --level \"99999999999999999999\" (expected a level index, 0 to 27)"},
+        {{"--ads"}, "glyphmill: --ads needs fill, fail or off"},
+        {{"--ads=Fill"}, "glyphmill: bad --ads \"Fill\" (expected fill, fail or off)"},
         {{"--headless=yes"}, "glyphmill: --headless takes no value"},
         {{"--script", "s.txt"}, "glyphmill: --script needs --headless"},
         {{"--until", "3", "--dump", "d.json"}, "glyphmill: --dump needs --headless"},

@@ -49,9 +49,11 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
                                         "16 dump l2won.json\n"
                                         "16.5 tap name:BtnNext\n"
                                         "18.5 dump l3.json\n");
-    const glyph::test::ProgramResult r = glyph::test::runProgram(
-        dir, GLYPH_EXE,
-        {"--headless", "--data-dir", (dir / "data").string(), "--script", "play.txt"});
+    // No ads: the interstitial between levels would cover the next tutorial's steps.
+    const glyph::test::ProgramResult r =
+        glyph::test::runProgram(dir, GLYPH_EXE,
+                                {"--headless", "--ads", "off", "--data-dir",
+                                 (dir / "data").string(), "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
     auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };

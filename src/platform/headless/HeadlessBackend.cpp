@@ -94,6 +94,7 @@ void HeadlessBackend::setUpServices() {
     analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(), world.log(),
                                                   world.sharedDispatcher());
     notifications_ = std::make_unique<StoredNotificationService>(*store_, world.log());
+    ads_ = std::make_unique<HouseAds>(world, config_.ads);
 
     Services& s = world.services();
     s.store = store_.get();
@@ -104,6 +105,7 @@ void HeadlessBackend::setUpServices() {
     s.clips = clips_.get();
     s.analytics = analytics_.get();
     s.notifications = notifications_.get();
+    s.ads = ads_.get();
 }
 
 void HeadlessBackend::registerContributors() {

@@ -3,6 +3,7 @@
 #include "platform/core/Vec.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessHooks.h"
+#include "platform/services/HouseAds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,7 @@ struct HeadlessConfig {
     int width = 1080;                  // screen pixels
     int height = 1920;
     bool analyticsFail = false; // the analytics start-up check reports a failure
+    AdFill ads = AdFill::Fill;  // what every load of the house ads does
 };
 
 // Runs a world without a window: a virtual clock at exactly 60 frames per second, input
@@ -66,6 +68,7 @@ public:
     StoredNotificationService& notifications() { return *notifications_; }
     ClipLibrary& clips() { return *clips_; }
     LocalAnalytics& analytics() { return *analytics_; }
+    HouseAds& ads() { return *ads_; }
     // Another copy of the game holds the --data-dir: its store file was not opened.
     bool dataFolderInUse() const;
 
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<ClipLibrary> clips_;
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<StoredNotificationService> notifications_;
+    std::unique_ptr<HouseAds> ads_;
     // After the services: the world goes before them, while its components can still use
     // them.
     std::unique_ptr<World> world_;

@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
+#include "platform/services/HouseAds.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
@@ -111,6 +112,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     app->analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(),
                                                        world.log(), world.sharedDispatcher());
     app->notifications_ = std::make_unique<StoredNotificationService>(*app->store_, world.log());
+    app->ads_ = std::make_unique<HouseAds>(world, config.ads);
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
     app->input_ = std::make_unique<SdlInput>(world);
 
@@ -123,6 +125,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     s.clips = app->clips_.get();
     s.analytics = app->analytics_.get();
     s.notifications = app->notifications_.get();
+    s.ads = app->ads_.get();
 
     app->resized();
     app->openedAt_ = SDL_GetPerformanceCounter();
@@ -136,6 +139,7 @@ WindowApp::~WindowApp() {
     renderer_.reset();
     clips_.reset();
     notifications_.reset();
+    ads_.reset();
     device_.reset();
     audio_.reset();
     text_.reset();

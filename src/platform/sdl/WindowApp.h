@@ -2,6 +2,7 @@
 
 #include "platform/core/Vec.h"
 #include "platform/core/World.h"
+#include "platform/services/HouseAds.h"
 
 #include <SDL.h>
 
@@ -33,6 +34,7 @@ struct WindowConfig {
     std::optional<double> untilSeconds; // quit after the window was open this long
     bool hidden = false;                // tests and benchmarks
     bool analyticsFail = false;         // the analytics start-up check reports a failure
+    AdFill ads = AdFill::Fill;          // what every load of the house ads does
 };
 
 // The game in a desktop window: the world, its services (on-disk store, text resources,
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<ClipLibrary> clips_;
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<StoredNotificationService> notifications_;
+    std::unique_ptr<HouseAds> ads_;
     std::unique_ptr<Renderer> renderer_;
     // After the services its components use, so it goes first.
     std::unique_ptr<World> world_;

@@ -10,6 +10,7 @@ class Device;
 class ClipLibrary;
 class AnalyticsPlatform;
 class NotificationService;
+class AdsSdk;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -25,6 +26,8 @@ struct Services {
     AnalyticsPlatform* analytics = nullptr;
     // The device's local notifications (reminders).
     NotificationService* notifications = nullptr;
+    // The ads SDK (platform/services/AdsSdk.h).
+    AdsSdk* ads = nullptr;
 };
 
 } // namespace glyph

@@ -1,0 +1,154 @@
+#include "platform/services/HouseAdsArt.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/services/HouseAds.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace glyph {
+
+namespace {
+
+constexpr Color kNavy{0.114f, 0.169f, 0.325f, 1};
+constexpr Color kShade{0.03f, 0.05f, 0.1f, 0.82f};
+constexpr Color kStrip{1.0f, 0.957f, 0.839f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+// Wider and taller than the canvas of any window the game opens.
+constexpr Vec2 kAnyWindow{40000, 40000};
+constexpr Vec2 kCard{900, 1300};
+
+Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {}) {
+    Node* n = parent.createChild(name);
+    n->size = size;
+    n->setAnchoredPosition(at);
+    return n;
+}
+
+TextLabel* text(Node& parent, const char* name, Vec2 size, Vec2 at, const char* content,
+                float fontSize, Color colour) {
+    auto* label = child(parent, name, size, at)->addComponent<TextLabel>(content, fontSize);
+    label->color = colour;
+    label->raycastTarget = false;
+    return label;
+}
+
+// The rewarded ad's seconds, rewritten only when the whole second changes.
+class RewardTimer : public Component {
+public:
+    HouseAds* sdk = nullptr;
+    TextLabel* label = nullptr;
+
+    void onEnable() override { shown_ = -1; }
+    void onUpdate() override {
+        const int left = static_cast<int>(std::ceil(sdk->rewardLeft()));
+        if (left != shown_) {
+            shown_ = left;
+            label->text = std::to_string(left);
+        }
+    }
+
+private:
+    int shown_ = -1;
+};
+
+} // namespace
+
+HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
+    : world_(layer.world()), layer_(layer.handle()) {
+    // The banner: a strip across any window, the ad itself in its middle.
+    Node* banner = child(layer, "Banner", {kAnyWindow.x, kBannerHeight});
+    banner->anchor = {0.5f, 0};
+    banner->addComponent<Image>("", kStrip);
+    child(*banner, "Ad", {1080, kBannerHeight})->addComponent<Image>("Ads/Banner");
+    text(*banner, "Text", {680, 120}, {-20, 0}, "GlyphMill: a new letter mill every day", 32,
+         kNavy);
+    text(*banner, "Badge", {48, 26}, {504, 55}, "Ad", 20, kStrip);
+    banner->setActive(false);
+    banner_ = banner->handle();
+
+    Node* cover = child(layer, "FullScreen", kAnyWindow);
+    cover->addComponent<Image>("", kShade); // takes every tap meant for the game below
+    Node* card = child(*cover, "Card", kCard);
+    card->addComponent<Image>("Ads/Card");
+    text(*card, "Title", {800, 110}, {0, 540}, "GlyphMill", 76, kNavy);
+    body_ = text(*card, "Body", {800, 220}, {0, -280}, "", 44, kNavy)->node().handle();
+    text(*card, "Action", {460, 120}, {0, -500}, "Play on", 56, kWhite);
+    Node* timer = child(*card, "Timer", {140, 140}, {370, 570});
+    timer->addComponent<Image>("Ads/Timer")->raycastTarget = false;
+    auto* countdown = timer->addComponent<RewardTimer>();
+    countdown->sdk = &sdk;
+    countdown->label = text(*timer, "Seconds", {120, 120}, {}, "", 60, kWhite);
+    timer_ = timer->handle();
+    Node* close = child(*card, "BtnClose", {120, 120}, {380, 590});
+    close->addComponent<Image>("Ads/Close");
+    close->addComponent<Button>()->addListener([&sdk] { sdk.close(); });
+    close_ = close->handle();
+    cover->setActive(false);
+    cover_ = cover->handle();
+}
+
+HouseAdsArt::~HouseAdsArt() = default;
+
+Node* HouseAdsArt::at(Handle h) const {
+    return world_.resolve(h);
+}
+
+void HouseAdsArt::setActive(Handle h, bool active) const {
+    if (Node* n = at(h)) {
+        n->setActive(active);
+    }
+}
+
+void HouseAdsArt::fitLayer() {
+    Node* layer = at(layer_);
+    if (layer && layer->parent()) {
+        layer->size = layer->parent()->size;
+        layer->setLocalPosition({0, 0, 0});
+    }
+}
+
+void HouseAdsArt::showBanner(bool visible) {
+    if (visible) {
+        fitLayer();
+        if (Node* banner = at(banner_)) {
+            banner->setAnchoredPosition({0, kBannerHeight / 2});
+        }
+    }
+    setActive(banner_, visible);
+}
+
+void HouseAdsArt::showFullScreen(const char* format) {
+    fitLayer();
+    const bool rewarded = std::strcmp(format, "rewarded") == 0;
+    setBody(rewarded ? "Your reward is on its way" : "Every level is a little letter machine");
+    setActive(timer_, rewarded);
+    setActive(close_, !rewarded);
+    setActive(cover_, true);
+}
+
+void HouseAdsArt::hideFullScreen() {
+    setActive(cover_, false);
+}
+
+void HouseAdsArt::rewardEarned() {
+    setBody("Reward earned");
+    setActive(timer_, false);
+    setActive(close_, true);
+}
+
+void HouseAdsArt::setBody(const char* line) const {
+    if (Node* n = at(body_)) {
+        if (auto* label = n->getComponent<TextLabel>()) {
+            label->text = line;
+        }
+    }
+}
+
+} // namespace glyph

@@ -34,6 +34,8 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
                                         "2.5 drag map:0,-50 map:0,475 0.4\n"
                                         "3.5 dump l0won.json\n"
                                         "4 tap name:BtnNext\n"
+                                        "4.5 dump ad.json\n"
+                                        "5 tap name:BtnClose\n"
                                         "6 dump l1.json\n"
                                         "6.5 drag tool:2 map:-400,500 0.4\n"
                                         "7.5 dump l1b.json\n"
@@ -49,11 +51,11 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
                                         "16 dump l2won.json\n"
                                         "16.5 tap name:BtnNext\n"
                                         "18.5 dump l3.json\n");
-    // No ads: the interstitial between levels would cover the next tutorial's steps.
-    const glyph::test::ProgramResult r =
-        glyph::test::runProgram(dir, GLYPH_EXE,
-                                {"--headless", "--ads", "off", "--data-dir",
-                                 (dir / "data").string(), "--script", "play.txt"});
+    // The house ads as a new player meets them: the first next control brings the
+    // interstitial, which the player closes; the later ones come within its gap.
+    const glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE,
+        {"--headless", "--data-dir", (dir / "data").string(), "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
     auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };
@@ -76,6 +78,9 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
     EXPECT_EQ(l0b["map"]["guides"].size(), 0u);
     EXPECT_EQ(l0b["map"]["links"].size(), 0u);
     EXPECT_EQ(positions(l0b)[0], json::parse(R"(["BuildingSupply", [0, -50]])"));
+    const json ad = dump("ad.json");
+    ASSERT_FALSE(ad["ads"]["shown"].empty());
+    EXPECT_EQ(ad["ads"]["shown"].back()["format"], "interstitial");
     const json l0won = dump("l0won.json");
     EXPECT_EQ(l0won["level"]["won"], true);
     EXPECT_EQ(l0won["ui"]["tutorial"], json::parse(R"({"step": -1, "hints": []})"));

@@ -71,7 +71,7 @@ TEST(ResetApp, NoKeepsTheProgressAndYesStartsOverOnHome) {
         EXPECT_EQ(record["isFirstPlay"], true);
     }
 
-    const json& levels = dump("list.json")["ui"]["levels"];
+    const json levels = dump("list.json")["ui"]["levels"];
     ASSERT_EQ(levels.size(), 28u);
     for (int level = 0; level < 28; ++level) {
         SCOPED_TRACE(level);

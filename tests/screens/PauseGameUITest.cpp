@@ -313,7 +313,7 @@ TEST(PauseGameUI, YesStartsOverOnceSavesAndLandsOnHome) {
         // A double tap: the second Yes meets a closing popup.
         w.popup->OnYes();
         w.popup->OnYes();
-        w.run(0.5);
+        w.run(1); // the popup's fade-out, then settings' and the list's
         EXPECT_EQ(&w.model->userData, live);
         EXPECT_EQ(userDataText(*live), newPlayersText());
         EXPECT_EQ(w.store.committed.at(UserModel::kKey), newPlayersText());

@@ -76,8 +76,8 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy)->text = "Home";
 
     // Red with white words, apart from the friendly blue buttons: it wipes the progress.
-    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {520, 120}, {0, -275});
-    label(reset->node(), "ResetText", {380, 80}, {45, 0}, 50, {1, 1, 1, 1})->text =
+    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 120}, {0, -275});
+    label(reset->node(), "ResetText", {400, 80}, {45, 0}, 46, {1, 1, 1, 1})->text =
         "Reset progress";
     ui->BtnReset = &reset->node();
 

@@ -81,4 +81,9 @@ bool UserModel::SaveData() {
     return store->save();
 }
 
+bool UserModel::ResetData() {
+    userData.Init();
+    return SaveData();
+}
+
 } // namespace glyph

@@ -34,6 +34,9 @@ public:
     // for the screen manager's quit event and right after a level is won. False when the
     // record did not reach durable storage (the store said why) or there is no store.
     bool SaveData();
+    // Starts the player over: the record becomes a new player's (Init) in place, so every
+    // holder of `userData` sees it, and is saved at once. False when the save failed.
+    bool ResetData();
 
     // The record's sound switches, as the audio manager reads them.
     bool IsSound() const override { return userData.IsSound; }

@@ -16,8 +16,9 @@ inline constexpr Vec2 kSwitchSize{240, 116};
 
 // The settings dialog (`PauseGameUI`, switched off) as the last child of `canvas`: a dim
 // backdrop that takes every touch behind it and a panel with the title, the sound and
-// music switches (`BtnSound`, `BtnMusic`), `BtnHome`, `BtnClose`, the privacy link
-// (`BtnPrivacy`) and the version line, its buttons bound to the dialog.
+// music switches (`BtnSound`, `BtnMusic`), `BtnHome`, the progress reset (`BtnReset`),
+// `BtnClose`, the privacy link (`BtnPrivacy`) and the version line, its buttons bound to
+// the dialog.
 PauseGameUI* buildSettingsScreen(Node& canvas);
 
 } // namespace glyph

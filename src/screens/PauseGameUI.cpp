@@ -1,5 +1,6 @@
 #include "screens/PauseGameUI.h"
 
+#include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
@@ -26,6 +27,9 @@ void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) 
     GUIDialogBase::Show(_uIManager, parameter);
     userData = UserModel::Instance ? &UserModel::Instance->userData : nullptr;
     isShowIngame = dialogValue<bool>(parameter, 0);
+    if (BtnReset) {
+        BtnReset->setActive(!isShowIngame);
+    }
     if (userData) {
         showSwitch(sound, userData->IsSound);
         showSwitch(music, userData->IsMusic);
@@ -91,6 +95,42 @@ void PauseGameUI::OnClose() {
         uIManager->currentUI = backUI;
     }
     Hide();
+}
+
+bool PauseGameUI::takesTaps() const {
+    return uIManager && node().activeSelf() && !fadingOut();
+}
+
+void PauseGameUI::OnReset() {
+    if (isShowIngame || !takesTaps()) {
+        return;
+    }
+    UIManager* ui = uIManager;
+    ui->ShowPopupUI(
+        "Announce", "Reset all progress?", [this] { ResetProgress(); },
+        [this, ui] {
+            // No: the back key comes back here. Yes has already handed it to home.
+            if (takesTaps()) {
+                ui->currentUI = this;
+            }
+        },
+        true, true);
+}
+
+void PauseGameUI::ResetProgress() {
+    if (isShowIngame || !takesTaps()) {
+        return;
+    }
+    if (UserModel* model = UserModel::Instance) {
+        model->ResetData();
+    }
+    UIManager* ui = uIManager;
+    Hide();
+    if (GUIDialogBase* list = ui->levelUI; list && list->node().activeSelf()) {
+        list->Hide();
+    }
+    ui->ShowHomeUI();
+    ui->currentUI = ui->homeUI;
 }
 
 } // namespace glyph

@@ -6,18 +6,21 @@
 
 namespace glyph {
 
+class Node;
 class StateSwitcher;
 class TextLabel;
 class UserData;
 
 // The settings dialog: the effects and music switches, the version line, the privacy
 // policy and a way home. It opens from the home screen, the level list and during play;
-// the level is not stopped while it is open.
+// the level is not stopped while it is open. Outside play it also offers to start the
+// player's progress over.
 class PauseGameUI : public GUIDialogBase {
 public:
     StateSwitcher* sound = nullptr; // look 1 = on, 0 = off
     StateSwitcher* music = nullptr; // look 1 = on, 0 = off
     TextLabel* versionText = nullptr;
+    Node* BtnReset = nullptr;     // shown only outside play
     UserData* userData = nullptr; // the live record, fetched at each opening
     bool isShowIngame = false;
     // Who had the back key before the dialog opened; given back on closing.
@@ -34,8 +37,17 @@ public:
     void OnToU();
     void OnHome();
     void OnClose();
+    // Asks through the popup; Yes runs ResetProgress.
+    void OnReset();
+    // The record back to a new player's, saved, and the home screen. Only while the dialog
+    // is open outside play, so a late second Yes does nothing.
+    void ResetProgress();
 
     const char* className() const override { return "PauseGameUI"; }
+
+private:
+    // Open and not on its way out.
+    bool takesTaps() const;
 };
 
 } // namespace glyph

@@ -1,15 +1,20 @@
 // The settings dialog: its switches read and flip the player record, the music fades out
 // and in with them, home and close lead where the screens expect, and the back key comes
-// back to the screen that had it.
+// back to the screen that had it; outside play it starts the progress over after asking.
 #include "screens/PauseGameUI.h"
 
 #include "SoundDialogFixture.h"
+#include "support/CommitStore.h"
 
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "player/UserData.h"
+#include "screens/PopupUI.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace glyph;
 using namespace glyph::test;
@@ -28,6 +33,8 @@ struct Settings : SoundDialogWorld {
     PauseGameUI* pause = nullptr;
     Screen* home = screen("HomeUI");
     Screen* levels = screen("LevelUI");
+    PopupUI* popup = nullptr;
+    CommitStore store;
     int ended = 0;
     int paused = 0;
 
@@ -43,11 +50,22 @@ struct Settings : SoundDialogWorld {
             (*s)->addLook();
         }
         pause->versionText = n->createChild("versionText")->addComponent<TextLabel>();
+        pause->BtnReset = n->createChild("BtnReset");
         pause->privacyPolicyUrl = "https://example.org/privacy-policy";
         n->setActive(false);
         ui->homeUI = home;
         ui->levelUI = levels;
         ui->pauseGameUI = pause;
+
+        Node* p = world.createNode("PopupUI");
+        popup = p->addComponent<PopupUI>();
+        popup->fadeNode = p->addComponent<FadeGroup>();
+        popup->titleText = p->createChild("titleText")->addComponent<TextLabel>();
+        popup->messText = p->createChild("messText")->addComponent<TextLabel>();
+        popup->BtnNo = p->createChild("BtnNo");
+        p->setActive(false);
+        ui->popupUI = popup;
+        world.services().store = &store;
         ui->OnEndGame.add(this, [](void* s) { ++static_cast<Settings*>(s)->ended; });
         ui->OnPauseGame.add(this, [](void* s) { ++static_cast<Settings*>(s)->paused; });
     }
@@ -61,7 +79,36 @@ struct Settings : SoundDialogWorld {
         return d;
     }
     bool open() const { return pause->node().activeSelf(); }
+    bool asking() const { return popup->node().activeSelf(); }
+
+    // A returning player two levels in, saved.
+    void playedSome() {
+        UserData& r = model->userData;
+        r.updateComplete(0);
+        r.updateComplete(1);
+        r.CurrentLevel = 2;
+        r.isFirstPlay = false;
+        r.IsSound = false;
+        r.BaseMapScale = 2;
+        model->SaveData();
+    }
+    // Opens the settings over `screen` (null: during play) and the reset question.
+    void askReset(Screen* screen) {
+        if (screen) {
+            screen == home ? ui->ShowHomeUI() : ui->ShowLvUI();
+        }
+        ui->ShowPauseGameUI(screen == nullptr);
+        run(0.5);
+        pause->OnReset();
+        run(0.5);
+    }
 };
+
+std::string newPlayersText() {
+    UserData fresh;
+    fresh.Init();
+    return userDataText(fresh);
+}
 
 TEST(PauseGameUI, OpensWithTheRecordsSwitchesTheVersionAndTheBackKey) {
     Settings w(false, true);
@@ -195,6 +242,98 @@ TEST(PauseGameUI, PrivacyLinkOpensThePolicyOnce) {
     ASSERT_EQ(w.device.openedUrls().size(), 1u);
     EXPECT_EQ(w.device.openedUrls()[0], "https://example.org/privacy-policy");
     EXPECT_TRUE(w.open());
+}
+
+TEST(PauseGameUI, ResetIsOfferedOnlyOutsidePlay) {
+    struct Case {
+        const char* from;
+        bool ingame;
+    };
+    for (const Case c : {Case{"home", false}, Case{"list", false}, Case{"play", true}}) {
+        SCOPED_TRACE(c.from);
+        Settings w;
+        w.playedSome();
+        const int saves = w.store.saves;
+        // Opened in play after having been opened from a screen: the button must go again.
+        w.ui->ShowPauseGameUI(false);
+        w.pause->OnClose();
+        w.run(0.5);
+        w.askReset(c.ingame ? nullptr : std::string(c.from) == "home" ? w.home : w.levels);
+        EXPECT_EQ(w.pause->BtnReset->activeSelf(), !c.ingame);
+        EXPECT_EQ(w.asking(), !c.ingame);
+        if (c.ingame) {
+            // Even a stray call asks nothing and wipes nothing.
+            w.pause->ResetProgress();
+            EXPECT_EQ(w.model->userData.CurrentLevel, 2);
+            EXPECT_EQ(w.store.saves, saves);
+            continue;
+        }
+        EXPECT_EQ(w.popup->titleText->text, "Announce");
+        EXPECT_EQ(w.popup->messText->text, "Reset all progress?");
+        EXPECT_TRUE(w.popup->BtnNo->activeSelf());
+        EXPECT_TRUE(w.popup->isCanClose);
+        EXPECT_EQ(w.ui->currentUI, w.popup);
+    }
+}
+
+TEST(PauseGameUI, NoOrBackLeavesTheRecordAndGivesTheBackKeyToSettings) {
+    for (const bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "back key" : "no");
+        Settings w;
+        w.playedSome();
+        const std::string before = userDataText(w.model->userData);
+        const int saves = w.store.saves;
+        w.askReset(w.levels);
+        if (byBack) {
+            w.world.input().backKey();
+            w.step();
+        } else {
+            w.popup->OnNo();
+        }
+        w.run(0.5);
+        EXPECT_FALSE(w.asking());
+        EXPECT_TRUE(w.open());
+        EXPECT_EQ(w.ui->currentUI, w.pause);
+        EXPECT_EQ(userDataText(w.model->userData), before);
+        EXPECT_EQ(w.store.committed.at(UserModel::kKey), before);
+        EXPECT_EQ(w.store.saves, saves);
+        EXPECT_TRUE(w.levels->node().activeSelf());
+    }
+}
+
+TEST(PauseGameUI, YesStartsOverOnceSavesAndLandsOnHome) {
+    for (const bool fromList : {false, true}) {
+        SCOPED_TRACE(fromList ? "from the list" : "from home");
+        Settings w;
+        w.playedSome();
+        UserData* const live = &w.model->userData;
+        w.askReset(fromList ? w.levels : w.home);
+        const int homeShows = w.home->shows;
+        const int saves = w.store.saves;
+        // A double tap: the second Yes meets a closing popup.
+        w.popup->OnYes();
+        w.popup->OnYes();
+        w.run(1); // the popup's fade-out, then settings' and the list's
+        EXPECT_EQ(&w.model->userData, live);
+        EXPECT_EQ(userDataText(*live), newPlayersText());
+        EXPECT_EQ(w.store.committed.at(UserModel::kKey), newPlayersText());
+        EXPECT_EQ(w.store.saves, saves + 1);
+        EXPECT_EQ(w.home->shows, homeShows + 1);
+        EXPECT_FALSE(w.open());
+        EXPECT_FALSE(w.asking());
+        EXPECT_FALSE(w.levels->node().activeSelf());
+        EXPECT_TRUE(w.home->node().activeSelf());
+        EXPECT_EQ(w.ui->currentUI, w.home);
+
+        // A late answer after the player has won again wipes nothing.
+        live->updateComplete(0);
+        w.popup->OnYes();
+        w.pause->ResetProgress();
+        w.run(0.5);
+        EXPECT_TRUE(live->isLevelDone(0));
+        EXPECT_EQ(w.store.saves, saves + 1);
+        EXPECT_EQ(w.ui->currentUI, w.home);
+    }
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   nlohmann-json3-dev libsqlite3-dev libtweeny-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
   # xvfb and xdotool: the test that plays in a real window on a virtual display.

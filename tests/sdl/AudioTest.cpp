@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -19,6 +20,8 @@
 
 namespace glyph {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A mono 16-bit WAV of `seconds` of silence.
 std::string wav(double seconds, int rate = 22050) {
@@ -177,7 +180,7 @@ TEST_F(AudioTest, MissingSoundIsReportedAtStartWithItsFile) {
     SdlAudio audio(assets.str(), log, time);
     audio.effects().expect("error"); // present: names match without regard to case
     audio.effects().expect("BuildingLink");
-    EXPECT_EQ(lines(LogLevel::Error, "Sounds/BuildingLink.wav"), 1);
+    EXPECT_EQ(lines(LogLevel::Error, "Sounds/BuildingLink.ogg"), 1);
     audio.effects().playOnce("BuildingLink");
     audio.effects().expect("BuildingLink");
     EXPECT_EQ(lines(LogLevel::Error, "BuildingLink"), 1);
@@ -195,6 +198,43 @@ TEST_F(AudioTest, SilentMusicEndsAfterTheClipsLength) {
     EXPECT_TRUE(audio.music().isPlaying());
     time.realTime = 2.1;
     EXPECT_FALSE(audio.music().isPlaying());
+}
+
+// The build's own Ogg Vorbis sounds load with a real device and, silent, last as long as
+// their pages say; an Ogg file whose pages cannot be read falls back to a minute.
+TEST_P(AudioDeviceTest, SynthesisedOggSoundsLoadAndLastTheirLength) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", GetParam().driver);
+    const fs::path built = fs::path(GLYPH_BINARY_DIR) / "assets";
+    fs::copy(built / "Sounds", assets.path() / "Sounds",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(built / "Music", assets.path() / "Music",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove(assets.path() / "Sounds" / "Broken.wav");
+    test::writeFile(assets.path() / "Music" / "Torn.ogg", "OggS" + std::string(200, 'x'));
+    SdlAudio audio(assets.str(), log, time);
+    EXPECT_EQ(lines(LogLevel::Error), 0);
+    EXPECT_EQ(lines(LogLevel::Warning, "Ogg"), 0);
+    EXPECT_TRUE(audio.effectNames().count("buildinglink"));
+    if (GetParam().device) {
+        audio.music().setClip("Mill Morning");
+        audio.music().play();
+        EXPECT_TRUE(audio.music().isPlaying());
+        return;
+    }
+    struct Case {
+        const char* clip;
+        double seconds;
+    };
+    for (const Case& c : {Case{"Mill Morning", 16 * 4 * 60.0 / 72}, Case{"Quiet Letters", 60.0},
+                          Case{"Torn", 60.0}}) {
+        time.realTime = 0;
+        audio.music().setClip(c.clip);
+        audio.music().play();
+        time.realTime = c.seconds - 0.01;
+        EXPECT_TRUE(audio.music().isPlaying()) << c.clip;
+        time.realTime = c.seconds + 0.01;
+        EXPECT_FALSE(audio.music().isPlaying()) << c.clip;
+    }
 }
 
 TEST_F(AudioTest, RealMusicEndsWhenTheClipDoes) {

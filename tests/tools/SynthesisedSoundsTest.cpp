@@ -1,12 +1,14 @@
 // Checks the sounds and music the build synthesised: every effect the game plays by name
-// is there, the result series rises, and the music tracks are long enough and loop
-// without a jump.
+// is there, the result series rises, the music tracks decode to whole loops that join
+// without a jump, and all the assets stay small.
 #include "flow/GameSound.h"
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,35 +17,32 @@ namespace {
 
 struct Wav {
     int rate = 0;
+    int channels = 0;
     std::vector<std::int16_t> samples;
 };
 
-bool readWav(const std::string& path, Wav& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+// Decodes a whole Ogg Vorbis file to 16-bit samples, as the game's mixer would.
+bool readOgg(const std::string& path, Wav& out) {
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) {
         return false;
     }
-    std::vector<char> b((std::istreambuf_iterator<char>(f)), {});
-    if (b.size() < 44 || std::string(b.data(), 4) != "RIFF" ||
-        std::string(b.data() + 8, 4) != "WAVE") {
-        return false;
+    const vorbis_info* info = ov_info(&file, -1);
+    out.rate = static_cast<int>(info->rate);
+    out.channels = info->channels;
+    out.samples.clear();
+    char buffer[4096];
+    int section = 0;
+    long got = 0;
+    while ((got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) {
+        for (long i = 0; i + 1 < got; i += 2) {
+            out.samples.push_back(
+                static_cast<std::int16_t>(std::uint16_t(std::uint8_t(buffer[i])) |
+                                          std::uint16_t(std::uint8_t(buffer[i + 1])) << 8));
+        }
     }
-    auto u32 = [&](std::size_t at) {
-        return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
-               std::uint32_t(std::uint8_t(b[at + 2])) << 16 |
-               std::uint32_t(std::uint8_t(b[at + 3])) << 24;
-    };
-    out.rate = static_cast<int>(u32(24));
-    const std::uint32_t bytes = u32(40);
-    if (44 + bytes > b.size()) {
-        return false;
-    }
-    out.samples.resize(bytes / 2);
-    for (std::size_t i = 0; i < out.samples.size(); ++i) {
-        out.samples[i] = static_cast<std::int16_t>(std::uint16_t(std::uint8_t(b[44 + 2 * i])) |
-                                                   std::uint16_t(std::uint8_t(b[45 + 2 * i])) << 8);
-    }
-    return true;
+    ov_clear(&file);
+    return got == 0;
 }
 
 const std::string kAssets = std::string(GLYPH_BINARY_DIR) + "/assets/";
@@ -79,7 +78,7 @@ double roughPitch(const Wav& w) {
 TEST(SynthesisedSounds, EveryEffectNameHasAnAudibleClip) {
     for (std::string_view name : glyph::kGameSoundNames) {
         Wav w;
-        ASSERT_TRUE(readWav(kAssets + "Sounds/" + std::string(name) + ".wav", w)) << name;
+        ASSERT_TRUE(readOgg(kAssets + "Sounds/" + std::string(name) + ".ogg", w)) << name;
         int peak = 0;
         for (auto s : w.samples) {
             peak = std::max(peak, std::abs(int(s)));
@@ -94,24 +93,56 @@ TEST(SynthesisedSounds, ResultSeriesRises) {
     double last = 0;
     for (int i = 0; i < 8; ++i) {
         Wav w;
-        ASSERT_TRUE(readWav(kAssets + "Sounds/" + std::to_string(i) + ".wav", w));
+        ASSERT_TRUE(readOgg(kAssets + "Sounds/" + std::to_string(i) + ".ogg", w));
         const double pitch = roughPitch(w);
         EXPECT_GT(pitch, last) << "sound " << i;
         last = pitch;
     }
 }
 
-TEST(SynthesisedSounds, MusicTracksAreLongAndLoopSmoothly) {
-    for (const char* name : {"Mill Morning", "Quiet Letters"}) {
+// Each track is one whole period of its loop: 16 bars, so many samples at 22050 Hz mono.
+// Encoder padding or a trimmed block would shift the seam; a jump there is heard as a click
+// each time the track comes round.
+TEST(SynthesisedSounds, MusicTracksDecodeToWholeLoopsThatJoin) {
+    struct Case {
+        const char* name;
+        double bpm;
+    };
+    for (const Case& c : {Case{"Mill Morning", 72}, Case{"Quiet Letters", 64}}) {
         Wav w;
-        ASSERT_TRUE(readWav(kAssets + "Music/" + name + ".wav", w)) << name;
-        EXPECT_GE(double(w.samples.size()) / w.rate, 40.0) << name;
-        // The step from the last sample to the first is no bigger than steps inside.
+        ASSERT_TRUE(readOgg(kAssets + "Music/" + c.name + ".ogg", w)) << c.name;
+        EXPECT_EQ(w.rate, 22050) << c.name;
+        EXPECT_EQ(w.channels, 1) << c.name;
+        const auto period = static_cast<std::size_t>(16 * 4 * (60.0 / c.bpm) * 22050);
+        EXPECT_EQ(w.samples.size(), period) << c.name;
+        ASSERT_GT(w.samples.size(), 2u) << c.name;
+        // The step from the last sample round to the first is an ordinary step inside.
+        double sum = 0;
         int maxStep = 0;
         for (std::size_t i = 1; i < w.samples.size(); ++i) {
-            maxStep = std::max(maxStep, std::abs(w.samples[i] - w.samples[i - 1]));
+            const int step = std::abs(w.samples[i] - w.samples[i - 1]);
+            sum += step;
+            maxStep = std::max(maxStep, step);
         }
-        EXPECT_LE(std::abs(w.samples.front() - w.samples.back()), maxStep) << name;
-        EXPECT_GT(maxStep, 0) << name << " is silent";
+        const double meanStep = sum / double(w.samples.size() - 1);
+        EXPECT_GT(meanStep, 1.0) << c.name << " is silent";
+        EXPECT_LE(std::abs(w.samples.front() - w.samples.back()), 4 * meanStep + 1) << c.name;
+        // And the slope carries on: the first sample is where the last two point.
+        const int predicted = 2 * w.samples.back() - w.samples[w.samples.size() - 2];
+        EXPECT_LE(std::abs(w.samples.front() - predicted), 4 * meanStep + 1) << c.name;
     }
+}
+
+// The binary and its assets ship within 3 MB; the stripped release binary is about 1.5 MB
+// of that (this build's sanitised one says nothing), so the assets get what is left.
+TEST(SynthesisedSounds, AssetsFitTheirShareOfTheSizeBudget) {
+    namespace fs = std::filesystem;
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kAssets)) {
+        if (entry.is_regular_file()) {
+            bytes += entry.file_size();
+        }
+        EXPECT_NE(entry.path().extension(), ".wav") << entry.path() << " is left over";
+    }
+    EXPECT_LE(bytes, 1'400'000u);
 }

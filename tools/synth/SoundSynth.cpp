@@ -1,6 +1,6 @@
-// Synthesises the game's effect sounds and music tracks into WAV files.
-// Usage: glyph_synth OUTPUT_DIR   (writes OUTPUT_DIR/Sounds/*.wav and OUTPUT_DIR/Music/*.wav)
-#include "WavWriter.h"
+// Synthesises the game's effect sounds and music tracks into Ogg Vorbis files.
+// Usage: glyph_synth OUTPUT_DIR   (writes OUTPUT_DIR/Sounds/*.ogg and OUTPUT_DIR/Music/*.ogg)
+#include "OggWriter.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,9 +11,13 @@
 
 namespace {
 
-using glyph::synth::writeWav;
+using glyph::synth::writeOgg;
 
 constexpr int kRate = 22050;
+// Vorbis qualities (-0.1 to 1). The soft music stays clean at a low setting; the short
+// effects, with their clicks and noise bursts, get more bits.
+constexpr float kMusicQuality = 0.2f;
+constexpr float kEffectQuality = 0.4f;
 constexpr double kPi = 3.14159265358979323846;
 
 // A small deterministic generator so every build makes the same files.
@@ -291,15 +295,16 @@ int main(int argc, char** argv) {
     fs::create_directories(out / "Sounds", ec);
     fs::create_directories(out / "Music", ec);
     for (const auto& e : effects()) {
-        const auto path = (out / "Sounds" / (e.name + ".wav")).string();
-        if (!writeWav(path, e.track.s, kRate)) {
+        const auto path = (out / "Sounds" / (e.name + ".ogg")).string();
+        if (!writeOgg(path, e.track.s, kRate, kEffectQuality)) {
             std::fprintf(stderr, "glyph_synth: cannot write %s\n", path.c_str());
             return 1;
         }
     }
     for (const auto& song : songs()) {
-        const auto path = (out / "Music" / (song.name + ".wav")).string();
-        if (!writeWav(path, compose(song).s, kRate)) {
+        // Each file holds one whole period of the wrapped buffer, so its end meets its start.
+        const auto path = (out / "Music" / (song.name + ".ogg")).string();
+        if (!writeOgg(path, compose(song).s, kRate, kMusicQuality)) {
             std::fprintf(stderr, "glyph_synth: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -63,6 +67,50 @@ double wavLength(const fs::path& path) {
     const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
     return frameBytes > 0 && format.freq > 0 ? static_cast<double>(bytes) / frameBytes / format.freq
                                              : kUnknownLength;
+}
+
+// Length of an Ogg Vorbis file without decoding it: the granule position of its last page
+// counts the samples, the identification header on the first page gives the rate.
+double oggLength(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> head(128);
+    if (!f.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()))) {
+        return kUnknownLength;
+    }
+    auto le = [](const unsigned char* p, int bytes) {
+        std::uint64_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            v = v << 8 | p[i];
+        }
+        return v;
+    };
+    const std::size_t body = 27 + std::size_t(head[26]); // after the segment table
+    if (std::memcmp(head.data(), "OggS", 4) != 0 || body + 16 > head.size() ||
+        std::memcmp(head.data() + body, "\x01vorbis", 7) != 0) {
+        return kUnknownLength;
+    }
+    const auto rate = le(head.data() + body + 12, 4);
+    // A page is at most 64 KiB, so the last one starts within that much of the end.
+    f.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(f.tellg());
+    const std::streamoff tail = std::min<std::streamoff>(size, 65536 + 27);
+    std::vector<unsigned char> end(static_cast<std::size_t>(tail));
+    f.seekg(size - tail);
+    if (rate == 0 || !f.read(reinterpret_cast<char*>(end.data()), tail)) {
+        return kUnknownLength;
+    }
+    for (std::size_t at = end.size() - 26; at-- > 0;) {
+        if (std::memcmp(end.data() + at, "OggS", 4) == 0) {
+            const auto granule = le(end.data() + at + 6, 8);
+            return granule == ~std::uint64_t{0} ? kUnknownLength : double(granule) / double(rate);
+        }
+    }
+    return kUnknownLength;
+}
+
+double clipLength(const fs::path& path) {
+    const std::string ext = lower(path.extension().string());
+    return ext == ".wav" ? wavLength(path) : ext == ".ogg" ? oggLength(path) : kUnknownLength;
 }
 
 // ALSA's library prints its own complaints on stderr when it finds no device, before SDL
@@ -119,7 +167,7 @@ public:
         const std::string key = lower(clip);
         if (chunks_.find(key) == chunks_.end() && missing_.insert(key).second) {
             log_.error("sound \"" + std::string(clip) + "\" has no file: Sounds/" +
-                       std::string(clip) + ".wav is missing; it stays silent");
+                       std::string(clip) + ".ogg is missing; it stays silent");
         }
     }
 
@@ -176,7 +224,7 @@ public:
                            "); it stays silent");
             }
         } else {
-            length_ = it->second.extension() == ".wav" ? wavLength(it->second) : kUnknownLength;
+            length_ = clipLength(it->second);
             known_ = true;
         }
     }
@@ -240,6 +288,11 @@ SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
         Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
         open_ = true;
         Mix_AllocateChannels(kChannels);
+        // The synthesised sounds and music are Ogg Vorbis.
+        if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+            log_.warning(std::string("no Ogg Vorbis decoder (") + Mix_GetError() +
+                         "); the game's sounds stay silent");
+        }
     } else {
         log_.warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
     }
@@ -253,6 +306,7 @@ SdlAudio::~SdlAudio() {
     effects_.reset();
     if (open_) {
         Mix_CloseAudio();
+        Mix_Quit();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

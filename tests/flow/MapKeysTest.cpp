@@ -189,8 +189,6 @@ TEST_F(MapKeys, KeysDoNothingWhileTheMapMayNotMove) {
     ui->popupUI = popup;
     ui->tutorialUI = help;
     model->userData.BaseMapScale = 1;
-    placeAt<BuildingCurve>("BuildingCurve", {300, 300, 0});
-    const Vec2 onBuilding = gm->buildingHolder->localToWorld({300, 300});
 
     struct Case {
         const char* name;
@@ -221,6 +219,8 @@ TEST_F(MapKeys, KeysDoNothingWhileTheMapMayNotMove) {
         popup->node().setActive(c.open == popup);
         help->node().setActive(c.open == help);
         if (c.pressOnBuilding) {
+            placeAt<BuildingCurve>("BuildingCurve", {0, 0, 0});
+            const Vec2 onBuilding = gm->buildingHolder->localToWorld({0, 0});
             world.input().fingerDown(0, onBuilding);
             world.frame(kFrame);
         }
@@ -233,7 +233,7 @@ TEST_F(MapKeys, KeysDoNothingWhileTheMapMayNotMove) {
         tap(Key::Zero);
         EXPECT_EQ(scale() != 1.5f, c.moves) << "rest";
         if (c.pressOnBuilding) {
-            world.input().fingerUp(0, onBuilding);
+            world.input().fingerUp(0, {});
             world.frame(kFrame);
         }
     }

@@ -15,6 +15,7 @@
 
 namespace glyph {
 
+class Input;
 class StateSwitcher;
 class TextLabel;
 
@@ -147,6 +148,9 @@ public:
     // Where the view's resting scale comes from; unset, the player record's
     // `BaseMapScale` (scale 1 without a record).
     std::function<float()> baseMapScaleSource;
+    // Arrow keys and W A S D pan at this speed; + and - zoom a wheel notch, 0 rests the
+    // view. No key moves the map while a dialog is open.
+    static constexpr float kKeyPanPixelsPerSecond = 1000;
     // Puts the map view back to its resting position and scale.
     void ResetMapPos();
 
@@ -187,6 +191,12 @@ private:
     void panMap(Vec2 pixels);
     void pinchMap(float touchDistance);
     void wheelZoomMap(float notches, Vec2 screenPoint);
+    // Scales the map to `scale` (already within the clamp), the map point under
+    // `screenPoint` staying there unless the pan limit holds the map back.
+    void zoomMapAbout(float scale, Vec2 screenPoint);
+    void keyboardMap(const Input& input);
+    bool dialogOpen() const;
+    Vec2 screenCentre() const;
     // Places both holders, the map's anchored position limited to the pan limits at
     // scale `s`.
     void placeMap(Vec2 anchored, float s);

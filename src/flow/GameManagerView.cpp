@@ -3,9 +3,11 @@
 #include "platform/core/Input.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "player/UserModel.h"
 #include "rules/GameplayConfig.h"
+#include "screens/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,10 @@ namespace {
 
 // One wheel notch zooms in (away from the user) or out by this factor.
 constexpr float kWheelZoomStep = 1.1f;
+// A held pan key moves the map this many screen pixels a second.
+constexpr float kKeyPanSpeed = GameManager::kKeyPanPixelsPerSecond;
+// A frame longer than this (a hitch) pans no further: the map must not jump.
+constexpr float kLongestKeyFrame = 0.1f;
 // The map may be moved this much further up than down.
 constexpr float kExtraUp = 200;
 
@@ -110,6 +116,61 @@ void GameManager::onUpdate() {
     if (input.wheel() != 0) {
         wheelZoomMap(input.wheel(), input.wheelPosition());
     }
+    keyboardMap(input);
+}
+
+bool GameManager::dialogOpen() const {
+    const UIManager* ui = UIManager::Instance;
+    if (!ui || &ui->world() != &world()) {
+        return false;
+    }
+    if (ui->currentUI) {
+        return true;
+    }
+    // The pause dialog, the popup and the tutorial's help open over a level: one still
+    // fading out counts as open.
+    for (const GUIDialogBase* d :
+         {ui->homeUI, ui->levelUI, ui->pauseGameUI, ui->popupUI, ui->tutorialUI}) {
+        if (d && d->node().activeSelf()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameManager::keyboardMap(const Input& input) {
+    // A press on a building or a control is in progress: moving the map now would carry a
+    // dragged copy away from the pointer.
+    if ((input.touchCount() > 0 && !isMouse0Down) || dialogOpen()) {
+        return;
+    }
+    if (input.keyPressedThisFrame(Key::Zero)) {
+        ResetMapPos();
+        return;
+    }
+    const int zoom = (input.keyPressedThisFrame(Key::Plus) ? 1 : 0) -
+                     (input.keyPressedThisFrame(Key::Minus) ? 1 : 0);
+    if (zoom != 0) {
+        const float old = mapHolder->localScale().x;
+        zoomMapAbout(limitScale(old * std::pow(kWheelZoomStep, static_cast<float>(zoom))),
+                     screenCentre());
+    }
+    auto held = [&](Key a, Key b) { return input.keyHeld(a) || input.keyHeld(b) ? 1.0f : 0.0f; };
+    // The keys move the view: left shows what lies left, so the map goes right.
+    const Vec2 direction{held(Key::Left, Key::A) - held(Key::Right, Key::D),
+                         held(Key::Down, Key::S) - held(Key::Up, Key::W)};
+    if (direction.x != 0 || direction.y != 0) {
+        const float dt = std::min(world().time().realDeltaTime, kLongestKeyFrame);
+        panMap(direction * (kKeyPanSpeed * dt));
+    }
+}
+
+Vec2 GameManager::screenCentre() const {
+    // The canvas sits at the centre of the screen.
+    if (canvas) {
+        return canvas->worldPosition().xy();
+    }
+    return Canvas::kReferenceResolution * 0.5f;
 }
 
 bool GameManager::isHitGameplayMap(const std::vector<RaycastHit>& r) {
@@ -168,7 +229,11 @@ void GameManager::wheelZoomMap(float notches, Vec2 screenPoint) {
         return;
     }
     const float old = mapHolder->localScale().x;
-    const float scale = limitScale(old * std::pow(kWheelZoomStep, notches));
+    zoomMapAbout(limitScale(old * std::pow(kWheelZoomStep, notches)), screenPoint);
+}
+
+void GameManager::zoomMapAbout(float scale, Vec2 screenPoint) {
+    const float old = mapHolder->localScale().x;
     if (scale == old || old == 0) {
         return;
     }

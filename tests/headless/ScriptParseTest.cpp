@@ -71,6 +71,32 @@ TEST(ScriptParse, EveryVerbAndPointForm) {
     }
 }
 
+// `key` takes back or a game key (pressed and let go); keydown and keyup the game keys
+// alone, each named in lower case.
+TEST(ScriptParse, KeysByName) {
+    struct Case {
+        const char* name;
+        Key key;
+    };
+    const Case cases[] = {
+        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},  {"down", Key::Down},
+        {"w", Key::W},       {"a", Key::A},         {"s", Key::S},    {"d", Key::D},
+        {"plus", Key::Plus}, {"minus", Key::Minus}, {"0", Key::Zero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = c.name;
+        Script s = parseOk("0 key " + n + "\n1 keydown " + n + "\n2 keyup " + n + "\n");
+        ASSERT_EQ(s.events.size(), 3u);
+        const ScriptVerb verbs[] = {ScriptVerb::KeyPress, ScriptVerb::KeyDown, ScriptVerb::KeyUp};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(s.events[i].verb, verbs[i]);
+            EXPECT_EQ(s.events[i].key, c.key);
+        }
+        EXPECT_STREQ(toString(s.events[0].verb), "key");
+    }
+}
+
 // Toolbar indexes read as whole numbers; leading zeros are harmless.
 TEST(ScriptParse, ToolPointsNameAToolbarIndex) {
     Script s = parseOk("0 tap tool:0\n0 drag tool:0005 map:1,2 0.5\n0 down tool:1000000\n");
@@ -147,8 +173,19 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"1 up 1,2", "up takes 0 arguments (up), got 1"},
         {"1 drag 0,0 1,1", "drag takes 3 arguments (drag P Q SECONDS), got 2"},
         {"1 dump a.json b.json", "dump takes 1 argument (dump FILE), got 2"},
-        {"1 key", "key takes 1 argument (key back), got 0"},
-        {"1 key home", "unknown key \"home\" (expected back)"},
+        {"1 key", "key takes 1 argument (key KEY), got 0"},
+        {"1 key home", "unknown key \"home\" (expected back, left, right, up, down, w, a, s, "
+                       "d, plus, minus or 0)"},
+        {"1 key LEFT", "unknown key \"LEFT\" (expected back, left, right, up, down, w, a, s, "
+                       "d, plus, minus or 0)"},
+        {"1 key +", "unknown key \"+\" (expected back, left, right, up, down, w, a, s, d, "
+                    "plus, minus or 0)"},
+        {"1 keydown back", "unknown key \"back\" for keydown (expected left, right, up, down, "
+                           "w, a, s, d, plus, minus or 0)"},
+        {"1 keyup 1", "unknown key \"1\" for keyup (expected left, right, up, down, w, a, s, "
+                      "d, plus, minus or 0)"},
+        {"1 keydown", "keydown takes 1 argument (keydown KEY), got 0"},
+        {"1 keyup left right", "keyup takes 1 argument (keyup KEY), got 2"},
         {"1 tap 1;2", "bad point \"1;2\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
         {"1 tap 1,2,3", "bad point \"1,2,3\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},
         {"1 tap 1,", "bad point \"1,\" (expected X,Y, @PATH, map:X,Y, tool:K or name:NAME)"},

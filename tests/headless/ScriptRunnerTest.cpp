@@ -26,6 +26,8 @@ class InputRecorder : public Component {
 public:
     std::vector<std::vector<Seen>> frames; // frames[0] is frame 1
     std::vector<std::uint64_t> backFrames;
+    std::vector<std::uint64_t> leftHeldFrames;
+    std::vector<std::uint64_t> plusPressedFrames;
     std::vector<std::pair<bool, std::uint64_t>> pauses; // (paused, frames run before)
     int quits = 0;
     std::uint64_t quitAtFrame = 0; // asks the device to quit during this frame
@@ -39,6 +41,12 @@ public:
         frames.push_back(now);
         if (in.backPressedThisFrame()) {
             backFrames.push_back(world().time().frameCount);
+        }
+        if (in.keyHeld(Key::Left)) {
+            leftHeldFrames.push_back(world().time().frameCount);
+        }
+        if (in.keyPressedThisFrame(Key::Plus)) {
+            plusPressedFrames.push_back(world().time().frameCount);
         }
         if (quitAtFrame && world().time().frameCount == quitAtFrame) {
             world().services().device->requestQuit();
@@ -108,6 +116,17 @@ TEST_F(ScriptRunnerTest, EventsGoInBeforeTheFirstFrameThatReachesTheirTime) {
         expected.push_back(c.frame);
     }
     EXPECT_EQ(rec->backFrames, expected);
+}
+
+// `key K` is held for the one frame it goes in before; keydown holds it up to the frame
+// before its keyup's; a keydown is one press however long it is held.
+TEST_F(ScriptRunnerTest, GameKeysArePressedOrHeldFrameByFrame) {
+    run("0.5 key left\n"
+        "1 keydown left\n1 keydown plus\n1.05 keyup left\n1.5 keyup plus\n"
+        "1.5 key plus\n",
+        2.0);
+    EXPECT_EQ(rec->leftHeldFrames, (std::vector<std::uint64_t>{30, 60, 61, 62}));
+    EXPECT_EQ(rec->plusPressedFrames, (std::vector<std::uint64_t>{60, 90}));
 }
 
 TEST_F(ScriptRunnerTest, DragMovesOncePerFrameInAStraightLineThenLifts) {

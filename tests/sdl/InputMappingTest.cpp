@@ -57,6 +57,14 @@ protected:
         e.key.repeat = repeat ? 1 : 0;
         push(e);
     }
+    void gameKey(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        push(e);
+    }
     void windowEvent(SDL_WindowEventID id) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -202,6 +210,62 @@ TEST_F(InputMappingTest, EscapeAndAndroidBackAreTheBackKeyOncePerPress) {
         frame();
         EXPECT_FALSE(in().backPressedThisFrame());
     }
+}
+
+TEST_F(InputMappingTest, MapKeysAreHeldUntilLetGoAndRepeatAsPresses) {
+    const struct {
+        SDL_Keycode sym;
+        Key key;
+    } cases[] = {
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_w, Key::W},
+        {SDLK_a, Key::A},
+        {SDLK_s, Key::S},
+        {SDLK_d, Key::D},
+        {SDLK_PLUS, Key::Plus},
+        {SDLK_EQUALS, Key::Plus},
+        {SDLK_KP_PLUS, Key::Plus},
+        {SDLK_MINUS, Key::Minus},
+        {SDLK_KP_MINUS, Key::Minus},
+        {SDLK_0, Key::Zero},
+        {SDLK_KP_0, Key::Zero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sym));
+        gameKey(c.sym, true);
+        frame();
+        EXPECT_TRUE(in().keyHeld(c.key));
+        EXPECT_TRUE(in().keyPressedThisFrame(c.key));
+        frame();
+        EXPECT_TRUE(in().keyHeld(c.key));
+        EXPECT_FALSE(in().keyPressedThisFrame(c.key));
+        gameKey(c.sym, true, KMOD_NONE, true); // the system's repeat
+        frame();
+        EXPECT_TRUE(in().keyPressedThisFrame(c.key));
+        gameKey(c.sym, false);
+        frame();
+        EXPECT_FALSE(in().keyHeld(c.key));
+    }
+    // With Ctrl, Alt or the system key it is a shortcut; a release counts whatever is held.
+    for (Uint16 mod : {KMOD_LCTRL, KMOD_RALT, KMOD_LGUI}) {
+        gameKey(SDLK_a, true, mod);
+        frame();
+        EXPECT_FALSE(in().keyHeld(Key::A)) << mod;
+    }
+    gameKey(SDLK_a, true);
+    frame();
+    gameKey(SDLK_a, false, KMOD_LCTRL);
+    frame();
+    EXPECT_FALSE(in().keyHeld(Key::A));
+    // Focus lost: a key held then is let go, as its release may never come.
+    gameKey(SDLK_LEFT, true);
+    frame();
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frame();
+    EXPECT_FALSE(in().keyHeld(Key::Left));
 }
 
 TEST_F(InputMappingTest, WindowKeysAndResizeAreActionsForTheWindow) {

@@ -56,6 +56,16 @@ void Input::wheelScroll(float amount, Vec2 position) {
     wheelPending_ += amount;
     wheelPos_ = position;
 }
+void Input::keyDown(Key key) {
+    keysDown_ |= bit(key);
+    keysPending_ |= bit(key);
+}
+void Input::keyUp(Key key) {
+    keysDown_ &= ~bit(key);
+}
+void Input::releaseKeys() {
+    keysDown_ = 0;
+}
 void Input::cancelAll() {
     for (const Finger& f : fingers_) {
         if (f.alive && f.down) {
@@ -208,6 +218,9 @@ void Input::beginFrame() {
     backPending_ = false;
     wheel_ = wheelPending_;
     wheelPending_ = 0;
+    held_ = keysDown_ | keysPending_;
+    pressed_ = keysPending_;
+    keysPending_ = 0;
 }
 
 } // namespace glyph

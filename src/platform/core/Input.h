@@ -3,6 +3,7 @@
 #include "platform/core/Vec.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace glyph {
@@ -10,6 +11,10 @@ namespace glyph {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 const char* toString(TouchPhase phase);
+
+// The keys the game reads as held (besides back, which is a press only).
+enum class Key { Left, Right, Up, Down, W, A, S, D, Plus, Minus, Zero };
+inline constexpr int kKeyCount = 11;
 
 struct Touch {
     int fingerId = 0;
@@ -41,6 +46,11 @@ public:
     bool backPressedThisFrame() const { return backPressed_; }
     float wheel() const { return wheel_; } // notches this frame, positive away from the user
     Vec2 wheelPosition() const { return wheelPos_; }
+    // Down this frame: held, or pressed since the last frame even if already let go, so
+    // no tap of a key is lost.
+    bool keyHeld(Key key) const { return (held_ & bit(key)) != 0; }
+    // Pressed (or repeated by the system) since the last frame.
+    bool keyPressedThisFrame(Key key) const { return (pressed_ & bit(key)) != 0; }
 
     // --- what backends call between frames ---
     void fingerDown(int fingerId, Vec2 position);
@@ -50,6 +60,11 @@ public:
     void pointerMove(Vec2 position); // hover without a press (mouse)
     void backKey();
     void wheelScroll(float amount, Vec2 position);
+    // A key pressed, or its system repeat while held; keyUp lets it go.
+    void keyDown(Key key);
+    void keyUp(Key key);
+    // Lets every key go (focus lost: the release may never come).
+    void releaseKeys();
     // Lift every finger (focus lost): reported as Canceled.
     void cancelAll();
 
@@ -75,6 +90,8 @@ private:
         int order = 0; // when it went down, for stable touch order
     };
 
+    static std::uint32_t bit(Key key) { return 1u << static_cast<unsigned>(key); }
+
     Finger* find(int fingerId);
     Finger* allocate(int fingerId);
     void apply(const Event& e, std::vector<Event>& deferred);
@@ -94,6 +111,10 @@ private:
     float wheel_ = 0;
     Vec2 wheelPos_;
     Vec2 pointer_;
+    std::uint32_t keysDown_ = 0;    // as the backend last said
+    std::uint32_t keysPending_ = 0; // pressed since the last frame
+    std::uint32_t held_ = 0;
+    std::uint32_t pressed_ = 0;
 };
 
 } // namespace glyph

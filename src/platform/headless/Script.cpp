@@ -189,13 +189,30 @@ constexpr VerbInfo kVerbs[] = {
     {"up2", ScriptVerb::Up2, "up2", 0},
     {"tap", ScriptVerb::Tap, "tap P", 1},
     {"drag", ScriptVerb::Drag, "drag P Q SECONDS", 3},
-    {"key", ScriptVerb::KeyBack, "key back", 1},
+    {"key", ScriptVerb::KeyBack, "key KEY", 1},
+    {"keydown", ScriptVerb::KeyDown, "keydown KEY", 1},
+    {"keyup", ScriptVerb::KeyUp, "keyup KEY", 1},
+    // Parsed as `key`; listed for its name.
+    {"key", ScriptVerb::KeyPress, "key KEY", 1},
     {"pause", ScriptVerb::Pause, "pause", 0},
     {"resume", ScriptVerb::Resume, "resume", 0},
     {"quit", ScriptVerb::Quit, "quit", 0},
     {"dump", ScriptVerb::Dump, "dump FILE", 1},
     {"screenshot", ScriptVerb::Screenshot, "screenshot FILE", 1},
 };
+
+struct KeyName {
+    std::string_view name;
+    Key key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},  {"down", Key::Down},
+    {"w", Key::W},       {"a", Key::A},         {"s", Key::S},    {"d", Key::D},
+    {"plus", Key::Plus}, {"minus", Key::Minus}, {"0", Key::Zero},
+};
+
+constexpr const char* kHeldKeys = "left, right, up, down, w, a, s, d, plus, minus or 0";
 
 const VerbInfo* findVerb(std::string_view name) {
     for (const VerbInfo& v : kVerbs) {
@@ -263,6 +280,15 @@ std::string ScriptError::toString() const {
 
 std::optional<ScriptPoint> parsePoint(std::string_view text) {
     return readPoint(text, true);
+}
+
+std::optional<Key> parseKeyName(std::string_view name) {
+    for (const KeyName& k : kKeyNames) {
+        if (k.name == name) {
+            return k.key;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<double> parseSeconds(std::string_view text) {
@@ -366,15 +392,35 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
             e.seconds = *seconds;
             break;
         }
-        case ScriptVerb::KeyBack:
-            if (fields[2] != "back") {
-                return fail(lineNo, "unknown key " + quoted(fields[2]) + " (expected back)");
+        case ScriptVerb::KeyBack: {
+            if (fields[2] == "back") {
+                break;
             }
+            const auto key = parseKeyName(fields[2]);
+            if (!key) {
+                return fail(lineNo, "unknown key " + quoted(fields[2]) + " (expected back, " +
+                                        kHeldKeys + ")");
+            }
+            e.verb = ScriptVerb::KeyPress;
+            e.key = *key;
             break;
+        }
+        case ScriptVerb::KeyDown:
+        case ScriptVerb::KeyUp: {
+            // Back is a press only: it is never held.
+            const auto key = parseKeyName(fields[2]);
+            if (!key) {
+                return fail(lineNo, "unknown key " + quoted(fields[2]) + " for " +
+                                        std::string(info->name) + " (expected " + kHeldKeys + ")");
+            }
+            e.key = *key;
+            break;
+        }
         case ScriptVerb::Dump:
         case ScriptVerb::Screenshot:
             e.file = std::string(fields[2]);
             break;
+        case ScriptVerb::KeyPress:
         case ScriptVerb::Up:
         case ScriptVerb::Up2:
         case ScriptVerb::Pause:

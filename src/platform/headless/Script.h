@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Input.h"
 #include "platform/core/Vec.h"
 
 #include <cstddef>
@@ -34,6 +35,9 @@ enum class ScriptVerb {
     Tap,
     Drag,
     KeyBack,
+    KeyPress, // a game key pressed and let go: held for one frame
+    KeyDown,  // held from here ...
+    KeyUp,    // ... to here
     Pause,
     Resume,
     Quit,
@@ -46,11 +50,12 @@ const char* toString(ScriptVerb verb);
 struct ScriptEvent {
     double time = 0; // seconds on the runner's clock
     ScriptVerb verb = ScriptVerb::Quit;
-    ScriptPoint p;      // down, move, tap, drag (its start)
-    ScriptPoint q;      // drag's end
-    double seconds = 0; // drag's duration
-    std::string file;   // dump, screenshot
-    int line = 0;       // line in the script, for messages
+    ScriptPoint p;       // down, move, tap, drag (its start)
+    ScriptPoint q;       // drag's end
+    double seconds = 0;  // drag's duration
+    Key key = Key::Left; // key (but back), keydown, keyup
+    std::string file;    // dump, screenshot
+    int line = 0;        // line in the script, for messages
 };
 
 struct Script {
@@ -90,6 +95,9 @@ std::optional<double> parseSeconds(std::string_view text);
 std::variant<Script, ScriptError> parseScript(std::string_view text, std::string fileName);
 // Reads at most kMaxScriptBytes (one more refuses the file on line 0), then parses it.
 std::variant<Script, ScriptError> loadScript(const std::string& path);
+
+// The game key a script names (`left`, `w`, `plus`, `0`, ...), or nothing.
+std::optional<Key> parseKeyName(std::string_view name);
 
 // The largest toolbar index a `tool:K` point may name.
 inline constexpr int kMaxToolIndex = 1000000;

@@ -225,6 +225,17 @@ void ScriptRunner::fire(const ScriptEvent& e, std::uint64_t slot) {
     case ScriptVerb::KeyBack:
         world.input().backKey();
         break;
+    case ScriptVerb::KeyPress:
+        // Let go before the frame: the input still reports it held for that one frame.
+        world.input().keyDown(e.key);
+        world.input().keyUp(e.key);
+        break;
+    case ScriptVerb::KeyDown:
+        world.input().keyDown(e.key);
+        break;
+    case ScriptVerb::KeyUp:
+        world.input().keyUp(e.key);
+        break;
     case ScriptVerb::Pause:
         world.setAppPaused(true);
         break;

@@ -51,6 +51,7 @@ void SdlInput::liftEverything() {
     // By what we sent, not by what the engine latched: a press still waiting for the next
     // frame must be lifted too.
     Input& input = world_.input();
+    input.releaseKeys();
     if (mouseDown_) {
         input.fingerCancel(kMouseFinger);
         mouseDown_ = false;
@@ -136,6 +137,11 @@ SdlInput::Action SdlInput::handle(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
         return key(event.key);
+    case SDL_KEYUP:
+        if (const std::optional<Key> k = gameKey(event.key.keysym.sym)) {
+            input.keyUp(*k);
+        }
+        break;
     case SDL_WINDOWEVENT:
         return windowEvent(event.window);
     case SDL_APP_WILLENTERBACKGROUND:
@@ -157,7 +163,49 @@ SdlInput::Action SdlInput::handle(const SDL_Event& event) {
     return Action::None;
 }
 
+std::optional<Key> SdlInput::gameKey(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_w:
+        return Key::W;
+    case SDLK_a:
+        return Key::A;
+    case SDLK_s:
+        return Key::S;
+    case SDLK_d:
+        return Key::D;
+    // '+' is shifted '=' on most layouts: both zoom in, as the keypad's plus does.
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+        return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return Key::Minus;
+    case SDLK_0:
+    case SDLK_KP_0:
+        return Key::Zero;
+    default:
+        return std::nullopt;
+    }
+}
+
 SdlInput::Action SdlInput::key(const SDL_KeyboardEvent& e) {
+    // The system's repeat is a press again: a held + or - keeps zooming.
+    // With Ctrl, Alt or the system key held it is a shortcut, not a pan or a zoom; the
+    // release is taken whatever is held, or a key let go after Ctrl would stay down.
+    const std::optional<Key> k = gameKey(e.keysym.sym);
+    if (k && (e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+        world_.input().keyDown(*k);
+        return Action::None;
+    }
     if (e.repeat) {
         return Action::None;
     }

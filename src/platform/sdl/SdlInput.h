@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace glyph {
 
@@ -46,6 +47,8 @@ private:
     int claimFinger(SDL_FingerID finger);
     void releaseFinger(int engineId);
     Action key(const SDL_KeyboardEvent& e);
+    // The game's key for an SDL key, if it binds one.
+    static std::optional<Key> gameKey(SDL_Keycode sym);
     Action windowEvent(const SDL_WindowEvent& e);
     void liftEverything();
 

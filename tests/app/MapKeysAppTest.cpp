@@ -1,0 +1,65 @@
+// The map from the keyboard end to end: the real binary, headless, pans and zooms the map
+// by scripted keys and reads the view back from the dump.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+void expectView(const fs::path& file, double x, double y, double scale) {
+    SCOPED_TRACE(file.filename().string());
+    const json view = json::parse(glyph::test::slurp(file))["map"]["view"];
+    ASSERT_TRUE(view.is_object());
+    EXPECT_NEAR(view["position"][0].get<double>(), x, 0.05);
+    EXPECT_NEAR(view["position"][1].get<double>(), y, 0.05);
+    EXPECT_NEAR(view["scale"].get<double>(), scale, 1e-5);
+}
+
+TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glyph_map_keys_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // At half the reference size a pixel is two map units; 1000 pixels a second held for
+    // 30 frames is 500 pixels, 1000 units. The level starts the view at (0, -130), scale 1.5.
+    glyph::test::spit(dir / "play.txt", "0.5 keydown left\n"
+                                        "1 keyup left\n"
+                                        "1.5 keydown w\n"
+                                        "1.6 keyup w\n"
+                                        "1.7 dump panned.json\n"
+                                        "2 key plus\n"
+                                        "2.2 dump zoomed.json\n"
+                                        "2.5 key 0\n"
+                                        "2.7 dump rested.json\n"
+                                        "3 tap name:BtnSetting\n"
+                                        "3.5 keydown right\n"
+                                        "3.6 key minus\n"
+                                        "4 keyup right\n"
+                                        "4.2 dump dialog.json\n");
+    const glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE,
+        {"--headless", "--size", "540x960", "--level", "3", "--script", "play.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectView(dir / "panned.json", 1000, -130 - 200, 1.5);
+    // About the screen's centre, which is the map holder's anchor: the pan grows with it.
+    expectView(dir / "zoomed.json", 1100, -330 * 1.1, 1.65);
+    // At rest the scale is the record's, which the remote config has set by now.
+    const double base =
+        json::parse(glyph::test::slurp(dir / "rested.json"))["analytics"]["baseMapScale"];
+    expectView(dir / "rested.json", 0, -130, base);
+    expectView(dir / "dialog.json", 0, -130, base);
+    const json ui = json::parse(glyph::test::slurp(dir / "dialog.json"))["ui"];
+    EXPECT_FALSE(ui["open"].empty()) << "the settings dialog did not open";
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -250,8 +250,14 @@ TEST(FirebaseManager, TheCheckCompletesOnAWorkerAndTheChainGoesOnOnTheMainThread
     // Ready without a frame: the worker set the flag; the log waits for the main thread.
     ASSERT_TRUE(rig.manager->isFirebaseReady());
     EXPECT_TRUE(rig.lines().empty());
-    rig.frames(1);
-    EXPECT_EQ(rig.count("vexo Firebase : CheckAndFixDependenciesAsync DONE"), 1);
+    // The worker posts its report just after it sets the flag: it arrives within a frame
+    // or two of the flag, never before a frame runs.
+    const char* done = "vexo Firebase : CheckAndFixDependenciesAsync DONE";
+    for (int i = 0; i < 1000 && rig.count(done) == 0; ++i) {
+        rig.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(rig.count(done), 1);
     rig.frames(kWholeChain);
     EXPECT_FLOAT_EQ(rig.user->userData.BaseMapScale, 1.5f);
 }

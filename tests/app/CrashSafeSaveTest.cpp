@@ -1,7 +1,7 @@
 // The real game killed (SIGKILL) at random moments while it saves over and over: the store
 // must always open and hold a whole record the game had saved, with every won level kept.
 //
-// GLYPH_CRASH_RUNS sets the number of kills (default 100), GLYPH_CRASH_SEED the first
+// GLYPH_CRASH_RUNS sets the number of kills (default 1000), GLYPH_CRASH_SEED the first
 // run's seed (default 1; run i uses seed + i).
 
 #include "support/Program.h"
@@ -205,7 +205,7 @@ protected:
 } // namespace
 
 TEST_F(CrashSafeSave, AKillAtAnyMomentLeavesTheRecordBeforeOrAfterASave) {
-    const int runs = static_cast<int>(envNumber("GLYPH_CRASH_RUNS", 100));
+    const int runs = static_cast<int>(envNumber("GLYPH_CRASH_RUNS", 1000));
     const std::uint64_t seed = envNumber("GLYPH_CRASH_SEED", 1);
     glyph::test::spit(dir / "saves.txt", saveLoopScript());
     const auto storedRecord = [&](const char* folder) {

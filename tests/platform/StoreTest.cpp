@@ -181,6 +181,29 @@ TEST_F(StoreFile, ValuesSurviveReopenOfTheFile) {
     EXPECT_TRUE(errors().empty());
 }
 
+// A store another tool switched to write-ahead mode: read whole, turned back to a rollback
+// journal, and saved into the one file with nothing left beside it.
+TEST_F(StoreFile, FileLeftInWalModeIsSavedIntoTheOneFile) {
+    SqliteStore::open(file, log)->setString("UserData", "old");
+    {
+        RawDb raw(file);
+        ASSERT_EQ(raw.value("PRAGMA journal_mode = WAL"), "wal");
+        ASSERT_EQ(raw.exec("UPDATE kv SET value = 'by the tool' WHERE key = 'UserData'"), "");
+    }
+    {
+        auto s = SqliteStore::open(file, log);
+        ASSERT_FALSE(s->fellBack()) << (errors().empty() ? "" : errors()[0]);
+        EXPECT_EQ(s->getString("UserData"), "by the tool");
+        s->setString("UserData", "saved");
+        ASSERT_TRUE(s->save());
+        EXPECT_FALSE(fs::exists(file + "-wal"));
+        EXPECT_FALSE(fs::exists(file + "-shm"));
+    }
+    EXPECT_EQ(RawDb(file).value("PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(SqliteStore::open(file, log)->getString("UserData"), "saved");
+    EXPECT_TRUE(errors().empty());
+}
+
 // An empty view may point nowhere; it still names the empty key and holds the empty value.
 TEST_F(StoreFile, EmptyViewsAreTheEmptyKeyAndValue) {
     auto s = SqliteStore::open(":memory:", log);

@@ -128,7 +128,8 @@ bool SqliteStore::attach(int busyTimeoutMs, std::string& why) {
         why = "the file is empty";
         return false;
     }
-    return connect(path_, SQLITE_OPEN_READWRITE, busyTimeoutMs, why) && check(why) && load(why);
+    return connect(path_, SQLITE_OPEN_READWRITE, busyTimeoutMs, why) && check(why) &&
+           makeDurable(why) && load(why);
 }
 
 bool SqliteStore::create(int busyTimeoutMs, std::string& why) {
@@ -143,7 +144,8 @@ bool SqliteStore::create(int busyTimeoutMs, std::string& why) {
     const bool made = exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT)", why);
     disconnect();
     if (made && std::rename(fresh.c_str(), path_.c_str()) == 0) {
-        return connect(path_, SQLITE_OPEN_READWRITE, busyTimeoutMs, why) && check(why) && load(why);
+        return connect(path_, SQLITE_OPEN_READWRITE, busyTimeoutMs, why) && check(why) &&
+               makeDurable(why) && load(why);
     }
     if (made) {
         why = std::strerror(errno);
@@ -235,6 +237,33 @@ bool SqliteStore::check(std::string& why) {
         return false;
     }
     return true;
+}
+
+bool SqliteStore::makeDurable(std::string& why) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return true; // never written: the mode it was left in only matters for reading
+    }
+    // A rollback journal, not a write-ahead log: between saves the one file holds the
+    // whole record (no -wal beside it to lose when the folder is copied or backed up), and
+    // a write-protected copy still reads without a -shm file. A save cut short leaves a hot
+    // journal that the next open rolls back, so the file holds the save before or after.
+    {
+        Statement mode;
+        if (!mode.prepare(db_, "PRAGMA journal_mode = DELETE") ||
+            sqlite3_step(mode.s) != SQLITE_ROW) {
+            why = sqlite3_errmsg(db_);
+            return false;
+        }
+        if (!columnIs(mode.s, 0, "delete")) {
+            why = "it keeps its journal as \"" + columnText(mode.s, 0) +
+                  "\" and cannot be switched to a rollback journal";
+            return false;
+        }
+    }
+    // EXTRA: FULL's syncs (the journal before the file is changed, the file before the
+    // journal goes) and the folder synced once the journal is deleted, so a power cut just
+    // after a save cannot bring the journal back and roll a won level away.
+    return exec("PRAGMA synchronous = EXTRA", why);
 }
 
 bool SqliteStore::load(std::string& why) {

@@ -19,7 +19,9 @@ class Log;
 // transaction. A save that fails (disk full, folder made read-only, the file locked for
 // longer than the busy timeout) leaves the file as the last good save left it, keeps the
 // changes and says so; the next save tries them again. Closing the store (its destructor)
-// saves too, so only a crash loses unsaved changes.
+// saves too, so only a crash loses unsaved changes. A save is crash-safe: a rollback
+// journal with every write synced (see makeDurable), so a file cut off mid-save opens with
+// the last save or the new one whole.
 //
 // A file that cannot be opened, is damaged (the full integrity check, not the quick one:
 // that one misses a damaged key index, which would hide the saved rows), is empty, or is
@@ -63,6 +65,7 @@ private:
     bool create(int busyTimeoutMs, std::string& why);
     bool connect(const std::string& target, int flags, int busyTimeoutMs, std::string& why);
     bool check(std::string& why);
+    bool makeDurable(std::string& why);
     bool load(std::string& why);
     bool writeChanges();
     void disconnect();

@@ -1,5 +1,6 @@
 // Solves every shipped level: glyph_solve <assets dir> [<notes file>]
-// Exits 1 when a level cannot be won.
+// With a notes file it also writes the pars beside the level table. Exits 1 when a level
+// cannot be won.
 #include "ContentNotes.h"
 
 #include <fstream>
@@ -37,6 +38,14 @@ int main(int argc, char** argv) {
         out << contentNotes(*content, solver);
         if (!out) {
             std::cerr << "glyph_solve: cannot write " << argv[2] << "\n";
+            return 1;
+        }
+        const std::string parPath =
+            std::string(argv[1]) + "/Config/" + std::string(glyph::kParFile) + ".csv";
+        std::ofstream par(parPath, std::ios::binary);
+        par << parTable(solver);
+        if (!par) {
+            std::cerr << "glyph_solve: cannot write " << parPath << "\n";
             return 1;
         }
     }

@@ -39,7 +39,11 @@ void GameManager::reportConfigError(DataError error) {
 void GameManager::InitConfig() {
     configError_.reset();
     RuleTables loaded;
-    std::optional<DataError> error = loadRuleTables(textLoaderOf(world().services().text), loaded);
+    const TextLoader load = textLoaderOf(world().services().text);
+    std::optional<DataError> error = loadRuleTables(load, loaded);
+    if (!error) {
+        error = loadParTable(load, TableLimits{loaded.letterCount, Config::totalLevel}, loaded.par);
+    }
     static_cast<RuleTables&>(*this) = std::move(loaded);
     if (error) {
         reportConfigError(std::move(*error));

@@ -24,6 +24,9 @@ class TextLabel;
 //
 // The loaded tables are the manager's own fields (`CurveConfig`, ..., `LevelConfig`, the
 // level names `levelName` and the number of letters): InitConfig replaces them as one value.
+// The win banner's line: "4 buildings · par 3"; without a par, the count alone.
+std::string winScoreLine(int placed, int par);
+
 class GameManager : public Component, public RuleTables, public BuildingHost {
 public:
     // Picture names of the letters, indexed by letter ID (from the scene).
@@ -56,6 +59,16 @@ public:
     // Asked by a result building that found itself complete: wins the level once all are.
     void CheckWin() override;
     int checkWinCalls() const { return checkWinCalls_; }
+    // Buildings the player has on the map now: result buildings and the tutorial's own
+    // supplies not counted.
+    int PlacedBuildings() const;
+    // The count at the running level's win (0 before it), and whether it was at or under par.
+    int placedAtWin() const { return placedAtWin_; }
+    bool winAtPar() const;
+    // Writes the count and par into the banner and shows the star when it was earned.
+    void showWinScore();
+    // The running level's par: its fewest buildings; 0 when the table has none.
+    int ParOf(int level) const;
     // --- the level's controls ---
     void OnHint();      // completes the first incomplete result building (from level 3)
     void OnSetting();   // the in-level settings dialog
@@ -98,6 +111,8 @@ public:
     TextLabel* levelNameText = nullptr;   // the level's name, shown with the controls
     TextLabel* levelNumberText = nullptr; // the level's number, counted from 1
     bool isWin = false;                   // the running level has been won
+    TextLabel* winScoreText = nullptr;    // the win's count and par: "4 buildings · par 3"
+    Node* winParStar = nullptr;           // shown with the banner when the win is at par
 
     // Levels 0 to 2 are the guided tutorials: there buildings cannot be deleted, and the
     // hint and the toolbar toggle do nothing.
@@ -205,7 +220,9 @@ private:
 
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;
-    bool clearing_ = false; // StopGame is taking the map apart
+    int placedAtWin_ = 0;
+    std::vector<const BuildingBase*> preplaced_; // the tutorial's own supplies
+    bool clearing_ = false;                      // StopGame is taking the map apart
 };
 
 } // namespace glyph

@@ -1,5 +1,7 @@
 #include "flow/GameManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
@@ -13,6 +15,7 @@
 #include "rules/tables/Config.h"
 #include "screens/UIManager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -181,6 +184,8 @@ void GameManager::StopGame() {
     }
     clearing_ = false;
     buildingResults.clear();
+    preplaced_.clear();
+    placedAtWin_ = 0;
     ResetMapPos();
     if (Grid) {
         Grid->size = (GameplayConfig::MaxSize + Vec2{1, 1}) * 2.0f;
@@ -239,12 +244,51 @@ void GameManager::CheckWin() {
         model->userData.isFirstPlay = false;
     }
     logLevelEvent("level_win", level);
+    placedAtWin_ = PlacedBuildings();
     if (model && level >= 0 && level < Config::totalLevel) {
         model->userData.updateComplete(level);
+        model->RecordBest(level, placedAtWin_);
         model->SaveData(); // a game killed right after a win keeps it
     }
+    showWinScore();
     show(Win, true);
     closeWinBanner();
+}
+
+std::string winScoreLine(int placed, int par) {
+    std::string line = std::to_string(placed) + (placed == 1 ? " building" : " buildings");
+    if (par > 0) {
+        line += " \u00b7 par " + std::to_string(par);
+    }
+    return line;
+}
+
+void GameManager::showWinScore() {
+    if (winScoreText) {
+        winScoreText->text = winScoreLine(placedAtWin_, ParOf(currentLevel()));
+    }
+    show(winParStar, winAtPar());
+}
+
+int GameManager::PlacedBuildings() const {
+    int n = 0;
+    for (const BuildingBase* b : buildingGames) {
+        if (b &&
+            std::find(buildingResults.begin(), buildingResults.end(), b) == buildingResults.end() &&
+            std::find(preplaced_.begin(), preplaced_.end(), b) == preplaced_.end()) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+int GameManager::ParOf(int level) const {
+    return level >= 0 && static_cast<std::size_t>(level) < par.size() ? par[level] : 0;
+}
+
+bool GameManager::winAtPar() const {
+    const int p = ParOf(currentLevel());
+    return isWin && p > 0 && placedAtWin_ <= p;
 }
 
 void GameManager::closeWinBanner() {

@@ -211,6 +211,7 @@ void GameManager::preSpawnIbuilding(Vec3 pos) {
     }
     buildingGames.push_back(b);
     buildingGames_temp.push_back(b);
+    preplaced_.push_back(b);
     b->node().setLocalPosition(pos);
     b->OnAdd(this, StageBuilding::gameplay, nullptr, 0, 0, false);
 }

@@ -27,6 +27,7 @@ void UserModel::onCreate() {
     }
     Instance = this;
     LoadData();
+    LoadBest();
 }
 
 void UserModel::onDestroy() {
@@ -72,17 +73,56 @@ void UserModel::LoadData() {
     }
 }
 
+void UserModel::LoadBest() {
+    KeyValueStore* store = world().services().store;
+    if (!store || !store->hasKey(kBestKey)) {
+        best.clear();
+        return;
+    }
+    const std::string text = store->getString(kBestKey, "");
+    const std::string why = readBestRecord(text, Config::totalLevel, best);
+    if (!why.empty()) {
+        // The bests only decorate the record; the record itself is read apart and kept.
+        world().log().error(std::string(kBestKey) + ": the stored bests are damaged (" + why +
+                            "); the game starts with no bests");
+    }
+}
+
+bool UserModel::RecordBest(int level, int placed) {
+    if (level < 0 || level >= Config::totalLevel || placed < 1) {
+        return false;
+    }
+    auto [it, added] = best.try_emplace(level, placed);
+    if (!added && placed >= it->second) {
+        return false;
+    }
+    it->second = placed;
+    return true;
+}
+
+int UserModel::BestOf(int level) const {
+    const auto it = best.find(level);
+    return it == best.end() ? 0 : it->second;
+}
+
 bool UserModel::SaveData() {
     KeyValueStore* store = world().services().store;
     if (!store || !owner()) {
         return false;
     }
     store->setString(kKey, userDataText(userData));
+    // No key until there is a best, so a store of a player without one holds the record alone.
+    if (!best.empty()) {
+        store->setString(kBestKey, bestRecordText(best));
+    } else if (store->hasKey(kBestKey)) {
+        store->deleteKey(kBestKey);
+    }
     return store->save();
 }
 
 bool UserModel::ResetData() {
     userData.Init();
+    best.clear();
     return SaveData();
 }
 

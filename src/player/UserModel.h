@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "player/BestRecord.h"
 #include "player/SoundSettings.h"
 #include "player/UserData.h"
 
@@ -15,12 +16,22 @@ public:
     // under so that nothing the player had is thrown away.
     static constexpr const char* kKey = "UserData";
     static constexpr const char* kDamagedKey = "UserData.damaged";
+    // The store key of the bests, saved with the record.
+    static constexpr const char* kBestKey = "Best";
 
     // The live owner; null while there is none.
     static UserModel* Instance;
 
     // The live record (one from construction on; loading may replace its contents).
     UserData userData;
+    // Fewest buildings placed per won level.
+    BestRecord best;
+
+    // Keeps `placed` as the level's best when there is none or it is fewer. True when it
+    // became the best. Saved with the record.
+    bool RecordBest(int level, int placed);
+    // The level's best; 0 when it has none.
+    int BestOf(int level) const;
 
     ~UserModel() override;
 
@@ -29,13 +40,14 @@ public:
     void onAppPause(bool paused) override;
     void onAppQuit() override;
 
-    // Writes the record under "UserData" and commits it in one store transaction, so an
-    // interrupted save leaves the old record or the new one. Run on pause and quit; also
-    // for the screen manager's quit event and right after a level is won. False when the
+    // Writes the record under "UserData" and the bests under "Best" and commits it in one store
+    // transaction, so an interrupted save leaves the old record or the new one. Run on pause and
+    // quit; also for the screen manager's quit event and right after a level is won. False when the
     // record did not reach durable storage (the store said why) or there is no store.
     bool SaveData();
     // Starts the player over: the record becomes a new player's (Init) in place, so every
-    // holder of `userData` sees it, and is saved at once. False when the save failed.
+    // holder of `userData` sees it, the bests are cleared, and both are saved at once. False when
+    // the save failed.
     bool ResetData();
 
     // The record's sound switches, as the audio manager reads them.
@@ -44,6 +56,7 @@ public:
 
 private:
     void LoadData();
+    void LoadBest();
     bool owner() const { return Instance == this; }
 };
 

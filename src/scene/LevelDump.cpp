@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/headless/HeadlessHooks.h"
+#include "player/UserModel.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,11 +21,24 @@ nlohmann::json levelDump(const GameManager& gm) {
             {"playing", gm.isPlaying},
             {"won", gm.isWin},
             {"tutorialStep", gm.TutorialStep},
-            {"results", std::move(results)}};
+            {"results", std::move(results)},
+            {"par", gm.ParOf(gm.currentLevel())},
+            {"placed", gm.PlacedBuildings()}};
+}
+
+nlohmann::json bestDump() {
+    nlohmann::json out = nlohmann::json::object();
+    if (const UserModel* model = UserModel::Instance) {
+        for (const auto& [level, count] : model->best) {
+            out[std::to_string(level)] = count;
+        }
+    }
+    return out;
 }
 
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
     hooks.dump.add("level", [&gm](nlohmann::json& out) { out = levelDump(gm); });
+    hooks.dump.add("best", [](nlohmann::json& out) { out = bestDump(); });
 }
 
 } // namespace glyph

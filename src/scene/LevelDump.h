@@ -8,8 +8,11 @@ class GameManager;
 struct HeadlessHooks;
 
 // The dump's `level` section: the level being played (`CurrentLevel`), whether it runs and
-// is won, the tutorial's step and the result buildings as indexes into `map.buildings`.
+// is won, the tutorial's step, the result buildings as indexes into `map.buildings`, the
+// level's par and the buildings the player has placed.
 nlohmann::json levelDump(const GameManager& gm);
+// The dump's `best` section: the stored bests, level index to count ({} without a record).
+nlohmann::json bestDump();
 
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm);
 

@@ -50,6 +50,11 @@ Node* levelButton(Node& container, int level) {
     tick->addComponent<Image>("LevelList/Tick")->raycastTarget = false;
     tick->setActive(false);
     item->doneCheckMark = tick;
+    // Beside the tick: a win at or under par.
+    Node* star = child(n, "ParStar", {52, 52}, {kItemSize.x / 2 - 74, kItemSize.y / 2 - 18});
+    star->addComponent<Image>("UI/ParStar")->raycastTarget = false;
+    star->setActive(false);
+    item->parStar = star;
 
     auto* looks = n.addComponent<StateSwitcher>();
     auto* body = n.getComponent<Image>();

@@ -4,6 +4,7 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "player/UserData.h"
+#include "player/UserModel.h"
 #include "rules/tables/RuleTables.h"
 #include "screens/LevelUI.h"
 
@@ -28,6 +29,16 @@ int LevelUIItem::lookFor(int levelIndex, const UserData& userData) {
     return kLocked;
 }
 
+bool LevelUIItem::wonAtPar(int levelIndex, const RuleTables* tables) {
+    const UserModel* model = UserModel::Instance;
+    if (!model || !tables || levelIndex < 0 ||
+        static_cast<std::size_t>(levelIndex) >= tables->par.size()) {
+        return false;
+    }
+    const int best = model->BestOf(levelIndex);
+    return best > 0 && best <= tables->par[static_cast<std::size_t>(levelIndex)];
+}
+
 void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserData& userData) {
     levelUI = _levelUI;
     levelIndex = _levelIndex;
@@ -44,6 +55,9 @@ void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserDa
     }
     if (doneCheckMark) {
         doneCheckMark->setActive(userData.isLevelDone(levelIndex));
+    }
+    if (parStar) {
+        parStar->setActive(wonAtPar(levelIndex, levelUI ? levelUI->ruleTables : nullptr));
     }
     if (visualState) {
         visualState->setState(lookFor(levelIndex, userData));

@@ -8,6 +8,7 @@ namespace glyph {
 
 class LevelUI;
 class Node;
+struct RuleTables;
 class StateSwitcher;
 class TextLabel;
 class UserData;
@@ -27,6 +28,7 @@ public:
     TextLabel* numberText = nullptr; // the level's number as players count, from 1 (template)
     StateSwitcher* visualState = nullptr;
     Node* doneCheckMark = nullptr; // the tick of a won level
+    Node* parStar = nullptr;       // the star of a level won at or under par
     std::int32_t levelIndex = 0;
     LevelUI* levelUI = nullptr;
     bool isFirstInit = true;
@@ -34,7 +36,11 @@ public:
     // The look a level's button takes for this record.
     static int lookFor(int levelIndex, const UserData& userData);
 
-    // Brings the button up to date with the record; the texts are written on the first call.
+    // Whether the stored best of the level is at or under its par.
+    static bool wonAtPar(int levelIndex, const RuleTables* tables);
+
+    // Brings the button up to date with the record and the bests; the texts are written on the
+    // first call.
     void Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserData& userData);
     // The button's click: starts the level unless it is locked.
     void OnClick();

@@ -102,6 +102,19 @@ TEST_F(ShippedContent, ContentNotesAreUpToDate) {
         << "run glyph_solve " << kAssets << " docs/CONTENT.md";
 }
 
+TEST_F(ShippedContent, ParTableIsTheSolversFigureAndLoads) {
+    const Solver solver(tables(), shippedToolbar());
+    EXPECT_EQ(parTable(solver), readFile(fs::path(kAssets) / "Config/Dev Config - Par.csv"))
+        << "run glyph_solve " << kAssets << " docs/CONTENT.md";
+    std::vector<int> par;
+    ASSERT_FALSE(loadParTable(directoryTextLoader(kAssets),
+                              TableLimits{tables().letterCount, Config::totalLevel}, par));
+    ASSERT_EQ(par.size(), static_cast<std::size_t>(Config::totalLevel));
+    for (const LevelSolution& s : solver.solveAll()) {
+        EXPECT_EQ(par[static_cast<std::size_t>(s.index)], s.buildings) << "level " << s.index;
+    }
+}
+
 TEST_F(ShippedContent, FlipsAreInversesAndMirrorsInvolutions) {
     struct Pair {
         const char* what;

@@ -5,6 +5,7 @@
 #include "flow/LevelFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/TextLabel.h"
 #include "rules/GameplayConfig.h"
 
 #include <cmath>
@@ -111,6 +112,63 @@ TEST_F(LevelTest, AllResultsCompleteWinOnceRecordedAndSavedAtOnce) {
     gm->CheckWin();
     EXPECT_EQ(count("level_win level 5"), 1);
     EXPECT_EQ(store.saves, 1);
+}
+
+TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
+    gm->winScoreText = gm->Win->createChild("WinScoreText")->addComponent<TextLabel>("", 40);
+    gm->winParStar = gm->Win->createChild("WinParStar");
+    gm->winParStar->setActive(false);
+    ASSERT_EQ(gm->ParOf(5), 2); // the fixture's par
+
+    // Three buildings: one removed before the win, one left unlinked, one feeding the result.
+    setTargets(5, {1});
+    start(5);
+    auto* removed = placeAt<BuildingSupply>("BuildingSupply", {-250, -300, 0});
+    placeAt<BuildingSupply>("BuildingSupply", {250, -300, 0});
+    EXPECT_EQ(gm->PlacedBuildings(), 2);
+    gm->RemoveBuilding(removed);
+    EXPECT_EQ(gm->PlacedBuildings(), 1);
+    feed(0, {0, -300, 0});
+    ASSERT_TRUE(gm->isWin);
+    EXPECT_EQ(gm->placedAtWin(), 2);
+    EXPECT_EQ(model->best, (BestRecord{{5, 2}}));
+    EXPECT_EQ(store.committed.at("Best"), R"({"5":2})") << "saved with the win";
+    EXPECT_EQ(store.committed.at("UserData"), userDataText(model->userData));
+    EXPECT_TRUE(gm->winAtPar());
+    EXPECT_EQ(gm->winScoreText->text, "2 buildings \u00b7 par 2");
+    EXPECT_TRUE(gm->winParStar->activeSelf());
+
+    // A worse win keeps the best and earns no star.
+    start(5);
+    placeAt<BuildingSupply>("BuildingSupply", {250, -300, 0});
+    placeAt<BuildingSupply>("BuildingSupply", {-250, -300, 0});
+    feed(0, {0, -300, 0});
+    ASSERT_TRUE(gm->isWin);
+    EXPECT_EQ(gm->placedAtWin(), 3);
+    EXPECT_EQ(model->BestOf(5), 2);
+    EXPECT_FALSE(gm->winAtPar());
+    EXPECT_EQ(gm->winScoreText->text, "3 buildings \u00b7 par 2");
+    EXPECT_FALSE(gm->winParStar->activeSelf());
+
+    // A better one replaces it.
+    gm->par[5] = 1;
+    start(5);
+    feed(0, {0, -300, 0});
+    EXPECT_EQ(model->BestOf(5), 1);
+    EXPECT_TRUE(gm->winAtPar());
+    EXPECT_EQ(gm->winScoreText->text, "1 building \u00b7 par 1");
+}
+
+TEST(WinScoreLine, CountAndParOrTheCountAlone) {
+    EXPECT_EQ(winScoreLine(4, 3), "4 buildings \u00b7 par 3");
+    EXPECT_EQ(winScoreLine(1, 1), "1 building \u00b7 par 1");
+    EXPECT_EQ(winScoreLine(5, 0), "5 buildings");
+}
+
+TEST_F(LevelTest, TheTutorialsOwnSuppliesAreNotCounted) {
+    start(1);
+    ASSERT_GE(gm->buildingGames.size(), 3u) << "two supplies and the result";
+    EXPECT_EQ(gm->PlacedBuildings(), 0);
 }
 
 TEST_F(LevelTest, TheWinBannerClosesAfterTheControlsFadeAndOpensOnTheNextLevel) {

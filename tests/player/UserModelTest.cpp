@@ -127,6 +127,68 @@ TEST_F(UserModelTest, DamagedTextIsKeptAsideAndTheGameStartsFresh) {
     }
 }
 
+TEST_F(UserModelTest, BestsKeepTheFewestUnderTheirOwnKeyAndLeaveTheRecordsText) {
+    UserModel* model = make();
+    model->SaveData();
+    EXPECT_FALSE(store.committed.count("Best")) << "no key before the first best";
+    const std::string record = store.committed["UserData"];
+
+    EXPECT_TRUE(model->RecordBest(3, 5));
+    EXPECT_TRUE(model->RecordBest(3, 4));  // fewer replaces
+    EXPECT_FALSE(model->RecordBest(3, 4)); // as many does not
+    EXPECT_FALSE(model->RecordBest(3, 6)); // more does not
+    EXPECT_TRUE(model->RecordBest(12, 9));
+    EXPECT_FALSE(model->RecordBest(28, 1)); // no such level
+    EXPECT_FALSE(model->RecordBest(4, 0));
+    EXPECT_EQ(model->BestOf(3), 4);
+    EXPECT_EQ(model->BestOf(4), 0);
+    model->SaveData();
+    EXPECT_EQ(store.committed["Best"], R"({"12":9,"3":4})");
+    EXPECT_EQ(store.committed["UserData"], record);
+
+    // The next run reads them back.
+    world.destroyImmediate(&model->node());
+    model = make();
+    EXPECT_EQ(model->best, (BestRecord{{3, 4}, {12, 9}}));
+
+    // Starting over clears them and their key.
+    ASSERT_TRUE(model->ResetData());
+    EXPECT_TRUE(model->best.empty());
+    EXPECT_FALSE(store.committed.count("Best"));
+    EXPECT_EQ(store.committed["UserData"], kFresh);
+}
+
+TEST_F(UserModelTest, DamagedBestsAreOneErrorAndNoneTheRecordKept) {
+    const std::string record =
+        R"({"IsSound":false,"IsMusic":true,"levelCompleted":[1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":2,"isFirstPlay":false,"BaseMapScale":1.5})";
+    const std::string cases[] = {
+        R"({"3":4)",
+        R"([4])",
+        R"({"x":4})",
+        R"({"28":4})",
+        R"({"-1":4})",
+        R"({"03":4})",
+        R"({"3":0})",
+        R"({"3":"4"})",
+        R"({"3":4.5})",
+        R"({"2":3,"3":null})",
+        "",
+    };
+    for (const std::string& damaged : cases) {
+        store.live.clear();
+        store.live["UserData"] = record;
+        store.live["Best"] = damaged;
+        world.log().clear();
+        UserModel* model = make();
+        EXPECT_EQ(world.log().lines().size(), 1u) << damaged;
+        ASSERT_EQ(errors().size(), 1u) << damaged;
+        EXPECT_EQ(errors()[0].rfind("Best: ", 0), 0u) << errors()[0];
+        EXPECT_TRUE(model->best.empty()) << damaged;
+        EXPECT_EQ(userDataText(model->userData), record) << damaged;
+        world.destroyImmediate(&model->node());
+    }
+}
+
 TEST_F(UserModelTest, SavesOnPauseAndQuitOnlyAndAWinAtOnce) {
     UserModel* model = make();
     UserData& r = model->userData;

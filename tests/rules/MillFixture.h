@@ -47,6 +47,15 @@ inline std::string millLevels(const std::string& lines, int next) {
     return text;
 }
 
+// Every level's par: `par` for each of the 28.
+inline std::string millPars(int par) {
+    std::string text = "Level,Par\n";
+    for (int i = 0; i < Config::totalLevel; ++i) {
+        text += std::to_string(i) + "," + std::to_string(par) + "\n";
+    }
+    return text;
+}
+
 inline void putMillTables(MemoryTextResources& texts) {
     texts.add("Letters/Letters.txt", millLetters());
     texts.add("Config/Dev Config - Curve.csv", "In,,,Out\n1,,,2\n2,,,3\n3,,,4\n5,,,11\n");
@@ -57,6 +66,7 @@ inline void putMillTables(MemoryTextResources& texts) {
     texts.add("Config/Dev Config - Merge.csv",
               "Out,,,Recipes\n20,,,3+5,4+4\n21,,,2+5+7\n22,,,9+10\n23,,,10+9\n25,,,2+5\n");
     texts.add("Config/Dev Config - Level.csv", millLevels("0,One,1\n1,Two,2,3\n", 2));
+    texts.add("Config/Dev Config - Par.csv", millPars(2));
 }
 
 // A world with the engine services a building uses, a game manager with the tables above,

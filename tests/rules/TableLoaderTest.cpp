@@ -526,3 +526,38 @@ TEST(DirectoryTextLoader, ReadsCsvFilesBelowTheFolder) {
               "Config/Dev Config - Merge:3: cell 4: \"6+\" is not a whole number");
     EXPECT_EQ(partial.MergeConfig.size(), 1u);
 }
+
+TEST(ParTable, OnePositiveParPerLevelInOrder) {
+    const TableLimits three{10, 3};
+    FakeTexts texts;
+    texts.files["Config/Dev Config - Par"] = "Level,Par\n0,1\n1, 4\n2,12\n";
+    std::vector<int> par{99};
+    ASSERT_FALSE(loadParTable(texts.loader(), three, par));
+    EXPECT_EQ(par, (std::vector<int>{1, 4, 12}));
+
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Level,Par\n0,1\n2,3\n", "Config/Dev Config - Par:3: cell 0: level 2 is out of order "
+                                  "(expected level 1)"},
+        {"Level,Par\n0,1\n1,2\n2,3\n3,3\n",
+         "Config/Dev Config - Par:5: cell 0: level 3 is out of range (levels run from 0 to 2)"},
+        {"Level,Par\n0,1\n1,x\n2,3\n", "Config/Dev Config - Par:3: cell 1: \"x\" is not a whole "
+                                       "number"},
+        {"Level,Par\n0,0\n", "Config/Dev Config - Par:2: cell 1: par 0 is below 1"},
+        {"Level,Par\n0,1\n1\n", "Config/Dev Config - Par:3: cell 1: missing (the line has 1 cell)"},
+        {"Level,Par\n0,1\n1,2\n", "Config/Dev Config - Par: level 2 is missing"},
+        {"", "Config/Dev Config - Par: level 0 is missing"},
+    };
+    for (const Case& c : cases) {
+        texts.files["Config/Dev Config - Par"] = c.text;
+        const auto error = loadParTable(texts.loader(), three, par);
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(error->message(), c.message) << c.text;
+    }
+    texts.files.clear();
+    EXPECT_EQ(loadParTable(texts.loader(), three, par)->message(),
+              "Config/Dev Config - Par: no such text resource");
+}

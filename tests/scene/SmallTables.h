@@ -24,6 +24,12 @@ inline void putSmallTables(MemoryTextResources& texts) {
         levels += std::to_string(i) + ",L,3\n";
     }
     texts.add("Config/Dev Config - Level.csv", levels);
+    // Par 3 everywhere: a supply, a flip and the merge.
+    std::string pars = "Level,Par\n";
+    for (int i = 0; i < 28; ++i) {
+        pars += std::to_string(i) + ",3\n";
+    }
+    texts.add("Config/Dev Config - Par.csv", pars);
 }
 
 } // namespace glyph::test

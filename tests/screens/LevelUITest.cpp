@@ -53,6 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{"FiveWonTwoNot", {0, 1, 5}, looks({{1, 3}, {0, 25}})}),
     [](const ::testing::TestParamInfo<UnlockCase>& i) { return std::string(i.param.name); });
 
+TEST(LevelList, AStarShowsOnLevelsWonAtOrUnderPar) {
+    ScreenWorld w;
+    w.tables.par.assign(static_cast<std::size_t>(Config::totalLevel), 3);
+    w.model->best = {{0, 3}, {1, 4}, {5, 2}};
+    w.open(w.list);
+    for (int level = 0; level < Config::totalLevel; ++level) {
+        EXPECT_EQ(w.starred(level), level == 0 || level == 5) << level;
+    }
+    // A better win shows at the next opening; without pars no level has a star.
+    w.back();
+    w.model->best[1] = 3;
+    w.open(w.list);
+    EXPECT_TRUE(w.starred(1));
+    w.back();
+    w.tables.par.clear();
+    w.open(w.list);
+    for (int level = 0; level < Config::totalLevel; ++level) {
+        EXPECT_FALSE(w.starred(level)) << level;
+    }
+}
+
 TEST(LevelList, ButtonsAreMadeOnceOnTheirPagesAndRefreshedAtEachOpening) {
     ScreenWorld w;
     w.open(w.list);

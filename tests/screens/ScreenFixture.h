@@ -63,6 +63,7 @@ struct ScreenWorld : DialogWorld {
             auto* item = n->addComponent<LevelUIItem>();
             item->TitleText = n->createChild("TitleText")->addComponent<TextLabel>();
             item->doneCheckMark = n->createChild("Tick");
+            item->parStar = n->createChild("ParStar");
             item->visualState = n->addComponent<StateSwitcher>();
             for (int look = 0; look < 4; ++look) {
                 item->visualState->addLook();
@@ -94,6 +95,7 @@ struct ScreenWorld : DialogWorld {
     LevelUIItem& item(int level) { return *list->levelUIItems.at(static_cast<std::size_t>(level)); }
     int look(int level) { return item(level).visualState->state(); }
     bool ticked(int level) { return item(level).doneCheckMark->activeSelf(); }
+    bool starred(int level) { return item(level).parStar->activeSelf(); }
     bool shown(int page) {
         return list->levelUIItemParents[static_cast<std::size_t>(page)]->activeSelf();
     }

@@ -11,7 +11,8 @@ const char* const kModel = R"(# GlyphMill content
 
 This file is written by `glyph_solve` (tools/) from the shipped tables; do not edit it by
 hand. Regenerate the content with `glyph_generate assets` and these notes with
-`glyph_solve assets docs/CONTENT.md`.
+`glyph_solve assets docs/CONTENT.md`, which also writes each level's fewest buildings, the
+par the game shows at a win, to `assets/Config/Dev Config - Par.csv`.
 
 ## The letter model
 
@@ -130,6 +131,14 @@ std::optional<ShippedContent> loadShippedContent(const std::string& assetsDir, s
     }
     c.letters = std::move(*letters);
     return c;
+}
+
+std::string parTable(const Solver& solver) {
+    std::string out = "Level,Par\n";
+    for (const LevelSolution& s : solver.solveAll()) {
+        out += std::to_string(s.index) + "," + std::to_string(s.winnable ? s.buildings : 0) + "\n";
+    }
+    return out;
 }
 
 std::string contentNotes(const ShippedContent& content, const Solver& solver) {

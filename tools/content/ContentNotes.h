@@ -21,4 +21,7 @@ std::optional<ShippedContent> loadShippedContent(const std::string& assetsDir, s
 // buildings.
 std::string contentNotes(const ShippedContent& content, const Solver& solver);
 
+// "Config/Dev Config - Par.csv": "Level,Par", then each level and its fewest buildings.
+std::string parTable(const Solver& solver);
+
 } // namespace glyph::content

@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t kBasicCells = 4; // key, two unread cells, the output letter
 constexpr std::size_t kMergeCells = 4; // key, two unread cells, the first recipe
 constexpr std::size_t kLevelCells = 2; // key, name
+constexpr std::size_t kParCells = 2;   // level, fewest buildings
 constexpr std::size_t kOutputCell = 3;
 constexpr std::size_t kFirstRecipeCell = 3;
 constexpr std::size_t kFirstTargetCell = 2;
@@ -271,6 +272,46 @@ std::optional<DataError> parseLevelTable(std::string_view resource, std::string_
     return error;
 }
 
+std::optional<DataError> parseParTable(std::string_view resource, std::string_view text,
+                                       const TableLimits& limits, std::vector<int>& out) {
+    auto error = forEachDataLine(text, [&](int line, const std::vector<std::string_view>& cells) {
+        if (auto e = checkCellCount(resource, line, cells, kParCells)) {
+            return e;
+        }
+        int key = 0;
+        if (auto e = readNumber(resource, line, cells, 0, key)) {
+            return e;
+        }
+        // Pars are found by position: one line per level, in level order.
+        if (key != static_cast<int>(out.size()) || key >= limits.levelCount) {
+            return std::optional<DataError>{
+                lineError(resource, line, 0,
+                          "level " + std::to_string(key) +
+                              (key >= limits.levelCount || key < 0
+                                   ? " is out of range (levels run from 0 to " +
+                                         std::to_string(limits.levelCount - 1) + ")"
+                                   : " is out of order (expected level " +
+                                         std::to_string(out.size()) + ")"))};
+        }
+        int par = 0;
+        if (auto e = readNumber(resource, line, cells, 1, par)) {
+            return e;
+        }
+        // Every level needs at least one placed building.
+        if (par < 1) {
+            return std::optional<DataError>{
+                lineError(resource, line, 1, "par " + std::to_string(par) + " is below 1")};
+        }
+        out.push_back(par);
+        return std::optional<DataError>{};
+    });
+    if (!error && out.size() < static_cast<std::size_t>(std::max(limits.levelCount, 0))) {
+        error = DataError{std::string(resource), 0, -1,
+                          "level " + std::to_string(out.size()) + " is missing"};
+    }
+    return error;
+}
+
 std::optional<DataError> parseLetterList(std::string_view resource, std::string_view text,
                                          int& letterCount) {
     letterCount = 0;
@@ -326,6 +367,15 @@ std::optional<DataError> loadLevelTable(const TextLoader& load, const TableLimit
     return loadResource(load, resourcePath(kLevelFile),
                         [&](const std::string& path, std::string_view text) {
                             return parseLevelTable(path, text, limits, out, names);
+                        });
+}
+
+std::optional<DataError> loadParTable(const TextLoader& load, const TableLimits& limits,
+                                      std::vector<int>& out) {
+    out.clear();
+    return loadResource(load, resourcePath(kParFile),
+                        [&](const std::string& path, std::string_view text) {
+                            return parseParTable(path, text, limits, out);
                         });
 }
 

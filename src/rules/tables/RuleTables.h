@@ -33,6 +33,8 @@ inline constexpr std::string_view kMirrorVerticalFile = "Dev Config - Mirror ver
 inline constexpr std::string_view kMirrorHorizontalFile = "Dev Config - Mirror horizontal";
 inline constexpr std::string_view kMergeFile = "Dev Config - Merge";
 inline constexpr std::string_view kLevelFile = "Dev Config - Level";
+// Fewest buildings per level ("Level,Par"), written by the content tool from the tables.
+inline constexpr std::string_view kParFile = "Dev Config - Par";
 // The shipped letters, one line per letter with a picture ("Letters/letter_<id>"):
 // "id | name | strokes | description", IDs 0, 1, 2, ... in line order, '#' lines comments.
 inline constexpr std::string_view kLetterListPath = "Letters/Letters";
@@ -55,6 +57,8 @@ struct RuleTables {
     LevelTable LevelConfig;
     // One name per level, in level order.
     std::vector<std::string> levelName;
+    // Fewest placed buildings per level, in level order (loadParTable).
+    std::vector<int> par;
     // The number of shipped letter pictures: letter IDs 0 to letterCount - 1.
     int letterCount = 0;
 };
@@ -70,6 +74,9 @@ std::optional<DataError> parseMergeTable(std::string_view resource, std::string_
 std::optional<DataError> parseLevelTable(std::string_view resource, std::string_view text,
                                          const TableLimits& limits, LevelTable& out,
                                          std::vector<std::string>& names);
+// One line per level, in level order: the level and its par (1 or more).
+std::optional<DataError> parseParTable(std::string_view resource, std::string_view text,
+                                       const TableLimits& limits, std::vector<int>& out);
 // Counts the letters of the letter list into `letterCount`.
 std::optional<DataError> parseLetterList(std::string_view resource, std::string_view text,
                                          int& letterCount);
@@ -84,6 +91,10 @@ std::optional<DataError> loadMergeTable(const TextLoader& load, const TableLimit
 // Loads "Config/Dev Config - Level" into `out` and `names` (which it empties first).
 std::optional<DataError> loadLevelTable(const TextLoader& load, const TableLimits& limits,
                                         LevelTable& out, std::vector<std::string>& names);
+// Loads "Config/Dev Config - Par" into `out` (which it empties first). Apart from the
+// seven, since the content tool derives it from them.
+std::optional<DataError> loadParTable(const TextLoader& load, const TableLimits& limits,
+                                      std::vector<int>& out);
 // Loads "Letters/Letters" into `letterCount`.
 std::optional<DataError> loadLetterList(const TextLoader& load, int& letterCount);
 

@@ -1,0 +1,80 @@
+// Par and best end to end: the real binary wins level 10 in its fewest buildings, the dump
+// shows the par, the count and the best, the store keeps the best under its own key beside
+// an unchanged record, and the next run reads it back.
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+bool hasNode(const json& nodes, const std::string& name) {
+    for (const json& n : nodes) {
+        if (n["name"] == name || hasNode(n["children"], name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("glyph_par_app_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // C = curve(supply) and U = flip ccw(curve(supply)): five buildings, the level's par.
+    glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n"
+                                        "1 drag tool:0 map:-300,-300 0.5\n"
+                                        "2 drag tool:1 map:-300,0 0.5\n"
+                                        "3 drag tool:0 map:300,-300 0.5\n"
+                                        "4 drag tool:1 map:300,0 0.5\n"
+                                        "5 drag tool:2 map:300,250 0.5\n"
+                                        "6 drag map:-300,-300 map:-300,0 0.5\n"
+                                        "7 drag map:-300,0 map:-50,475 0.5\n"
+                                        "8 drag map:300,-300 map:300,0 0.5\n"
+                                        "9 drag map:300,0 map:300,250 0.5\n"
+                                        "10 drag map:300,250 map:50,475 0.5\n"
+                                        "12 dump won.json\n"
+                                        "12.5 quit\n");
+    const auto run = [&](const char* script) {
+        return glyph::test::runProgram(dir, GLYPH_EXE,
+                                       {"--headless", "--level", "10", "--data-dir",
+                                        (dir / "data").string(), "--script", script});
+    };
+    const glyph::test::ProgramResult r = run("play.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };
+
+    const json start = dump("start.json");
+    EXPECT_EQ(start["level"]["par"], 5);
+    EXPECT_EQ(start["level"]["placed"], 0);
+    EXPECT_EQ(start["best"], json::object());
+
+    const json won = dump("won.json");
+    ASSERT_EQ(won["level"]["won"], true);
+    EXPECT_EQ(won["level"]["placed"], 5);
+    EXPECT_EQ(won["best"], json::parse(R"({"10": 5})"));
+    EXPECT_EQ(won["store"]["Best"], R"({"10":5})");
+    // The record's text keeps exactly its own members.
+    const json record = json::parse(won["store"]["UserData"].get<std::string>());
+    EXPECT_EQ(record.size(), 6u);
+    EXPECT_FALSE(record.contains("Best"));
+    EXPECT_TRUE(hasNode(won["nodes"], "WinParStar"));
+
+    glyph::test::spit(dir / "again.txt", "0.5 dump again.json\n0.6 quit\n");
+    const glyph::test::ProgramResult r2 = run("again.txt");
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    EXPECT_EQ(dump("again.json")["best"], json::parse(R"({"10": 5})"));
+    fs::remove_all(dir);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Analytics end to end through the real binary, headless: level 10 won by script (as in
 // LevelAppTest) shows its events in the dump and in analytics.jsonl, the remote scale from
 // remote-config.json lands in the record, and --analytics-fail keeps everything off.
+#include "support/LevelTenScript.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,9 @@ using nlohmann::json;
 namespace {
 
 // Level 10 ("Two Curves") won, then the next level opened with the banner's control.
-constexpr const char* kWinLevelTen = "1 drag tool:0 map:-300,-300 0.5\n"
-                                     "2 drag tool:1 map:-300,0 0.5\n"
-                                     "3 drag tool:0 map:300,-300 0.5\n"
-                                     "4 drag tool:1 map:300,0 0.5\n"
-                                     "5 drag tool:2 map:300,250 0.5\n"
-                                     "6 drag map:-300,-300 map:-300,0 0.5\n"
-                                     "7 drag map:-300,0 map:-50,475 0.5\n"
-                                     "8 drag map:300,-300 map:300,0 0.5\n"
-                                     "9 drag map:300,0 map:300,250 0.5\n"
-                                     "10 drag map:300,250 map:50,475 0.5\n"
-                                     "12 tap name:BtnNext\n"
-                                     "13 dump end.json\n";
+const std::string kWinLevelTenAndNext = std::string(glyph::test::kWinLevelTen) +
+                                        "12 tap name:BtnNext\n"
+                                        "13 dump end.json\n";
 
 struct Played {
     glyph::test::ProgramResult result;
@@ -44,7 +36,7 @@ Played play(const fs::path& dir, const std::string& remoteConfig, std::vector<st
     if (!remoteConfig.empty()) {
         glyph::test::spit(dir / "data" / "remote-config.json", remoteConfig);
     }
-    glyph::test::spit(dir / "play.txt", kWinLevelTen);
+    glyph::test::spit(dir / "play.txt", kWinLevelTenAndNext);
     std::vector<std::string> args = {
         "--headless", "--level", "10", "--data-dir", (dir / "data").string(),
         "--script",   "play.txt"};

@@ -1,6 +1,7 @@
 // A level end to end: the real binary, headless, starts level 10 ("Two Curves": C and U)
 // with --level, builds its cheapest line by dragging from the toolbar and dropping
 // buildings on one another, wins, goes on with the banner's next control and pauses.
+#include "support/LevelTenScript.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -21,23 +22,12 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
         fs::temp_directory_path() / ("glyph_level_app_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // C = curve(supply) into the left result (-50, 475); U = flip ccw(curve(supply)) into
-    // the right one (50, 475).
-    glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n"
-                                        "1 drag tool:0 map:-300,-300 0.5\n"
-                                        "2 drag tool:1 map:-300,0 0.5\n"
-                                        "3 drag tool:0 map:300,-300 0.5\n"
-                                        "4 drag tool:1 map:300,0 0.5\n"
-                                        "5 drag tool:2 map:300,250 0.5\n"
-                                        "6 drag map:-300,-300 map:-300,0 0.5\n"
-                                        "7 drag map:-300,0 map:-50,475 0.5\n"
-                                        "8 drag map:300,-300 map:300,0 0.5\n"
-                                        "9 drag map:300,0 map:300,250 0.5\n"
-                                        "10 drag map:300,250 map:50,475 0.5\n"
-                                        "12 dump won.json\n"
-                                        "13 tap name:BtnNext\n"
-                                        "14 pause\n"
-                                        "14.5 dump next.json\n");
+    glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
+                                            std::string(glyph::test::kWinLevelTen) +
+                                            "12 dump won.json\n"
+                                            "13 tap name:BtnNext\n"
+                                            "14 pause\n"
+                                            "14.5 dump next.json\n");
     const glyph::test::ProgramResult r =
         glyph::test::runProgram(dir, GLYPH_EXE,
                                 {"--headless", "--level", "10", "--data-dir",

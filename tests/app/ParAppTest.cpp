@@ -1,6 +1,7 @@
 // Par and best end to end: the real binary wins level 10 in its fewest buildings, the dump
 // shows the par, the count and the best, the store keeps the best under its own key beside
 // an unchanged record, and the next run reads it back.
+#include "support/LevelTenScript.h"
 #include "support/Program.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,10 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
         fs::temp_directory_path() / ("glyph_par_app_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // C = curve(supply) and U = flip ccw(curve(supply)): five buildings, the level's par.
-    glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n"
-                                        "1 drag tool:0 map:-300,-300 0.5\n"
-                                        "2 drag tool:1 map:-300,0 0.5\n"
-                                        "3 drag tool:0 map:300,-300 0.5\n"
-                                        "4 drag tool:1 map:300,0 0.5\n"
-                                        "5 drag tool:2 map:300,250 0.5\n"
-                                        "6 drag map:-300,-300 map:-300,0 0.5\n"
-                                        "7 drag map:-300,0 map:-50,475 0.5\n"
-                                        "8 drag map:300,-300 map:300,0 0.5\n"
-                                        "9 drag map:300,0 map:300,250 0.5\n"
-                                        "10 drag map:300,250 map:50,475 0.5\n"
-                                        "12 dump won.json\n"
-                                        "12.5 quit\n");
+    glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
+                                            std::string(glyph::test::kWinLevelTen) +
+                                            "12 dump won.json\n"
+                                            "12.5 quit\n");
     const auto run = [&](const char* script) {
         return glyph::test::runProgram(dir, GLYPH_EXE,
                                        {"--headless", "--level", "10", "--data-dir",

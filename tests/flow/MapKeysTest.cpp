@@ -2,7 +2,7 @@
 // a second, + and - zoom a wheel notch about the screen's centre, 0 rests the view; all
 // within the fingers' limits, and nothing while a dialog is open or the map may not move.
 
-#include "map/MapFixture.h"
+#include "flow/MapViewFixture.h"
 
 #include "platform/core/Input.h"
 #include "rules/GameplayConfig.h"
@@ -16,21 +16,8 @@ namespace {
 
 constexpr float kSpeed = GameManager::kKeyPanPixelsPerSecond;
 
-class MapKeys : public MapTest {
+class MapKeys : public MapViewTest {
 public:
-    MapKeys() {
-        gm->DeleteZone->node().setActive(false);
-        Node* grid = gm->mapHolder->createChild("Grid");
-        grid->size = {3002, 3002};
-        grid->tag = "GameplayMap";
-        grid->addComponent<Image>("grid");
-        grid->setAsFirstSibling();
-        gm->isPlaying = true;
-        gm->TutorialStep = -1;
-    }
-
-    static constexpr Vec2 kCentre{540, 960};
-
     // Holds `keys` for `n` frames of `dt` seconds, then lets them go.
     void hold(std::vector<Key> keys, int n, double dt = kFrame) {
         for (Key k : keys) {
@@ -49,20 +36,6 @@ public:
         world.input().keyDown(k);
         world.input().keyUp(k);
         world.frame(kFrame);
-    }
-
-    void setView(Vec2 anchored, float s) {
-        for (Node* n : {gm->mapHolder, gm->tempHodler}) {
-            n->setAnchoredPosition(anchored);
-            n->setLocalScale({s, s, s});
-        }
-    }
-    Vec2 anchored() const { return gm->mapHolder->anchoredPosition(); }
-    float scale() const { return gm->mapHolder->localScale().x; }
-    Vec2 mapPointAt(Vec2 screen) const { return gm->mapHolder->worldToLocal(screen); }
-    void expectInStep() const {
-        EXPECT_EQ(gm->tempHodler->anchoredPosition(), gm->mapHolder->anchoredPosition());
-        EXPECT_EQ(gm->tempHodler->localScale(), gm->mapHolder->localScale());
     }
 };
 

@@ -1,7 +1,7 @@
 // The map view: one finger pans, two fingers zoom, the wheel zooms about the pointer, the
 // drag holder follows the map, all through the world's input and the UI raycast.
 
-#include "map/MapFixture.h"
+#include "flow/MapViewFixture.h"
 
 #include "platform/core/Input.h"
 #include "rules/GameplayConfig.h"
@@ -12,23 +12,8 @@
 namespace glyph::test {
 namespace {
 
-class MapView : public MapTest {
+class MapView : public MapViewTest {
 public:
-    MapView() {
-        gm->DeleteZone->node().setActive(false); // hidden between presses
-        // The bare map's hit target, under everything else on the map.
-        Node* grid = gm->mapHolder->createChild("Grid");
-        grid->size = {3002, 3002};
-        grid->tag = "GameplayMap";
-        grid->addComponent<Image>("grid");
-        grid->setAsFirstSibling();
-        gm->isPlaying = true;
-        gm->TutorialStep = -1;
-    }
-
-    // The screen's centre in pixels at the reference size.
-    static constexpr Vec2 kCentre{540, 960};
-
     void down(Vec2 at, int finger = 0) {
         world.input().fingerDown(finger, at);
         world.frame(kFrame);
@@ -49,22 +34,6 @@ public:
     void drag(Vec2 at, Vec2 by) {
         down(at);
         move(at + by);
-    }
-
-    void setView(Vec2 anchored, float s) {
-        for (Node* n : {gm->mapHolder, gm->tempHodler}) {
-            n->setAnchoredPosition(anchored);
-            n->setLocalScale({s, s, s});
-        }
-    }
-    Vec2 anchored() const { return gm->mapHolder->anchoredPosition(); }
-    float scale() const { return gm->mapHolder->localScale().x; }
-    // The map point under a screen point.
-    Vec2 mapPointAt(Vec2 screen) const { return gm->mapHolder->worldToLocal(screen); }
-
-    void expectInStep() const {
-        EXPECT_EQ(gm->tempHodler->anchoredPosition(), gm->mapHolder->anchoredPosition());
-        EXPECT_EQ(gm->tempHodler->localScale(), gm->mapHolder->localScale());
     }
 };
 

@@ -5,10 +5,6 @@
 #include "support/Program.h"
 #include "support/SavedRecord.h"
 
-#include "platform/core/Log.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/services/SqliteStore.h"
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -80,12 +76,8 @@ TEST(ResetApp, NoKeepsTheProgressAndYesStartsOverOnHome) {
     }
 
     // The text on disk is exactly a new player's.
-    glyph::Log log;
-    log.setSink(nullptr);
-    auto store = glyph::SqliteStore::open(
-        (dir / "data" / glyph::HeadlessBackend::kStoreFileName).string(), log);
     EXPECT_EQ(
-        store->getString("UserData", ""),
+        glyph::test::readSavedRecord(dir / "data"),
         R"({"IsSound":true,"IsMusic":true,"levelCompleted":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":0,"isFirstPlay":true,"BaseMapScale":1.5})");
     fs::remove_all(dir);
 }

@@ -3,10 +3,8 @@
 // on with the banner's next control each time and reaches level 3 with 0 to 2 won. A
 // second run on the same folder opens on the home screen and quits, saved, through the
 // quit question.
-#include "platform/core/Log.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/services/SqliteStore.h"
 #include "support/Program.h"
+#include "support/SavedRecord.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,15 +151,9 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
     // Turned off but not saved yet: the switch writes nothing by itself.
     EXPECT_EQ(json::parse(ask["store"]["UserData"].get<std::string>())["IsSound"], true);
     EXPECT_FALSE(fs::exists(dir / "late.json")) << "Yes did not quit the game";
-    {
-        glyph::Log log;
-        log.setSink(nullptr);
-        auto store = glyph::SqliteStore::open(
-            (dir / "data" / glyph::HeadlessBackend::kStoreFileName).string(), log);
-        const json saved = json::parse(store->getString("UserData", "null"));
-        EXPECT_EQ(saved["IsSound"], false);
-        EXPECT_EQ(saved["levelCompleted"][2], 1);
-    }
+    const json saved = json::parse(glyph::test::readSavedRecord(dir / "data", "null"));
+    EXPECT_EQ(saved["IsSound"], false);
+    EXPECT_EQ(saved["levelCompleted"][2], 1);
     fs::remove_all(dir);
 }
 

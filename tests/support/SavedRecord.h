@@ -1,7 +1,7 @@
 #pragma once
 
 // A player record written into a data folder's store before the game starts, as an
-// earlier run would have left it.
+// earlier run would have left it, and read back after a run.
 
 #include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 
 namespace glyph::test {
 
@@ -29,6 +30,15 @@ inline bool writeSavedRecord(const std::filesystem::path& dataDir, std::initiali
     record.CurrentLevel = currentLevel;
     store->setString("UserData", userDataText(record));
     return store->save();
+}
+
+// The record's text as the data folder's store holds it after a run; `fallback` when none.
+inline std::string readSavedRecord(const std::filesystem::path& dataDir,
+                                   const std::string& fallback = "") {
+    Log log;
+    log.setSink(nullptr);
+    auto store = SqliteStore::open((dataDir / HeadlessBackend::kStoreFileName).string(), log);
+    return store->getString("UserData", fallback);
 }
 
 } // namespace glyph::test

@@ -16,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +34,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -135,19 +131,8 @@ protected:
             exe,          "--headless",  "--level",  std::to_string(kPlayed),
             "--data-dir", data.string(), "--script", (dir / "saves.txt").string(),
             "--until",    "100000"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t io;
-        posix_spawn_file_actions_init(&io);
-        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &io, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&io);
-        if (spawned != 0) {
+        const pid_t pid = glyph::test::spawnInBackground(args);
+        if (pid <= 0) {
             o.why = "the game did not start";
             return o;
         }

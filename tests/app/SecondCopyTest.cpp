@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -47,18 +43,8 @@ protected:
         const std::string exe = GLYPH_EXE;
         std::vector<std::string> args = {exe,  "--headless", "--data-dir",
                                          data, "--until",    "100000"};
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t io;
-        posix_spawn_file_actions_init(&io);
-        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&io, 2, (dir / "first.err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_EQ(posix_spawn(&first, exe.c_str(), &io, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&io);
+        first = glyph::test::spawnInBackground(args, (dir / "first.err").string());
+        ASSERT_GT(first, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fs::exists(fs::path(data) / "glyphmill.db")) {
             int status = 0;

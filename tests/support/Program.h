@@ -2,7 +2,11 @@
 
 // Running the real binary from a test, and the small file chores around it.
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+
+extern char** environ;
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +61,25 @@ inline ProgramResult runProgram(const std::filesystem::path& dir, const std::str
     r.out = slurp(dir / "stdout");
     r.err = slurp(dir / "stderr");
     return r;
+}
+
+// Starts `argv` (the program first) in the background with this process's environment,
+// its output thrown away and its errors written to `errPath`; its pid, or -1.
+inline pid_t spawnInBackground(const std::vector<std::string>& argv,
+                               const std::string& errPath = "/dev/null") {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &io, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    return rc == 0 ? pid : -1;
 }
 
 } // namespace glyph::test

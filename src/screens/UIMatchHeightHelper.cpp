@@ -14,20 +14,20 @@ void UIMatchHeightHelper::onCreate() {
 }
 
 void UIMatchHeightHelper::onStart() {
+    canvas_ = node().getComponentInParent<Canvas>();
     OnResolutionChange();
 }
 
 void UIMatchHeightHelper::onUpdate() {
-    const Canvas* canvas = node().getComponentInParent<Canvas>();
-    if (canvas && (canvas->screenSize().x != screen_.x || canvas->screenSize().y != screen_.y)) {
+    if (canvas_ && (canvas_->screenSize().x != screen_.x || canvas_->screenSize().y != screen_.y)) {
         GameObjectUtils::ResetCameraAspect();
         OnResolutionChange();
     }
 }
 
 void UIMatchHeightHelper::OnResolutionChange() {
-    if (const Canvas* canvas = node().getComponentInParent<Canvas>()) {
-        screen_ = canvas->screenSize();
+    if (canvas_) {
+        screen_ = canvas_->screenSize();
     }
     // Narrower than any phone (a desktop window) the canvas itself matches the width:
     // shrinking on here would make the pieces smaller than the window needs.

@@ -5,6 +5,8 @@
 
 namespace glyph {
 
+class Canvas;
+
 // Shrinks a piece of layout on screens narrower than 9 : 16, where the height-matched
 // canvas is narrower than the 1080 units it was laid out for. Measured once, at the first
 // frame, and again whenever the canvas it sits on is laid over a screen of another size (a
@@ -23,7 +25,8 @@ public:
 private:
     void OnResolutionChange();
 
-    Vec2 screen_; // the canvas's screen when last measured
+    const Canvas* canvas_ = nullptr; // the canvas it sits on, found at the first frame
+    Vec2 screen_;                    // the canvas's screen when last measured
 };
 
 } // namespace glyph

@@ -61,6 +61,9 @@ BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
 }
 
 void GameManager::playSound(std::string_view name) {
+    if (restoring_) {
+        return; // a step put back makes one sound of its own, not the placing and linking ones
+    }
     PlayGameSound(world(), name);
 }
 

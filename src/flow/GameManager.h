@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow/GameAnalytics.h"
+#include "flow/GameHistory.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
 #include "rules/tables/DataError.h"
@@ -15,6 +16,7 @@
 
 namespace glyph {
 
+class Button;
 class Input;
 class StateSwitcher;
 class TextLabel;
@@ -75,6 +77,26 @@ public:
     void OnShowLevel(); // stops the level, opens the level list
     // Slides the toolbar content up to its second row (`isUp`) or back to rest (from level 3).
     void OnBtnShowRound2Click(bool isUp);
+    // --- undo and redo (from level 3; emptied when a level starts or stops) ---
+    // Every press on a map or toolbar building that changes the map is one step: a building
+    // placed, moved or removed, a flip or mirror clicked, a link made or cut.
+    // Puts the map back as it was before the last step, or after the next step undone. Does
+    // nothing (false) while the control is off (see canUndo) or a press is under way. A step
+    // that cannot be put back is dropped with one error line, the map untouched.
+    bool Undo();
+    bool Redo();
+    // Whether the controls take a press: a level from 3 on playing, not won, with a step
+    // to undo or redo.
+    bool canUndo() const;
+    bool canRedo() const;
+    // The running level's steps. Tools may read it; a test may record steps of its own.
+    const GameHistory& history() const { return history_; }
+    GameHistory& history() { return history_; }
+    // The map as it is now, in the history's terms.
+    MapSnapshot snapshotMap() const;
+    Button* BtnUndo = nullptr; // the two controls (from the scene), hidden on the tutorials
+    Button* BtnRedo = nullptr;
+
     // --- the tutorial's frame: what every level starts from and every tutorial ends in ---
     // Every tutorial object hidden, `TutorialStep` -1, the toolbar at rest with the toolbar
     // buildings in it; then the level's own tutorial, if it has one.
@@ -216,7 +238,24 @@ private:
     // scale `s`.
     void placeMap(Vec2 anchored, float s);
 
+    // --- undo and redo ---
+    bool historyLevel() const;
+    // The delete zone is shown for exactly as long as a press on a building lasts, so its
+    // showing and hiding bracket every step the player makes.
+    void beginPlayerAction();
+    void endPlayerAction();
+    void snapshotInto(MapSnapshot& out) const;
+    // Rebuilds the map as `to` through the game's own placing and linking, without their
+    // sounds; false (one error line, nothing changed) for a map the game cannot be in.
+    bool restoreMap(const MapSnapshot& to);
+    void refreshHistoryControls();
+    void historyKeys(const Input& input);
+
     std::vector<RaycastHit> hits_;
+    GameHistory history_;
+    MapSnapshot pressBefore_; // the map when the press under way began
+    bool pressing_ = false;
+    bool restoring_ = false; // restoreMap is rebuilding the map: no sound, no win yet
 
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;

@@ -146,6 +146,7 @@ void GameManager::StartGame(bool isFadeWin) {
     }
     isPlaying = true;
     isWin = false;
+    refreshHistoryControls();
 }
 
 void GameManager::openWinBanner() {
@@ -191,6 +192,9 @@ void GameManager::StopGame() {
         Grid->size = (GameplayConfig::MaxSize + Vec2{1, 1}) * 2.0f;
     }
     isPlaying = false;
+    history_.clear();
+    pressing_ = false;
+    refreshHistoryControls();
 }
 
 void GameManager::spawnResultBuilding() {
@@ -223,7 +227,7 @@ void GameManager::NextGame() {
 
 void GameManager::CheckWin() {
     ++checkWinCalls_;
-    if (isWin || clearing_ || buildingResults.empty()) {
+    if (isWin || clearing_ || restoring_ || buildingResults.empty()) {
         return;
     }
     for (BuildingBase* r : buildingResults) {
@@ -253,6 +257,7 @@ void GameManager::CheckWin() {
     showWinScore();
     show(Win, true);
     closeWinBanner();
+    refreshHistoryControls();
 }
 
 std::string winScoreLine(int placed, int par) {

@@ -64,6 +64,7 @@ void GameManager::onUpdate() {
         return;
     }
     const Input& input = world().input();
+    historyKeys(input);
 
     if (input.touchCount() >= 1) {
         const Touch& t0 = input.touch(0);

@@ -49,6 +49,8 @@ protected:
     virtual void OnClick();
 
 public:
+    // The click of a short press, as the player makes it: undo and redo replay a flip's.
+    void Click() { OnClick(); }
     // Recomputes the output from the incoming links (the kinds do), then propagates: each
     // outgoing link's target recomputes, in list order, its whole downstream chain first.
     // A walk stops at a building that is already recomputing further up the same walk, so
@@ -102,8 +104,9 @@ public:
     // Links this building's output to a free input port of `to` by the link rules; false
     // for a refusal (the caller shakes the building).
     bool Link(BuildingBase* to);
-    // Links to the first free port of `to` without the rules and without the sound.
-    void AutoLink(BuildingBase* to);
+    // Links to the first free port of `to` (to `port`, when given and free) without the rules
+    // and without the sound.
+    void AutoLink(BuildingBase* to, Node* port = nullptr);
     // Removes one of this building's outgoing links.
     void Unlink(BuildingLink* lineBase);
     // Removes every outgoing and every incoming link.

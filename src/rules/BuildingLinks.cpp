@@ -150,7 +150,7 @@ bool BuildingBase::Link(BuildingBase* to) {
     return true;
 }
 
-void BuildingBase::AutoLink(BuildingBase* to) {
+void BuildingBase::AutoLink(BuildingBase* to, Node* port) {
     if (!to || !Out || !gameManager) {
         return;
     }
@@ -158,7 +158,12 @@ void BuildingBase::AutoLink(BuildingBase* to) {
     if (ports.empty()) {
         return; // the tutorial only links to a free port
     }
-    makeLink(*this, *to, ports.front());
+    if (!port) {
+        port = ports.front();
+    } else if (std::find(ports.begin(), ports.end(), port) == ports.end()) {
+        return; // taken, or not one of its ports
+    }
+    makeLink(*this, *to, port);
 }
 
 void BuildingBase::Unlink(BuildingLink* lineBase) {

@@ -39,6 +39,9 @@ nlohmann::json bestDump() {
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
     hooks.dump.add("level", [&gm](nlohmann::json& out) { out = levelDump(gm); });
     hooks.dump.add("best", [](nlohmann::json& out) { out = bestDump(); });
+    hooks.dump.add("history", [&gm](nlohmann::json& out) {
+        out = {{"undo", gm.history().undoCount()}, {"redo", gm.history().redoCount()}};
+    });
 }
 
 } // namespace glyph

@@ -35,6 +35,15 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     screen.hint = button(*ui, "BtnHint", "UI/BtnHint", kButtonSize,
                          {kTopRowX, kTopRowY - kButtonSize.y - 20});
 
+    // Under the level list, across from the hint: undo, then redo towards the middle.
+    // Hidden on the tutorials, where the help button stands there.
+    const float historyY = kTopRowY - kButtonSize.y - 20;
+    screen.undo = button(*ui, "BtnUndo", "UI/BtnUndo", kButtonSize, {-kTopRowX, historyY});
+    screen.redo = button(*ui, "BtnRedo", "UI/BtnRedo", kButtonSize,
+                         {-kTopRowX + kButtonSize.x + 20, historyY});
+    gm.BtnUndo = screen.undo;
+    gm.BtnRedo = screen.redo;
+
     Node* title = child(*ui, "LevelTitle", kTitleSize, {0, kTopRowY});
     title->addComponent<Image>("UI/TitlePlate");
     gm.levelNumberText = label(*title, "levelNumberText", {kTitleSize.x - 60, 48}, {0, 36}, 34,
@@ -137,6 +146,8 @@ void wireLevelControls(const LevelScreen& screen, LevelControls controls) {
     bind(screen.hint, std::move(controls.onHint));
     bind(screen.level, std::move(controls.onShowLevel));
     bind(screen.next, std::move(controls.onNext));
+    bind(screen.undo, std::move(controls.onUndo));
+    bind(screen.redo, std::move(controls.onRedo));
     if (Button* toggle = screen.toggle) {
         toggle->clearListeners();
         auto* looks = toggle->node().getComponent<StateSwitcher>();

@@ -34,6 +34,8 @@ struct LevelScreen {
     Button* level = nullptr;   // BtnLevel
     Button* toggle = nullptr;  // BtnShow2Round
     Button* next = nullptr;    // BtnNext
+    Button* undo = nullptr;    // BtnUndo
+    Button* redo = nullptr;    // BtnRedo
 };
 
 // What each control does when clicked. An empty one makes its control do nothing.
@@ -45,13 +47,15 @@ struct LevelControls {
     // false to put the toolbar back.
     std::function<void(bool isUp)> onToggle;
     std::function<void()> onNext;
+    std::function<void()> onUndo;
+    std::function<void()> onRedo;
 };
 
-// Builds the level controls (`GameplayUI`: the settings, hint and level-list buttons and
-// the level's number and name along the top, the toolbar toggle on the toolbar's edge) and
-// the win banner (`Win`, inactive, its two bars open) under `canvas`, which already holds
-// the map scene, and hands them to `gm`. The controls are drawn over the toolbar and under
-// the delete zone and dragged copies; the banner over everything.
+// Builds the level controls (`GameplayUI`: the settings, hint, level-list, undo and redo
+// buttons and the level's number and name along the top, the toolbar toggle on the
+// toolbar's edge) and the win banner (`Win`, inactive, its two bars open) under `canvas`, which
+// already holds the map scene, and hands them to `gm`. The controls are drawn over the toolbar and
+// under the delete zone and dragged copies; the banner over everything.
 LevelScreen buildLevelScreen(GameManager& gm, Node& canvas);
 
 // Binds each control's click to its callback, replacing what it did before.

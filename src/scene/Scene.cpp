@@ -114,6 +114,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     controls.onSetting = [gm] { gm->OnSetting(); };
     controls.onShowLevel = [gm] { gm->OnShowLevel(); };
     controls.onToggle = [gm](bool isUp) { gm->OnBtnShowRound2Click(isUp); };
+    controls.onUndo = [gm] { gm->Undo(); };
+    controls.onRedo = [gm] { gm->Redo(); };
     // The ads: the hint's price, an interstitial between levels, the banner on the menus.
     wireAdControls(controls, *gm, *buildAds(*ui, *canvas, context.headless));
     wireLevelControls(screen, std::move(controls));

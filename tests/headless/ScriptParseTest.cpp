@@ -97,6 +97,22 @@ TEST(ScriptParse, KeysByName) {
     }
 }
 
+// The chords are pressed and let go by `key` only: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z
+// redo.
+TEST(ScriptParse, ChordsAreKeyPresses) {
+    Script s = parseOk("0 key ctrl+z\n1 key ctrl+y\n2 key ctrl+shift+z\n");
+    ASSERT_EQ(s.events.size(), 3u);
+    const Key keys[] = {Key::Undo, Key::Redo, Key::Redo};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.events[i].verb, ScriptVerb::KeyPress);
+        EXPECT_EQ(s.events[i].key, keys[i]);
+    }
+    for (const char* bad :
+         {"0 keydown ctrl+z\n", "0 keyup ctrl+y\n", "0 key ctrl+Z\n", "0 key shift+ctrl+z\n"}) {
+        EXPECT_TRUE(std::holds_alternative<ScriptError>(parseScript(bad, "s.txt"))) << bad;
+    }
+}
+
 // Toolbar indexes read as whole numbers; leading zeros are harmless.
 TEST(ScriptParse, ToolPointsNameAToolbarIndex) {
     Script s = parseOk("0 tap tool:0\n0 drag tool:0005 map:1,2 0.5\n0 down tool:1000000\n");
@@ -174,12 +190,12 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         {"1 drag 0,0 1,1", "drag takes 3 arguments (drag P Q SECONDS), got 2"},
         {"1 dump a.json b.json", "dump takes 1 argument (dump FILE), got 2"},
         {"1 key", "key takes 1 argument (key KEY), got 0"},
-        {"1 key home", "unknown key \"home\" (expected back, left, right, up, down, w, a, s, "
-                       "d, plus, minus or 0)"},
-        {"1 key LEFT", "unknown key \"LEFT\" (expected back, left, right, up, down, w, a, s, "
-                       "d, plus, minus or 0)"},
-        {"1 key +", "unknown key \"+\" (expected back, left, right, up, down, w, a, s, d, "
-                    "plus, minus or 0)"},
+        {"1 key home", "unknown key \"home\" (expected back, ctrl+z, ctrl+y, "
+                       "ctrl+shift+z, left, right, up, down, w, a, s, d, plus, minus or 0)"},
+        {"1 key LEFT", "unknown key \"LEFT\" (expected back, ctrl+z, ctrl+y, "
+                       "ctrl+shift+z, left, right, up, down, w, a, s, d, plus, minus or 0)"},
+        {"1 key +", "unknown key \"+\" (expected back, ctrl+z, ctrl+y, ctrl+shift+z, left, "
+                    "right, up, down, w, a, s, d, plus, minus or 0)"},
         {"1 keydown back", "unknown key \"back\" for keydown (expected left, right, up, down, "
                            "w, a, s, d, plus, minus or 0)"},
         {"1 keyup 1", "unknown key \"1\" for keyup (expected left, right, up, down, w, a, s, "

@@ -42,6 +42,8 @@ constexpr Control kControls[] = {
     {"BtnLevel", "Canvas/GameplayUI/BtnLevel"},
     {"BtnShow2Round", "Canvas/GameplayUI/BtnShow2Round"},
     {"BtnNext", "Canvas/Win/Win_shadow_bottom/BtnNext"},
+    {"BtnUndo", "Canvas/GameplayUI/BtnUndo"},
+    {"BtnRedo", "Canvas/GameplayUI/BtnRedo"},
 };
 
 class LevelScreenAt : public ::testing::TestWithParam<Vec2> {

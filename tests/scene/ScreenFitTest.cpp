@@ -60,6 +60,17 @@ const OpenScreen kScreens[] = {
      [] {
          return std::make_unique<HeadlessScene>(3, Vec2{200, 2160});
      }},
+    // Undo and redo take presses only with steps behind and ahead.
+    {"LevelThreeWithSteps",
+     [] {
+         auto s = std::make_unique<HeadlessScene>(3);
+         const glyph::MapSnapshot now = s->gm->snapshotMap();
+         s->gm->history().record(now, now);
+         s->gm->history().record(now, now);
+         EXPECT_TRUE(s->gm->Undo());
+         EXPECT_TRUE(s->gm->canUndo() && s->gm->canRedo());
+         return s;
+     }},
     {"LevelZeroWon",
      [] {
          auto s = std::make_unique<HeadlessScene>();

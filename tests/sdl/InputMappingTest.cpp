@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace glyph {
@@ -316,6 +317,43 @@ TEST_F(InputMappingTest, PressInTheSameFrameAsFocusLossIsCanceled) {
     EXPECT_EQ(in().touch(1).phase, TouchPhase::Canceled);
     frame();
     EXPECT_EQ(in().touchCount(), 0);
+}
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (the system's repeat too), with either Ctrl;
+// with Alt or the system key, or without Ctrl, they are nothing of the game's.
+TEST_F(InputMappingTest, CtrlChordsAreUndoAndRedo) {
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        int key; // -1 none, else the Key
+    } cases[] = {
+        {SDLK_z, KMOD_LCTRL, static_cast<int>(Key::Undo)},
+        {SDLK_z, KMOD_RCTRL, static_cast<int>(Key::Undo)},
+        {SDLK_y, KMOD_LCTRL, static_cast<int>(Key::Redo)},
+        {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, static_cast<int>(Key::Redo)},
+        {SDLK_z, KMOD_NONE, -1},
+        {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, -1},
+        {SDLK_z, KMOD_LCTRL | KMOD_LALT, -1},
+        {SDLK_z, KMOD_LCTRL | KMOD_LGUI, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.sym)) + " " + std::to_string(c.mod));
+        gameKey(c.sym, true, c.mod);
+        frame();
+        for (Key k : {Key::Undo, Key::Redo}) {
+            EXPECT_EQ(in().keyPressedThisFrame(k), c.key == static_cast<int>(k));
+        }
+        gameKey(c.sym, true, c.mod, true);
+        frame();
+        for (Key k : {Key::Undo, Key::Redo}) {
+            EXPECT_EQ(in().keyPressedThisFrame(k), c.key == static_cast<int>(k));
+        }
+        // Let go with Ctrl already up: the chord ends all the same.
+        gameKey(c.sym, false);
+        frame();
+        EXPECT_FALSE(in().keyHeld(Key::Undo));
+        EXPECT_FALSE(in().keyHeld(Key::Redo));
+    }
 }
 
 TEST_F(InputMappingTest, ClosingTheWindowQuits) {

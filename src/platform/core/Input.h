@@ -12,9 +12,10 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 const char* toString(TouchPhase phase);
 
-// The keys the game reads as held (besides back, which is a press only).
-enum class Key { Left, Right, Up, Down, W, A, S, D, Plus, Minus, Zero };
-inline constexpr int kKeyCount = 11;
+// The keys the game reads (besides back, which is a press only): the map's, read as held,
+// and the chords the game reads as presses, Undo (Ctrl+Z) and Redo (Ctrl+Y, Ctrl+Shift+Z).
+enum class Key { Left, Right, Up, Down, W, A, S, D, Plus, Minus, Zero, Undo, Redo };
+inline constexpr int kKeyCount = 13;
 
 struct Touch {
     int fingerId = 0;

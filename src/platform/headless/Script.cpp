@@ -214,6 +214,14 @@ constexpr KeyName kKeyNames[] = {
 
 constexpr const char* kHeldKeys = "left, right, up, down, w, a, s, d, plus, minus or 0";
 
+// Pressed and let go only, as the window sends them: Ctrl with a letter.
+constexpr KeyName kChordNames[] = {
+    {"ctrl+z", Key::Undo},
+    {"ctrl+y", Key::Redo},
+    {"ctrl+shift+z", Key::Redo},
+};
+constexpr const char* kChords = "ctrl+z, ctrl+y, ctrl+shift+z, ";
+
 const VerbInfo* findVerb(std::string_view name) {
     for (const VerbInfo& v : kVerbs) {
         if (v.name == name) {
@@ -396,10 +404,15 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
             if (fields[2] == "back") {
                 break;
             }
-            const auto key = parseKeyName(fields[2]);
+            auto key = parseKeyName(fields[2]);
+            for (const KeyName& k : kChordNames) {
+                if (k.name == fields[2]) {
+                    key = k.key;
+                }
+            }
             if (!key) {
                 return fail(lineNo, "unknown key " + quoted(fields[2]) + " (expected back, " +
-                                        kHeldKeys + ")");
+                                        kChords + kHeldKeys + ")");
             }
             e.verb = ScriptVerb::KeyPress;
             e.key = *key;

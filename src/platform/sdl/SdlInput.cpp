@@ -141,6 +141,13 @@ SdlInput::Action SdlInput::handle(const SDL_Event& event) {
         if (const std::optional<Key> k = gameKey(event.key.keysym.sym)) {
             input.keyUp(*k);
         }
+        // A chord ends with its letter, whatever is still held.
+        if (event.key.keysym.sym == SDLK_z) {
+            input.keyUp(Key::Undo);
+            input.keyUp(Key::Redo);
+        } else if (event.key.keysym.sym == SDLK_y) {
+            input.keyUp(Key::Redo);
+        }
         break;
     case SDL_WINDOWEVENT:
         return windowEvent(event.window);
@@ -197,13 +204,33 @@ std::optional<Key> SdlInput::gameKey(SDL_Keycode sym) {
     }
 }
 
+std::optional<Key> SdlInput::chordKey(SDL_Keycode sym, Uint16 mod) {
+    // Ctrl alone (and Shift): with Alt or the system key it is someone else's shortcut.
+    if ((mod & KMOD_CTRL) == 0 || (mod & (KMOD_ALT | KMOD_GUI)) != 0) {
+        return std::nullopt;
+    }
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    if (sym == SDLK_z) {
+        return shift ? Key::Redo : Key::Undo;
+    }
+    if (sym == SDLK_y && !shift) {
+        return Key::Redo;
+    }
+    return std::nullopt;
+}
+
 SdlInput::Action SdlInput::key(const SDL_KeyboardEvent& e) {
-    // The system's repeat is a press again: a held + or - keeps zooming.
+    // The system's repeat is a press again: a held + or - keeps zooming, a held Ctrl+Z
+    // keeps undoing.
     // With Ctrl, Alt or the system key held it is a shortcut, not a pan or a zoom; the
     // release is taken whatever is held, or a key let go after Ctrl would stay down.
     const std::optional<Key> k = gameKey(e.keysym.sym);
     if (k && (e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
         world_.input().keyDown(*k);
+        return Action::None;
+    }
+    if (const std::optional<Key> chord = chordKey(e.keysym.sym, e.keysym.mod)) {
+        world_.input().keyDown(*chord);
         return Action::None;
     }
     if (e.repeat) {

@@ -49,6 +49,9 @@ private:
     Action key(const SDL_KeyboardEvent& e);
     // The game's key for an SDL key, if it binds one.
     static std::optional<Key> gameKey(SDL_Keycode sym);
+    // The game's chord for an SDL key pressed with these modifiers: Ctrl+Z undo, Ctrl+Y and
+    // Ctrl+Shift+Z redo.
+    static std::optional<Key> chordKey(SDL_Keycode sym, Uint16 mod);
     Action windowEvent(const SDL_WindowEvent& e);
     void liftEverything();
 

@@ -1,0 +1,168 @@
+#pragma once
+
+// A level past the tutorials played with a finger: the lifecycle fixture's level screen,
+// the delete zone along the bottom of the screen over a toolbar, a mirror template beside
+// the others, the two history controls, and the map written out as text so that two
+// moments of it compare in one line.
+
+#include "flow/LevelFixture.h"
+
+#include "platform/core/Input.h"
+#include "platform/ui/Button.h"
+#include "rules/BuildingMirror.h"
+
+#include <sstream>
+#include <string>
+
+namespace glyph::test {
+
+class HistoryTest : public LevelTest {
+public:
+    // The delete zone covers screen rows 0 to 300, that is map rows -960 to -660.
+    static constexpr float kZoneY = -810;
+    static constexpr float kToolbarY = -850;
+    static constexpr int kUnreachable = 30; // a target no building makes
+
+    HistoryTest() {
+        registerBuilding<BuildingMirror>("BuildingMirror", 1);
+        Node* zone = &gm->DeleteZone->node();
+        zone->setLocalPosition({0, kZoneY, 0});
+        zone->setActive(false);
+        gm->DeleteZone->setAlpha(0);
+        toolbar = canvasNode->createChild("Toolbar");
+        toolbar->setSiblingIndex(zone->siblingIndex()); // under the zone
+        for (const char* name : {"BtnUndo", "BtnRedo"}) {
+            Node* n = gm->GameplayUI->node().createChild(name);
+            (name[3] == 'U' ? gm->BtnUndo : gm->BtnRedo) = n->addComponent<Button>();
+        }
+        frames(1);
+        setTargets(3, {kUnreachable});
+        start(3);
+    }
+
+    // A toolbar building of template `name` at toolbar column `x` (map units).
+    BuildingBase* tool(const std::string& name, float x) {
+        BuildingBase* b = gm->SpawnItem<BuildingBase>(name, toolbar);
+        const Vec2 at = screenOf({x, kToolbarY, 0});
+        b->node().setWorldPosition({at.x, at.y, 0});
+        b->OnAdd(gm, StageBuilding::onUI, nullptr, 0, 0, false);
+        return b;
+    }
+
+    Vec2 screenOf(Vec3 mapPoint) const {
+        return gm->buildingHolder->localToWorld({mapPoint.x, mapPoint.y});
+    }
+
+    // --- finger 0, one frame per step ---
+    void press(Vec3 at) {
+        world.input().fingerDown(0, screenOf(at));
+        world.frame(kFrame);
+    }
+    void moveTo(Vec3 at) {
+        world.input().fingerMove(0, screenOf(at));
+        world.frame(kFrame);
+    }
+    void lift(Vec3 at) {
+        world.input().fingerUp(0, screenOf(at));
+        world.frame(kFrame);
+    }
+    // Press at `from`, move to `to`, let the copy settle there, lift.
+    void drag(Vec3 from, Vec3 to) {
+        press(from);
+        moveTo(to);
+        frames(30);
+        lift(to);
+    }
+    void click(Vec3 at) {
+        press(at);
+        lift(at);
+    }
+    void key(Key k) {
+        world.input().keyDown(k);
+        world.input().keyUp(k);
+        world.frame(kFrame);
+    }
+
+    // Everything a player could tell apart on the map, one building or link a line: kind,
+    // place, state, letter, completion, port looks and drawing order; each link's ends,
+    // port and drawn cells.
+    std::string mapText() const {
+        std::ostringstream out;
+        const auto& list = gm->buildingGames;
+        const auto index = [&](const BuildingBase* b) {
+            return std::find(list.begin(), list.end(), b) - list.begin();
+        };
+        for (const BuildingBase* b : list) {
+            const Vec3 p = b->node().localPosition();
+            out << b->BuildingName << " (" << p.x << "," << p.y << ") out " << b->outputID()
+                << " sibling " << b->node().siblingIndex();
+            if (const auto* f = dynamic_cast<const BuildingFlip*>(b)) {
+                out << " state " << f->state;
+            }
+            if (const auto* m = dynamic_cast<const BuildingMirror*>(b)) {
+                out << " state " << m->state;
+            }
+            if (const auto* r = dynamic_cast<const BuildingResult*>(b)) {
+                out << " complete " << r->isCompleted;
+            }
+            // The templates' ports start with no picture where the scene's show the free
+            // look, which is what a cut link leaves.
+            const auto look = [](const Image* port, const std::string& free) {
+                return !port ? std::string("-") : port->picture.empty() ? free : port->picture;
+            };
+            for (const Image* port : b->InsImage) {
+                out << " in:" << look(port, gm->dotInSprite[0]);
+            }
+            out << " out:" << look(b->OutImage, gm->dotOutSprite[0]) << "\n";
+        }
+        for (const BuildingBase* b : list) {
+            for (const BuildingLink* l : b->inGoLines) {
+                out << "link " << index(l->from) << " -> " << index(l->to) << " port "
+                    << l->toPortIndex();
+                if (const auto* line = dynamic_cast<const LineBase*>(l)) {
+                    for (const Line* s : line->lines) {
+                        const Vec3 c = s->node().localPosition();
+                        out << " [" << c.x << "," << c.y << "," << s->curZ << ","
+                            << (s->visualState ? s->visualState->state() : -1) << "]";
+                    }
+                }
+                out << "\n";
+            }
+        }
+        return out.str();
+    }
+
+    // Every link, segment and token the pool has out belongs to the map: nothing was left
+    // behind half restored.
+    std::string strays() {
+        std::size_t links = 0;
+        std::size_t segments = 0;
+        std::size_t tokens = 0;
+        for (const BuildingBase* b : gm->buildingGames) {
+            tokens += b->characters.size();
+            for (const BuildingLink* l : b->outGoLines) {
+                ++links;
+                if (const auto* line = dynamic_cast<const LineBase*>(l)) {
+                    segments += line->lines.size();
+                    tokens += line->characters.size();
+                }
+            }
+        }
+        ObjectPool& pool = world.pool();
+        std::ostringstream out;
+        if (pool.liveCount("LineBase") != links) {
+            out << pool.liveCount("LineBase") << " links out, " << links << " on the map; ";
+        }
+        if (pool.liveCount("Line") != segments) {
+            out << pool.liveCount("Line") << " segments out, " << segments << " on the map; ";
+        }
+        if (pool.liveCount("Character") != tokens) {
+            out << pool.liveCount("Character") << " tokens out, " << tokens << " on the map";
+        }
+        return out.str();
+    }
+
+    Node* toolbar = nullptr;
+};
+
+} // namespace glyph::test

@@ -41,9 +41,9 @@ constexpr Control kControls[] = {
     {"BtnHint", "Canvas/GameplayUI/BtnHint"},
     {"BtnLevel", "Canvas/GameplayUI/BtnLevel"},
     {"BtnShow2Round", "Canvas/GameplayUI/BtnShow2Round"},
-    {"BtnNext", "Canvas/Win/Win_shadow_bottom/BtnNext"},
     {"BtnUndo", "Canvas/GameplayUI/BtnUndo"},
     {"BtnRedo", "Canvas/GameplayUI/BtnRedo"},
+    {"BtnNext", "Canvas/Win/Win_shadow_bottom/BtnNext"}, // last: the banner closes over all
 };
 
 class LevelScreenAt : public ::testing::TestWithParam<Vec2> {
@@ -66,7 +66,7 @@ protected:
     }
     LevelScreen screen() {
         return {button(kControls[0].path), button(kControls[1].path), button(kControls[2].path),
-                button(kControls[3].path), button(kControls[4].path)};
+                button(kControls[3].path), button(kControls[6].path)};
     }
     // Closes the banner over the map, as a win leaves it.
     void showClosedBanner() {
@@ -217,7 +217,7 @@ TEST_P(LevelScreenTest, PressesReachTheirCallbacks) {
 
     showClosedBanner();
     calls.clear();
-    tap(*world.find(kControls[4].path));
+    tap(*world.find(kControls[6].path));
     EXPECT_EQ(calls, std::vector<std::string>{"next"});
 }
 

@@ -254,6 +254,8 @@ private:
     std::vector<RaycastHit> hits_;
     GameHistory history_;
     MapSnapshot pressBefore_; // the map when the press under way began
+    // Every kind of building seen on the map: a step can only bring back one of these.
+    mutable std::vector<std::string> knownKinds_;
     bool pressing_ = false;
     bool restoring_ = false; // restoreMap is rebuilding the map: no sound, no win yet
 

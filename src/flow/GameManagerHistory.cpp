@@ -71,6 +71,9 @@ void GameManager::snapshotInto(MapSnapshot& out) const {
         }
         MapSnapshot::Building& e = out.buildings.emplace_back();
         e.kind = kindOf(*b);
+        if (std::find(knownKinds_.begin(), knownKinds_.end(), e.kind) == knownKinds_.end()) {
+            knownKinds_.push_back(e.kind);
+        }
         e.position = at(*b);
         e.size = b->size();
         e.state = stateOf(*b);
@@ -201,7 +204,8 @@ bool GameManager::restoreMap(const MapSnapshot& to) {
     for (std::size_t i = 0; i < n; ++i) {
         const MapSnapshot::Building& e = to.buildings[i];
         if (!e.result) {
-            if (!world().pool().hasTemplate(e.kind)) {
+            if (std::find(knownKinds_.begin(), knownKinds_.end(), e.kind) == knownKinds_.end() ||
+                !world().pool().hasTemplate(e.kind)) {
                 return refuse("building " + std::to_string(i) + " is of no known kind (" + e.kind +
                               ")");
             }
@@ -281,8 +285,10 @@ bool GameManager::restoreMap(const MapSnapshot& to) {
             continue;
         }
         const MapSnapshot::Building& e = to.buildings[i];
-        auto* b = SpawnItem<BuildingBase>(e.kind, buildingHolder);
+        Node* copy = SpawnNode(e.kind, buildingHolder);
+        auto* b = copy ? copy->getComponent<BuildingBase>() : nullptr;
         if (!b) {
+            DespawnItem(copy);
             world().log().error("Undo: " + e.kind + " is no building; the map lacks it");
             continue;
         }

@@ -329,6 +329,7 @@ const BadMap kBadMaps[] = {
          m.buildings[0].position = {-300, 0};
      }},
     {"UnknownKind", [](MapSnapshot& m) { m.buildings[1].kind = "BuildingNone"; }},
+    {"NotABuilding", [](MapSnapshot& m) { m.buildings[1].kind = "Line"; }},
     {"NotTheLevelsResult",
      [](MapSnapshot& m) {
          m.buildings[4].position = {200, 475};

@@ -246,8 +246,9 @@ private:
     void endPlayerAction();
     void snapshotInto(MapSnapshot& out) const;
     // Rebuilds the map as `to` through the game's own placing and linking, without their
-    // sounds; false (one error line, nothing changed) for a map the game cannot be in.
-    bool restoreMap(const MapSnapshot& to);
+    // sounds; false (one error line, "Undo: ..." or "Redo: ...", nothing changed) for a map
+    // the game cannot be in.
+    bool restoreMap(const MapSnapshot& to, std::string_view action);
     void refreshHistoryControls();
     void historyKeys(const Input& input);
 

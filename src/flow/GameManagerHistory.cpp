@@ -88,8 +88,20 @@ void GameManager::snapshotInto(MapSnapshot& out) const {
             continue;
         }
         for (const BuildingLink* l : b->inGoLines) {
-            const std::size_t from = l ? indexIn(buildingGames, l->from) : buildingGames.size();
-            if (from < buildingGames.size() && l->toPortIndex() >= 0) {
+            if (!l || !l->from || l->toPortIndex() < 0) {
+                continue;
+            }
+            // Counted as `out.buildings` counts them: without empty entries.
+            std::size_t from = 0;
+            bool found = false;
+            for (const BuildingBase* o : buildingGames) {
+                if (o == l->from) {
+                    found = true;
+                    break;
+                }
+                from += o ? 1 : 0;
+            }
+            if (found) {
                 out.links.push_back({static_cast<std::uint32_t>(from),
                                      static_cast<std::uint32_t>(to),
                                      static_cast<std::uint32_t>(l->toPortIndex())});
@@ -133,7 +145,7 @@ bool GameManager::Undo() {
     if (!canUndo() || pressing_ || restoring_) {
         return false;
     }
-    if (!restoreMap(*history_.undoTarget())) {
+    if (!restoreMap(*history_.undoTarget(), "Undo")) {
         history_.dropUndo();
         refreshHistoryControls();
         return false;
@@ -147,7 +159,7 @@ bool GameManager::Redo() {
     if (!canRedo() || pressing_ || restoring_) {
         return false;
     }
-    if (!restoreMap(*history_.redoTarget())) {
+    if (!restoreMap(*history_.redoTarget(), "Redo")) {
         history_.dropRedo();
         refreshHistoryControls();
         return false;
@@ -184,9 +196,9 @@ void GameManager::refreshHistoryControls() {
     }
 }
 
-bool GameManager::restoreMap(const MapSnapshot& to) {
-    const auto refuse = [this](const std::string& why) {
-        world().log().error("Undo: the map is not put back: " + why);
+bool GameManager::restoreMap(const MapSnapshot& to, std::string_view action) {
+    const auto refuse = [this, action](const std::string& why) {
+        world().log().error(std::string(action) + ": the map is not put back: " + why);
         return false;
     };
     if (std::string why = to.fault(); !why.empty()) {
@@ -289,7 +301,8 @@ bool GameManager::restoreMap(const MapSnapshot& to) {
         auto* b = copy ? copy->getComponent<BuildingBase>() : nullptr;
         if (!b) {
             DespawnItem(copy);
-            world().log().error("Undo: " + e.kind + " is no building; the map lacks it");
+            world().log().error(std::string(action) + ": " + e.kind +
+                                " is no building; the map lacks it");
             continue;
         }
         b->node().setLocalPosition({e.position.x, e.position.y, 0});

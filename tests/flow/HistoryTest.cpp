@@ -366,8 +366,11 @@ TEST_P(HistoryBadMap, IsNotPutBackAndTheHistoryGoesOn) {
     // The same map as a redo: refused and dropped alike.
     gm->history().record(gm->snapshotMap(), spoilt);
     gm->Undo();
+    world.log().clear();
     EXPECT_FALSE(gm->Redo());
     EXPECT_EQ(mapText(), now);
+    ASSERT_EQ(world.log().lines().size(), 1u);
+    EXPECT_EQ(world.log().lines()[0].text.rfind("Redo: the map is not put back: ", 0), 0u);
     EXPECT_EQ(gm->history().redoCount(), 0u);
 }
 

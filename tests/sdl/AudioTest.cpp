@@ -192,6 +192,11 @@ TEST_F(AudioTest, EffectsAndMusicAreMixedAtTheirVolumes) {
     const fs::path out = assets.path() / "mix.raw";
     test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     test::ScopedEnv file("SDL_DISKAUDIOFILE", out.c_str());
+    // The disk driver announces itself on stderr at every open.
+    SDL_LogOutputFunction sdlLog = nullptr;
+    void* sdlLogData = nullptr;
+    SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     test::writeFile(assets.path() / "Sounds" / "Half.wav", wav(0.1, SdlAudio::kRate, 16384));
     test::writeFile(assets.path() / "Music" / "Quarter.wav", wav(0.3, SdlAudio::kRate, 8192));
     {
@@ -206,6 +211,7 @@ TEST_F(AudioTest, EffectsAndMusicAreMixedAtTheirVolumes) {
         EXPECT_FALSE(audio.music().isPlaying());
         SDL_Delay(100); // some silence after it
     }
+    SDL_LogSetOutputFunction(sdlLog, sdlLogData);
     std::ifstream in(out, std::ios::binary);
     std::vector<float> mix;
     for (float f; in.read(reinterpret_cast<char*>(&f), sizeof f);) {

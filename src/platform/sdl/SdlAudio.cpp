@@ -586,6 +586,7 @@ private:
 
 SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
     : assetsDir_(std::move(assetsDir)), log_(log) {
+    alsa(); // quiet before anything of ALSA runs, whichever way SDL ends up there
     std::string why;
     if (!soundDeviceMayOpen(why)) {
         log_.warning("no sound device (" + why + "); the game runs silent");

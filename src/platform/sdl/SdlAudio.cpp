@@ -227,14 +227,14 @@ bool toPcm(SDL_AudioFormat format, int channels, int rate, const Uint8* data, st
 }
 
 bool loadWav(const fs::path& path, Pcm& out, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(path.string().c_str(), &source, &buffer, &bytes)) {
         error = SDL_GetError();
         return false;
     }
-    const bool ok = toPcm(spec.format, spec.channels, spec.freq, buffer, bytes, out, error);
+    const bool ok = toPcm(source.format, source.channels, source.freq, buffer, bytes, out, error);
     SDL_FreeWAV(buffer);
     return ok;
 }

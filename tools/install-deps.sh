@@ -3,10 +3,9 @@
 # Usage: tools/install-deps.sh [--tests]
 set -euo pipefail
 
-# libvorbis-dev: the build encodes the sounds with libvorbisenc, the game decodes them
-# with libvorbisfile and mixes them itself on SDL's audio device.
+# libvorbis-dev: the build encodes the sounds with libvorbisenc; SDL_mixer plays them.
 packages=(g++ cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   nlohmann-json3-dev libsqlite3-dev libtweeny-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--tests" ]]; then
   # xvfb and xdotool: the test that plays in a real window on a virtual display.

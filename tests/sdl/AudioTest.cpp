@@ -184,10 +184,10 @@ TEST_F(AudioTest, NoSoundCardStartsNothingOfSdlAudio) {
     EXPECT_EQ(lines(LogLevel::Warning), 1);
 }
 
-// What the device really receives: SDL's disk driver writes the mix to a file, as 32-bit
-// float stereo at the mixer's rate. An effect of constant 0.5 played at half volume over
-// music of constant 0.25: both while they overlap, the music alone after the effect, then
-// silence once the music has ended.
+// What the device really receives: SDL's disk driver writes the mix to a file, as the
+// 16-bit stereo at SdlAudio::kRate the mixer opens it with. An effect of constant 0.5 played at
+// half volume over music of constant 0.25: both while they overlap, the music alone after the
+// effect, then silence once the music has ended.
 TEST_F(AudioTest, EffectsAndMusicAreMixedAtTheirVolumes) {
     const fs::path out = assets.path() / "mix.raw";
     test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -213,14 +213,16 @@ TEST_F(AudioTest, EffectsAndMusicAreMixedAtTheirVolumes) {
     }
     SDL_LogSetOutputFunction(sdlLog, sdlLogData);
     std::ifstream in(out, std::ios::binary);
-    std::vector<float> mix;
-    for (float f; in.read(reinterpret_cast<char*>(&f), sizeof f);) {
-        mix.push_back(f);
+    std::vector<std::int16_t> mix;
+    for (std::int16_t v; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
+        mix.push_back(v);
     }
-    auto count = [&](float lo, float hi) {
-        return std::count_if(mix.begin(), mix.end(), [&](float v) { return v >= lo && v <= hi; });
+    // Full scale is 32768; a mono sample made stereo may lose its last bit.
+    auto count = [&](double lo, double hi) {
+        return std::count_if(mix.begin(), mix.end(),
+                             [&](std::int16_t v) { return v >= lo * 32768 && v <= hi * 32768; });
     };
-    const long both = count(0.49f, 0.51f), music = count(0.24f, 0.26f), silent = count(0, 0);
+    const long both = count(0.49, 0.51), music = count(0.24, 0.26), silent = count(0, 0);
     EXPECT_NEAR(both, 0.1 * SdlAudio::kRate * 2, 4096) << "effect and music together";
     EXPECT_NEAR(music, 0.2 * SdlAudio::kRate * 2, 4096) << "the music alone";
     EXPECT_GT(silent, 0) << "nothing after the music";

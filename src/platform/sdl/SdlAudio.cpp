@@ -4,12 +4,9 @@
 #include "platform/core/Time.h"
 
 #include <SDL.h>
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -27,9 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Only what the game ships and SDL reads without help: WAV, and Ogg Vorbis through
-// libvorbisfile.
-constexpr const char* kExtensions[] = {".wav", ".ogg"};
+constexpr const char* kExtensions[] = {".wav", ".ogg", ".flac", ".mp3"};
 constexpr double kUnknownLength = 60.0;
 
 std::string lower(std::string_view s) {
@@ -55,6 +50,10 @@ std::map<std::string, fs::path> soundFiles(const fs::path& dir) {
         }
     }
     return out;
+}
+
+int mixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
 // Length of a WAV file from its header, without decoding it.
@@ -199,259 +198,39 @@ bool soundDeviceMayOpen(std::string& why) {
     return true;
 }
 
-// Sound as the device plays it: interleaved stereo floats at SdlAudio::kRate.
-using Pcm = std::vector<float>;
-constexpr int kOutChannels = 2;
-constexpr std::size_t kFrameBytes = kOutChannels * sizeof(float);
-
-bool toPcm(SDL_AudioFormat format, int channels, int rate, const Uint8* data, std::size_t bytes,
-           Pcm& out, std::string& error) {
-    out.clear();
-    if (bytes == 0) {
-        return true;
-    }
-    SDL_AudioStream* s = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate,
-                                            AUDIO_F32SYS, kOutChannels, SdlAudio::kRate);
-    bool ok = s && SDL_AudioStreamPut(s, data, static_cast<int>(bytes)) == 0 &&
-              SDL_AudioStreamFlush(s) == 0;
-    if (ok) {
-        const int available = SDL_AudioStreamAvailable(s);
-        out.resize(static_cast<std::size_t>(available) / sizeof(float));
-        ok = SDL_AudioStreamGet(s, out.data(), available) == available;
-    }
-    if (!ok) {
-        error = SDL_GetError();
-    }
-    SDL_FreeAudioStream(s);
-    return ok;
-}
-
-bool loadWav(const fs::path& path, Pcm& out, std::string& error) {
-    SDL_AudioSpec source;
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.string().c_str(), &source, &buffer, &bytes)) {
-        error = SDL_GetError();
-        return false;
-    }
-    const bool ok = toPcm(source.format, source.channels, source.freq, buffer, bytes, out, error);
-    SDL_FreeWAV(buffer);
-    return ok;
-}
-
-// An Ogg Vorbis file decoded a piece at a time, as the device asks for it.
-class OggReader {
-public:
-    OggReader() = default;
-    OggReader(const OggReader&) = delete;
-    OggReader& operator=(const OggReader&) = delete;
-    ~OggReader() {
-        if (stream_) {
-            SDL_FreeAudioStream(stream_);
-        }
-        if (open_) {
-            ov_clear(&file_);
-        }
-    }
-
-    bool open(const fs::path& path, std::string& error) {
-        const int rc = ov_fopen(path.string().c_str(), &file_);
-        if (rc != 0) {
-            error = rc == OV_ENOTVORBIS ? "not Ogg Vorbis" : "unreadable Ogg Vorbis headers";
-            return false;
-        }
-        open_ = true;
-        const vorbis_info* info = ov_info(&file_, -1);
-        if (!info || info->channels < 1 || info->channels > 8 || info->rate <= 0) {
-            error = "an unplayable Ogg Vorbis layout";
-            return false;
-        }
-        stream_ = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
-                                     static_cast<int>(info->rate), AUDIO_F32SYS, kOutChannels,
-                                     SdlAudio::kRate);
-        if (!stream_) {
-            error = SDL_GetError();
-            return false;
-        }
-        return true;
-    }
-
-    void rewind() {
-        SDL_AudioStreamClear(stream_);
-        ended_ = ov_pcm_seek(&file_, 0) != 0;
-    }
-
-    // Up to `frames` frames into `out`; fewer only at the end of the clip.
-    std::size_t read(float* out, std::size_t frames) {
-        const int want = static_cast<int>(frames * kFrameBytes);
-        int holes = 0;
-        while (!ended_ && SDL_AudioStreamAvailable(stream_) < want) {
-            int section = 0;
-            const long n = ov_read(&file_, buffer_, sizeof buffer_,
-                                   SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
-            if (n == OV_HOLE && ++holes < 64) {
-                continue; // a damaged page: the next one plays on
-            }
-            if (n <= 0 || SDL_AudioStreamPut(stream_, buffer_, static_cast<int>(n)) != 0) {
-                ended_ = true;
-                SDL_AudioStreamFlush(stream_);
-            }
-        }
-        const int got = SDL_AudioStreamGet(stream_, out, want);
-        return got > 0 ? static_cast<std::size_t>(got) / kFrameBytes : 0;
-    }
-
-private:
-    OggVorbis_File file_{};
-    bool open_ = false;
-    bool ended_ = false;
-    SDL_AudioStream* stream_ = nullptr;
-    char buffer_[4096];
-};
-
-bool loadOgg(const fs::path& path, Pcm& out, std::string& error) {
-    OggReader reader;
-    if (!reader.open(path, error)) {
-        return false;
-    }
-    constexpr std::size_t kPiece = 4096;
-    std::size_t at = 0, got = 0;
-    do {
-        out.resize(at + kPiece * kOutChannels);
-        got = reader.read(out.data() + at, kPiece);
-        at += got * kOutChannels;
-    } while (got == kPiece);
-    out.resize(at);
-    return true;
-}
-
-bool loadSound(const fs::path& path, Pcm& out, std::string& error) {
-    return lower(path.extension().string()) == ".wav" ? loadWav(path, out, error)
-                                                      : loadOgg(path, out, error);
-}
-
-// A music clip: a WAV whole, Ogg Vorbis as it plays.
-class Track {
-public:
-    bool load(const fs::path& path, std::string& error) {
-        if (lower(path.extension().string()) == ".wav") {
-            return loadWav(path, pcm_, error);
-        }
-        ogg_ = std::make_unique<OggReader>();
-        return ogg_->open(path, error);
-    }
-    void rewind() {
-        at_ = 0;
-        if (ogg_) {
-            ogg_->rewind();
-        }
-    }
-    std::size_t read(float* out, std::size_t frames) {
-        if (ogg_) {
-            return ogg_->read(out, frames);
-        }
-        const std::size_t n = std::min(frames * kOutChannels, pcm_.size() - at_);
-        std::copy_n(pcm_.data() + at_, n, out);
-        at_ += n;
-        return n / kOutChannels;
-    }
-
-private:
-    Pcm pcm_;
-    std::size_t at_ = 0;
-    std::unique_ptr<OggReader> ogg_;
-};
-
-// Holds the device's thread off while the game changes what it plays.
-class DeviceLock {
-public:
-    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
-        SDL_LockAudioDevice(device_);
-    }
-    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
-
-private:
-    SDL_AudioDeviceID device_;
-};
-
 } // namespace
-
-struct SdlAudio::Mixer {
-    struct Voice {
-        const Pcm* pcm = nullptr; // null: free
-        std::size_t at = 0;
-        float volume = 1;
-    };
-    std::array<Voice, kChannels> voices{};
-    Track* track = nullptr;
-    std::atomic<bool> musicPlaying{false};
-    float musicVolume = 1;
-    float heardVolume = 1; // where the last piece ended: a change of volume glides over one
-    std::vector<float> piece;
-
-    static void SDLCALL fill(void* self, Uint8* bytes, int length) {
-        static_cast<Mixer*>(self)->mix(reinterpret_cast<float*>(bytes),
-                                       static_cast<std::size_t>(length) / sizeof(float));
-    }
-
-    void mix(float* out, std::size_t samples) {
-        std::fill(out, out + samples, 0.0f);
-        if (track && musicPlaying.load()) {
-            if (piece.size() < samples) {
-                piece.resize(samples);
-            }
-            const std::size_t frames = samples / kOutChannels;
-            const std::size_t got = track->read(piece.data(), frames) * kOutChannels;
-            const float from = heardVolume, step = (musicVolume - from) / float(samples);
-            for (std::size_t i = 0; i < got; ++i) {
-                out[i] += piece[i] * (from + step * float(i));
-            }
-            heardVolume = musicVolume;
-            if (got < frames * kOutChannels) {
-                musicPlaying = false;
-            }
-        }
-        for (Voice& v : voices) {
-            if (!v.pcm) {
-                continue;
-            }
-            const std::size_t n = std::min(samples, v.pcm->size() - v.at);
-            const float* in = v.pcm->data() + v.at;
-            for (std::size_t i = 0; i < n; ++i) {
-                out[i] += in[i] * v.volume;
-            }
-            v.at += n;
-            if (v.at >= v.pcm->size()) {
-                v.pcm = nullptr;
-            }
-        }
-        for (std::size_t i = 0; i < samples; ++i) {
-            out[i] = std::clamp(out[i], -1.0f, 1.0f);
-        }
-    }
-};
 
 class SdlAudio::Effects : public EffectsOutput {
 public:
-    Effects(std::map<std::string, fs::path> files, Mixer* mixer, SDL_AudioDeviceID device, Log& log)
-        : mixer_(mixer), device_(device), log_(log) {
+    Effects(std::map<std::string, fs::path> files, bool device, Log& log)
+        : device_(device), log_(log) {
         for (auto& [name, path] : files) {
-            Pcm pcm;
-            std::string why;
-            if (mixer_ && !loadSound(path, pcm, why)) {
-                log_.error("sound " + path.string() + " cannot be loaded (" + why +
-                           "); it stays silent");
-                continue;
+            Mix_Chunk* chunk = nullptr;
+            if (device) {
+                chunk = Mix_LoadWAV(path.string().c_str());
+                if (!chunk) {
+                    log_.error("sound " + path.string() + " cannot be loaded (" + Mix_GetError() +
+                               "); it stays silent");
+                    continue;
+                }
             }
-            sounds_.emplace(name, std::move(pcm));
+            chunks_.emplace(name, chunk);
+        }
+    }
+    ~Effects() override {
+        if (device_) {
+            Mix_HaltChannel(-1);
+        }
+        for (auto& [name, chunk] : chunks_) {
+            if (chunk) {
+                Mix_FreeChunk(chunk);
+            }
         }
     }
 
     void expect(std::string_view clip) override {
         const std::string key = lower(clip);
-        if (sounds_.find(key) == sounds_.end() && missing_.insert(key).second) {
+        if (chunks_.find(key) == chunks_.end() && missing_.insert(key).second) {
             log_.error("sound \"" + std::string(clip) + "\" has no file: Sounds/" +
                        std::string(clip) + ".ogg is missing; it stays silent");
         }
@@ -459,46 +238,38 @@ public:
 
     void playOnce(std::string_view clip, float volume) override {
         const std::string key = lower(clip);
-        auto it = sounds_.find(key);
-        if (it == sounds_.end()) {
+        auto it = chunks_.find(key);
+        if (it == chunks_.end()) {
             if (missing_.insert(key).second) {
                 log_.error("sound \"" + std::string(clip) + "\" has no file under Sounds/");
             }
             return;
         }
-        if (!mixer_ || it->second.empty()) {
-            return; // no device, or nothing to hear
+        if (!it->second) {
+            return; // no device
         }
-        DeviceLock lock(device_);
-        for (Mixer::Voice& v : mixer_->voices) {
-            if (!v.pcm) {
-                v = {&it->second, 0, std::clamp(volume, 0.0f, 1.0f)};
-                return;
-            }
+        const int channel = Mix_PlayChannel(-1, it->second, 0);
+        if (channel >= 0) {
+            Mix_Volume(channel, mixVolume(volume));
         }
-        // Every voice busy: this one is dropped, as a full mixer would.
     }
 
-    // Decoded sounds by lower-case name; empty without a device.
-    std::map<std::string, Pcm> sounds_;
-
-private:
+    std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> missing_;
-    Mixer* mixer_;
-    SDL_AudioDeviceID device_;
+    bool device_;
     Log& log_;
 };
 
 class SdlAudio::Music : public MusicOutput {
 public:
-    Music(const std::string& assetsDir, Mixer* mixer, SDL_AudioDeviceID device, Log& log,
-          const Time& time)
-        : mixer_(mixer), device_(device), log_(log), time_(time) {
-        files_ = soundFiles(fs::path(assetsDir) / "Music");
-        for (auto& [name, path] : soundFiles(fs::path(assetsDir) / "Sounds")) {
+    Music(std::string assetsDir, bool device, Log& log, const Time& time)
+        : assetsDir_(std::move(assetsDir)), device_(device), log_(log), time_(time) {
+        files_ = soundFiles(fs::path(assetsDir_) / "Music");
+        for (auto& [name, path] : soundFiles(fs::path(assetsDir_) / "Sounds")) {
             files_.emplace(name, path);
         }
     }
+    ~Music() override { release(); }
 
     void setClip(std::string_view clip) override {
         stop();
@@ -511,13 +282,10 @@ public:
             }
             return;
         }
-        if (mixer_) {
-            auto track = std::make_unique<Track>();
-            std::string why;
-            if (track->load(it->second, why)) {
-                track_ = std::move(track);
-            } else {
-                log_.error("music " + it->second.string() + " cannot be loaded (" + why +
+        if (device_) {
+            music_ = Mix_LoadMUS(it->second.string().c_str());
+            if (!music_) {
+                log_.error("music " + it->second.string() + " cannot be loaded (" + Mix_GetError() +
                            "); it stays silent");
             }
         } else {
@@ -528,56 +296,50 @@ public:
     const std::string& clip() const override { return clip_; }
 
     void play() override {
-        if (track_) {
-            DeviceLock lock(device_);
-            track_->rewind();
-            mixer_->track = track_.get();
-            mixer_->heardVolume = mixer_->musicVolume = volume_;
-            mixer_->musicPlaying = true;
+        if (music_) {
+            Mix_VolumeMusic(mixVolume(volume_));
+            Mix_PlayMusic(music_, 0);
         } else if (known_) {
             silentUntil_ = time_.realTime + length_;
         }
     }
     void stop() override {
-        if (mixer_) {
-            DeviceLock lock(device_);
-            mixer_->musicPlaying = false;
+        if (music_) {
+            Mix_HaltMusic();
         }
         silentUntil_ = -1;
     }
     bool isPlaying() const override {
-        if (track_) {
-            return mixer_->track == track_.get() && mixer_->musicPlaying.load();
+        if (music_) {
+            return Mix_PlayingMusic() != 0;
         }
         return time_.realTime < silentUntil_;
     }
     float volume() const override { return volume_; }
     void setVolume(float volume) override {
         volume_ = std::clamp(volume, 0.0f, 1.0f);
-        if (mixer_) {
-            DeviceLock lock(device_);
-            mixer_->musicVolume = volume_;
+        if (device_) {
+            Mix_VolumeMusic(mixVolume(volume_));
         }
     }
 
 private:
     void release() {
-        if (track_) {
-            DeviceLock lock(device_);
-            mixer_->track = nullptr;
-            mixer_->musicPlaying = false;
+        if (music_) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
         }
-        track_.reset();
         known_ = false;
     }
 
-    Mixer* mixer_;
-    SDL_AudioDeviceID device_;
+    std::string assetsDir_;
+    bool device_;
     Log& log_;
     const Time& time_;
     std::map<std::string, fs::path> files_;
     std::string clip_;
-    std::unique_ptr<Track> track_;
+    Mix_Music* music_ = nullptr;
     bool known_ = false; // silent mode: a file was found
     double length_ = 0;
     double silentUntil_ = -1;
@@ -594,38 +356,31 @@ SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
         log_.warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
     } else {
         sdlAudioStarted_ = true;
-        mixer_ = std::make_unique<Mixer>();
-        SDL_AudioSpec want{};
-        want.freq = kRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = kOutChannels;
-        want.samples = 1024;
-        want.callback = &Mixer::fill;
-        want.userdata = mixer_.get();
-        SDL_AudioSpec have{};
-        // SDL converts to whatever the device takes, so the mix is always this format.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) {
-            log_.warning(std::string("no sound device (") + SDL_GetError() +
+        if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log_.warning(std::string("no sound device (") + Mix_GetError() +
                          "); the game runs silent");
-            mixer_.reset();
         } else {
-            mixer_->piece.resize(std::size_t(have.samples) * kOutChannels);
-            SDL_PauseAudioDevice(device_, 0);
+            open_ = true;
+            Mix_AllocateChannels(kChannels);
+            // The synthesised sounds and music are Ogg Vorbis.
+            if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+                log_.warning(std::string("no Ogg Vorbis decoder (") + Mix_GetError() +
+                             "); the game's sounds stay silent");
+            }
         }
     }
     const fs::path sounds = fs::path(assetsDir_) / "Sounds";
-    effects_ = std::make_unique<Effects>(soundFiles(sounds), mixer_.get(), device_, log_);
-    music_ = std::make_unique<Music>(assetsDir_, mixer_.get(), device_, log_, time);
+    effects_ = std::make_unique<Effects>(soundFiles(sounds), open_, log_);
+    music_ = std::make_unique<Music>(assetsDir_, open_, log_, time);
 }
 
 SdlAudio::~SdlAudio() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_); // the device's thread is gone before what it reads
-    }
     music_.reset();
     effects_.reset();
-    mixer_.reset();
+    if (open_) {
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
     if (sdlAudioStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -640,7 +395,7 @@ MusicOutput& SdlAudio::music() {
 
 std::set<std::string> SdlAudio::effectNames() const {
     std::set<std::string> out;
-    for (const auto& [name, pcm] : effects_->sounds_) {
+    for (const auto& [name, chunk] : effects_->chunks_) {
         out.insert(name);
     }
     return out;

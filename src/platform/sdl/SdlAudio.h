@@ -3,22 +3,24 @@
 #include "platform/services/EffectsOutput.h"
 #include "platform/services/MusicOutput.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace glyph {
 
 class Log;
 struct Time;
 
-// The sound device through SDL's own audio, and the two outputs the game plays through.
+// The sound device through SDL_mixer, and the two outputs the game plays through.
 //
-// Effects are every file under <assets>/Sounds (WAV or Ogg Vorbis), decoded at start and
-// mixed on a pool of voices so they overlap; music clips are files under <assets>/Music
-// (then Sounds), decoded as they play. Names match without regard to letter case.
+// Effects are every file under <assets>/Sounds, loaded at start and played on a pool of
+// channels so they overlap; music clips are files under <assets>/Music (then Sounds),
+// loaded when made current. Names match without regard to letter case.
 //
 // SDL's audio is started only when a device can open: where the sound system has none,
 // nothing of it starts (its hot-plug watch would hold up the exit), everything is silent
@@ -34,14 +36,12 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool hasDevice() const { return device_ != 0; }
+    bool hasDevice() const { return open_; }
     EffectsOutput& effects();
     MusicOutput& music();
 
     // Lower-case effect names that were loaded (or found, without a device).
     std::set<std::string> effectNames() const;
-
-    struct Mixer; // what the device's thread reads, under the device's lock
 
 private:
     class Effects;
@@ -49,9 +49,8 @@ private:
 
     std::string assetsDir_;
     Log& log_;
-    std::uint32_t device_ = 0;
+    bool open_ = false;
     bool sdlAudioStarted_ = false;
-    std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<Music> music_;
 };

@@ -3,6 +3,7 @@
 # Usage: tools/install-deps.sh [--tests]
 set -euo pipefail
 
+# libvorbis-dev: the build encodes the sounds with libvorbisenc; SDL_mixer plays them.
 packages=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   nlohmann-json3-dev libsqlite3-dev libtweeny-dev fonts-dejavu-core)

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A mono 16-bit WAV of `seconds` of silence.
-std::string wav(double seconds, int rate = 22050) {
+// A mono 16-bit WAV of `seconds` of one sample value (silence by default).
+std::string wav(double seconds, int rate = 22050, std::int16_t value = 0) {
     const auto samples = static_cast<std::uint32_t>(seconds * rate);
     const std::uint32_t data = samples * 2;
     std::string out;
@@ -48,7 +48,9 @@ std::string wav(double seconds, int rate = 22050) {
     u16(16);
     out += "data";
     u32(data);
-    out.append(data, '\0');
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(value));
+    }
     return out;
 }
 
@@ -80,7 +82,7 @@ struct DeviceCase {
 
 class AudioDeviceTest : public AudioTest, public ::testing::WithParamInterface<DeviceCase> {};
 
-// With the dummy sound driver SDL_mixer really plays; with none the game runs silent.
+// With the dummy sound driver the mixer really plays; with none the game runs silent.
 TEST_P(AudioDeviceTest, EffectsAndMusicBehaveTheSameWithOrWithoutADevice) {
     test::ScopedEnv driver("SDL_AUDIODRIVER", GetParam().driver);
     SdlAudio audio(assets.str(), log, time);
@@ -162,8 +164,69 @@ TEST_F(AudioTest, NoSoundCardIsOneLineOnStderr) {
         ASSERT_FALSE(audio.hasDevice());
     }
     const std::string err = capture.text();
-    EXPECT_EQ(err.rfind("[warning] no sound device", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("[warning] no sound device (ALSA: cannot open glyph-no-such-device", 0), 0u)
+        << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Where no device can open, SDL's audio is never started: its hot-plug watch would hold
+// the exit up by as much as a tenth of a second.
+TEST_F(AudioTest, NoSoundCardStartsNothingOfSdlAudio) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    test::ScopedEnv device("AUDIODEV", "glyph-no-such-device");
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    {
+        SdlAudio audio(assets.str(), log, time);
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        EXPECT_TRUE(audio.effectNames().count("error")) << "the names are known all the same";
+    }
+    EXPECT_EQ(lines(LogLevel::Warning), 1);
+}
+
+// What the device really receives: SDL's disk driver writes the mix to a file, as the
+// 16-bit stereo at SdlAudio::kRate the mixer opens it with. An effect of constant 0.5 played at
+// half volume over music of constant 0.25: both while they overlap, the music alone after the
+// effect, then silence once the music has ended.
+TEST_F(AudioTest, EffectsAndMusicAreMixedAtTheirVolumes) {
+    const fs::path out = assets.path() / "mix.raw";
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    test::ScopedEnv file("SDL_DISKAUDIOFILE", out.c_str());
+    // The disk driver announces itself on stderr at every open.
+    SDL_LogOutputFunction sdlLog = nullptr;
+    void* sdlLogData = nullptr;
+    SDL_LogGetOutputFunction(&sdlLog, &sdlLogData);
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
+    test::writeFile(assets.path() / "Sounds" / "Half.wav", wav(0.1, SdlAudio::kRate, 16384));
+    test::writeFile(assets.path() / "Music" / "Quarter.wav", wav(0.3, SdlAudio::kRate, 8192));
+    {
+        SdlAudio audio(assets.str(), log, time);
+        ASSERT_TRUE(audio.hasDevice());
+        audio.music().setClip("Quarter");
+        audio.music().play();
+        audio.effects().playOnce("Half", 0.5f);
+        for (int i = 0; i < 300 && audio.music().isPlaying(); ++i) {
+            SDL_Delay(10);
+        }
+        EXPECT_FALSE(audio.music().isPlaying());
+        SDL_Delay(100); // some silence after it
+    }
+    SDL_LogSetOutputFunction(sdlLog, sdlLogData);
+    std::ifstream in(out, std::ios::binary);
+    std::vector<std::int16_t> mix;
+    for (std::int16_t v; in.read(reinterpret_cast<char*>(&v), sizeof v);) {
+        mix.push_back(v);
+    }
+    // Full scale is 32768; a mono sample made stereo may lose its last bit.
+    auto count = [&](double lo, double hi) {
+        return std::count_if(mix.begin(), mix.end(),
+                             [&](std::int16_t v) { return v >= lo * 32768 && v <= hi * 32768; });
+    };
+    const long both = count(0.49, 0.51), music = count(0.24, 0.26), silent = count(0, 0);
+    EXPECT_NEAR(both, 0.1 * SdlAudio::kRate * 2, 4096) << "effect and music together";
+    EXPECT_NEAR(music, 0.2 * SdlAudio::kRate * 2, 4096) << "the music alone";
+    EXPECT_GT(silent, 0) << "nothing after the music";
+    EXPECT_EQ(both + music + silent, long(mix.size())) << "no other level anywhere";
 }
 
 TEST_F(AudioTest, BrokenSoundFileIsNamedAndStaysSilent) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace glyph {
 
@@ -113,24 +114,88 @@ double clipLength(const fs::path& path) {
     return ext == ".wav" ? wavLength(path) : ext == ".ogg" ? oggLength(path) : kUnknownLength;
 }
 
-// ALSA's library prints its own complaints on stderr when it finds no device, before SDL
-// hands us the failure that becomes our one warning line. SDL loads the same library, so
-// a quiet error handler set here is the one it uses. No library, nothing to quiet.
+// ALSA's library prints its own complaints on stderr when it finds no device, before we
+// turn the failure into our one warning line. SDL loads the same library, so a quiet
+// error handler set here is the one it uses. No library, nothing to quiet or to ask.
 void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-void quietAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    static void* const library = [] {
+struct Alsa {
+    int (*open)(void** pcm, const char* name, int stream, int mode) = nullptr;
+    int (*close)(void* pcm) = nullptr;
+    const char* (*strerror)(int error) = nullptr;
+};
+
+const Alsa& alsa() {
+    static const Alsa library = [] {
+        Alsa a;
+        // Kept loaded, or the quiet handler would go with it.
         void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
-        if (lib) {
-            if (auto* set =
-                    reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) {
-                set(&quietAlsaError);
-            }
+        if (!lib) {
+            return a;
         }
-        return lib; // kept loaded, or the setting would go with it
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        if (auto* set =
+                reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"))) {
+            set(&quietAlsaError);
+        }
+        a.open = reinterpret_cast<decltype(a.open)>(dlsym(lib, "snd_pcm_open"));
+        a.close = reinterpret_cast<decltype(a.close)>(dlsym(lib, "snd_pcm_close"));
+        a.strerror = reinterpret_cast<decltype(a.strerror)>(dlsym(lib, "snd_strerror"));
+        if (!a.open || !a.close || !a.strerror) {
+            a = {};
+        }
+        return a;
     }();
-    (void)library;
+    return library;
+}
+
+bool soundServerRunning() {
+    if (SDL_getenv("PULSE_SERVER")) {
+        return true;
+    }
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    const std::string dir =
+        runtime && *runtime ? std::string(runtime) : "/run/user/" + std::to_string(::getuid());
+    for (const std::string& socket :
+         {dir + "/pulse/native", dir + "/pipewire-0", std::string("/run/pulse/native")}) {
+        if (::access(socket.c_str(), F_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a sound device may open. SDL's audio, once started, watches for devices coming
+// and going on a thread that stops only at its own pace, up to a tenth of a second at the
+// exit; so where no device can open it is not started at all. Without a sound server SDL
+// plays through ALSA, which can be asked first for the very device SDL would open; any
+// other driver asked for by name, or a running server, is left to SDL to try.
+bool soundDeviceMayOpen(std::string& why) {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    const bool named = driver && *driver;
+    if (named && SDL_strcasecmp(driver, "alsa") != 0) {
+        return true;
+    }
+    if (!named && soundServerRunning()) {
+        return true;
+    }
+    const Alsa& a = alsa();
+    if (!a.open) {
+        return true;
+    }
+    const char* device = SDL_getenv("AUDIODEV");
+    if (!device || !*device) {
+        device = "default";
+    }
+    constexpr int kPlayback = 0, kNonBlocking = 1; // SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK
+    void* pcm = nullptr;
+    const int rc = a.open(&pcm, device, kPlayback, kNonBlocking);
+    if (rc < 0) {
+        why = std::string("ALSA: cannot open ") + device + ": " + a.strerror(rc);
+        return false;
+    }
+    a.close(pcm);
+    return true;
 }
 
 } // namespace
@@ -283,18 +348,26 @@ private:
 
 SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
     : assetsDir_(std::move(assetsDir)), log_(log) {
-    quietAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-        open_ = true;
-        Mix_AllocateChannels(kChannels);
-        // The synthesised sounds and music are Ogg Vorbis.
-        if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-            log_.warning(std::string("no Ogg Vorbis decoder (") + Mix_GetError() +
-                         "); the game's sounds stay silent");
-        }
-    } else {
+    alsa(); // quiet before anything of ALSA runs, whichever way SDL ends up there
+    std::string why;
+    if (!soundDeviceMayOpen(why)) {
+        log_.warning("no sound device (" + why + "); the game runs silent");
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
+    } else {
+        sdlAudioStarted_ = true;
+        if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log_.warning(std::string("no sound device (") + Mix_GetError() +
+                         "); the game runs silent");
+        } else {
+            open_ = true;
+            Mix_AllocateChannels(kChannels);
+            // The synthesised sounds and music are Ogg Vorbis.
+            if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+                log_.warning(std::string("no Ogg Vorbis decoder (") + Mix_GetError() +
+                             "); the game's sounds stay silent");
+            }
+        }
     }
     const fs::path sounds = fs::path(assetsDir_) / "Sounds";
     effects_ = std::make_unique<Effects>(soundFiles(sounds), open_, log_);
@@ -308,7 +381,9 @@ SdlAudio::~SdlAudio() {
         Mix_CloseAudio();
         Mix_Quit();
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdlAudioStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 EffectsOutput& SdlAudio::effects() {

@@ -20,12 +20,16 @@ struct Time;
 //
 // Effects are every file under <assets>/Sounds, loaded at start and played on a pool of
 // channels so they overlap; music clips are files under <assets>/Music (then Sounds),
-// loaded when made current. Names match without regard to letter case. Without a sound
-// device everything is silent after one warning line; music then still "plays" for the
-// clip's length so the game's playlist moves on as it would.
+// loaded when made current. Names match without regard to letter case.
+//
+// SDL's audio is started only when a device can open: where the sound system has none,
+// nothing of it starts (its hot-plug watch would hold up the exit), everything is silent
+// after one warning line, and music still "plays" for the clip's length so the game's
+// playlist moves on as it would.
 class SdlAudio {
 public:
     static constexpr int kChannels = 16;
+    static constexpr int kRate = 44100;
 
     SdlAudio(std::string assetsDir, Log& log, const Time& time);
     ~SdlAudio();
@@ -46,6 +50,7 @@ private:
     std::string assetsDir_;
     Log& log_;
     bool open_ = false;
+    bool sdlAudioStarted_ = false;
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<Music> music_;
 };

@@ -137,6 +137,13 @@ WindowApp::~WindowApp() {
     world_.reset();
     input_.reset();
     renderer_.reset();
+    // The window goes before the sound: stopping SDL's audio may wait for its device watch.
+    if (sdlRenderer_) {
+        SDL_DestroyRenderer(sdlRenderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
     clips_.reset();
     notifications_.reset();
     ads_.reset();
@@ -144,12 +151,6 @@ WindowApp::~WindowApp() {
     audio_.reset();
     text_.reset();
     store_.reset();
-    if (sdlRenderer_) {
-        SDL_DestroyRenderer(sdlRenderer_);
-    }
-    if (window_) {
-        SDL_DestroyWindow(window_);
-    }
     if (sdlStarted_) {
         SDL_Quit();
     }

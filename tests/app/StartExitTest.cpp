@@ -1,0 +1,47 @@
+// The real game's window opened and closed at once, on a machine whose sound system has
+// no device to open.
+
+#include "support/Program.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(StartExit, WindowWithoutSoundDeviceRunsSilentWithOneLineAndExitsAtOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("glyph_start_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto start = std::chrono::steady_clock::now();
+    const glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--until", "0", "--data-dir", (dir / "data").string()},
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=glyph-no-such-device DISPLAY=");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Generous: the suite runs under sanitizers on a busy machine; a hang would take 60 s.
+    EXPECT_LT(seconds, 20.0);
+    std::istringstream lines(r.err);
+    int sound = 0, other = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[warning] no sound device", 0) == 0) {
+            ++sound;
+        } else if (line.rfind("[info]", 0) != 0) {
+            ADD_FAILURE() << "unexpected line: " << line;
+            ++other;
+        }
+    }
+    EXPECT_EQ(sound, 1) << r.err;
+    EXPECT_EQ(other, 0);
+    fs::remove_all(dir);
+}
+
+} // namespace

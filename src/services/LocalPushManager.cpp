@@ -4,10 +4,36 @@
 #include "platform/core/World.h"
 #include "platform/routine/Waits.h"
 #include "platform/services/Device.h"
+#include "platform/services/NotificationService.h"
 #include "platform/services/Services.h"
 #include "screens/UIManager.h"
 
 namespace glyph {
+
+namespace {
+
+// The reminders of one absence reach the device as one change: on the desktop one store
+// transaction instead of one per reminder, at a moment (pause, quit) when time is short.
+class NotificationBatch {
+public:
+    explicit NotificationBatch(NotificationService* service) : service_(service) {
+        if (service_) {
+            service_->beginBatch();
+        }
+    }
+    ~NotificationBatch() {
+        if (service_) {
+            service_->endBatch();
+        }
+    }
+    NotificationBatch(const NotificationBatch&) = delete;
+    NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+private:
+    NotificationService* service_;
+};
+
+} // namespace
 
 LocalPushManager* LocalPushManager::Instance = nullptr;
 bool LocalPushManager::NotifiInThisSession = false;
@@ -118,13 +144,16 @@ void LocalPushManager::CreateDailyNotifications() {
         const int r = device ? device->randomInt(0, 3) : 0;
         return notiStrings[static_cast<std::size_t>(r)];
     };
-    for (int i = 0; i < 3; ++i) {
-        t = t.plusDays(1);
-        LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
-    }
-    for (int i = 0; i < 3; ++i) {
-        t = t.plusDays(2);
-        LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
+    {
+        const NotificationBatch batch(world().services().notifications);
+        for (int i = 0; i < 3; ++i) {
+            t = t.plusDays(1);
+            LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
+        }
+        for (int i = 0; i < 3; ++i) {
+            t = t.plusDays(2);
+            LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
+        }
     }
     NotifiInThisSession = true;
     world().log().info("LocalPushManager CreateDailyNotifications Done");

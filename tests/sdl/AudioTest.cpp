@@ -82,7 +82,7 @@ struct DeviceCase {
 
 class AudioDeviceTest : public AudioTest, public ::testing::WithParamInterface<DeviceCase> {};
 
-// With the dummy sound driver the mixer really plays; with none the game runs silent.
+// With the dummy sound driver SDL_mixer really plays; with none the game runs silent.
 TEST_P(AudioDeviceTest, EffectsAndMusicBehaveTheSameWithOrWithoutADevice) {
     test::ScopedEnv driver("SDL_AUDIODRIVER", GetParam().driver);
     SdlAudio audio(assets.str(), log, time);
@@ -185,9 +185,9 @@ TEST_F(AudioTest, NoSoundCardStartsNothingOfSdlAudio) {
 }
 
 // What the device really receives: SDL's disk driver writes the mix to a file, as the
-// 16-bit stereo at SdlAudio::kRate the mixer opens it with. An effect of constant 0.5 played at
-// half volume over music of constant 0.25: both while they overlap, the music alone after the
-// effect, then silence once the music has ended.
+// 16-bit stereo at SdlAudio::kRate that SDL_mixer opens it with. An effect of constant 0.5
+// played at half volume over music of constant 0.25: both while they overlap, the music
+// alone after the effect, then silence once the music has ended.
 TEST_F(AudioTest, EffectsAndMusicAreMixedAtTheirVolumes) {
     const fs::path out = assets.path() / "mix.raw";
     test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");

@@ -11,6 +11,7 @@
 #include "platform/services/StoredNotificationService.h"
 #include "screens/UIManager.h"
 #include "services/LocalNotification.h"
+#include "support/CommitStore.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,69 @@ TEST_F(UnwritableReminders, AStoreThatCannotBeWrittenIsOneErrorLineAndTheGameGoe
     EXPECT_EQ(errors(), 1);
     EXPECT_EQ(service->scheduled().size(), 6u); // kept for this run
     EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+}
+
+// The six reminders of an absence are one save of the store (one transaction, at a
+// moment when the app may be killed any time): the save holds all six, nothing is saved
+// before it, and the return's cancellation is one save too.
+struct CommitStoreHolder {
+    test::CommitStore store; // there before the service reads it
+};
+class CountedReminders : private CommitStoreHolder, public Reminders {
+protected:
+    CountedReminders() : Reminders(&store) {}
+    std::vector<std::int32_t> committedIds() {
+        test::CommitStore saved;
+        saved.live = store.committed;
+        StoredNotificationService read(saved, world.log());
+        std::vector<std::int32_t> ids;
+        for (const auto& s : read.scheduled()) {
+            ids.push_back(s.id);
+        }
+        return ids;
+    }
+    int saves() const { return store.saves; }
+};
+
+TEST_F(CountedReminders, SixRemindersAreOneSaveAndTheReturnAnother) {
+    make();
+    run(1.5);
+    const std::vector<std::int32_t> six{0, 1, 2, 0, 1, 2};
+    int expected = saves();
+    world.setAppPaused(true);
+    EXPECT_EQ(saves(), ++expected) << "the pause";
+    EXPECT_EQ(committedIds(), six);
+    world.setAppPaused(false);
+    EXPECT_EQ(saves(), ++expected) << "the return";
+    EXPECT_TRUE(committedIds().empty());
+    ui->OnAppQuit.fire();
+    EXPECT_EQ(saves(), ++expected) << "the quit";
+    EXPECT_EQ(committedIds(), six);
+}
+
+// Outside a batch every change is saved at once; batches nest, and only the outermost end
+// saves, and only when something changed.
+TEST_F(CountedReminders, OnlyTheOutermostBatchEndSaves) {
+    const OutgoingNotification n{"t", "x", "", "", {2027, 5, 1, 8, 0, 0}, ""};
+    const int before = saves();
+    service->send(n, 1, "c");
+    EXPECT_EQ(saves(), before + 1);
+    service->beginBatch();
+    service->endBatch();
+    EXPECT_EQ(saves(), before + 1) << "an empty batch saves nothing";
+    service->beginBatch();
+    service->send(n, 2, "c");
+    service->beginBatch();
+    service->cancelScheduled(1);
+    service->endBatch();
+    EXPECT_EQ(saves(), before + 1);
+    EXPECT_EQ(committedIds(), std::vector<std::int32_t>{1});
+    service->endBatch();
+    EXPECT_EQ(saves(), before + 2);
+    EXPECT_EQ(committedIds(), std::vector<std::int32_t>{2});
+    service->endBatch(); // one end too many changes nothing
+    service->send(n, 3, "c");
+    EXPECT_EQ(saves(), before + 3);
 }
 
 } // namespace

@@ -68,6 +68,10 @@ public:
     virtual void cancelScheduled(std::int32_t id) = 0;
     // Cancels every scheduled notification; displayed ones stay.
     virtual void cancelAllScheduled() = 0;
+    // Between the two the device may keep sends and cancellations back and make them at
+    // endBatch() as one change. Batches nest; the outermost end makes the change.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };
 
 } // namespace glyph

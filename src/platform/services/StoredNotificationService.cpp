@@ -66,6 +66,10 @@ void StoredNotificationService::load() {
 }
 
 void StoredNotificationService::persist() {
+    if (batchDepth_ > 0) {
+        unsaved_ = true;
+        return;
+    }
     nlohmann::json list = nlohmann::json::array();
     for (const Scheduled& s : scheduled_) {
         const OutgoingNotification& n = s.notification;
@@ -87,6 +91,13 @@ void StoredNotificationService::persist() {
         saveFailing_ = true;
         log_.error("notifications: the reminder schedule could not be saved; it is kept for "
                    "this run only");
+    }
+}
+
+void StoredNotificationService::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0 && unsaved_) {
+        unsaved_ = false;
+        persist();
     }
 }
 

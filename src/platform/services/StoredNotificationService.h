@@ -17,8 +17,10 @@ class Log;
 // run. It also keeps what a run did (channels, cancellations) for the dump.
 //
 // Every send is kept, in order, also when its id is already scheduled: cancelling an id
-// cancels all of them. A store that cannot be written costs one error line until a save
-// works again; the schedule stays in memory.
+// cancels all of them. Each change is saved at once, except within a batch, whose changes
+// are saved together at its end: one store transaction for a whole set of reminders. A
+// store that cannot be written costs one error line until a save works again; the
+// schedule stays in memory.
 class StoredNotificationService : public NotificationService {
 public:
     static constexpr const char* kStoreKey = "LocalNotifications";
@@ -47,6 +49,8 @@ public:
     void cancelDisplayed(std::int32_t id) override { cancelledDisplayed_.push_back(id); }
     void cancelScheduled(std::int32_t id) override;
     void cancelAllScheduled() override;
+    void beginBatch() override { ++batchDepth_; }
+    void endBatch() override;
 
     const std::vector<Scheduled>& scheduled() const { return scheduled_; }
     const std::vector<NotificationChannel>& channels() const { return channels_; }
@@ -66,6 +70,8 @@ private:
     ReceivedHandler received_;
     int cancelledAll_ = 0;
     bool saveFailing_ = false;
+    int batchDepth_ = 0;
+    bool unsaved_ = false; // changed within the current batch
 };
 
 } // namespace glyph

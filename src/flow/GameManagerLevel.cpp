@@ -272,7 +272,12 @@ void GameManager::showWinScore() {
     if (winScoreText) {
         winScoreText->text = winScoreLine(placedAtWin_, ParOf(currentLevel()));
     }
-    show(winParStar, winAtPar());
+    const bool atPar = winAtPar();
+    if (winScoreText) {
+        // With the star, the line ends where the star begins, so the two read as one.
+        winScoreText->horizontal = atPar ? HAlign::Right : HAlign::Center;
+    }
+    show(winParStar, atPar);
 }
 
 int GameManager::PlacedBuildings() const {

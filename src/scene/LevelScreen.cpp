@@ -100,11 +100,12 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
 
     Node* bottom = winBar(*win, "Win_shadow_bottom", false);
     gm.Win_shadow_bottom = bottom;
-    // The count and par just under the seam, the par star at the line's end.
-    gm.winScoreText = label(*bottom, "WinScoreText", {720, 70}, {0, -55}, 48, kNavy);
+    // The count and par just under the seam, centred; at par the line is set flush right
+    // against the star, the pair about the centre for a line of usual length.
+    gm.winScoreText = label(*bottom, "WinScoreText", {400, 70}, {0, -55}, 48, kNavy);
     gm.winScoreText->node().anchor = bottom->pivot;
     gm.winScoreText->node().setAnchoredPosition({0, -55});
-    gm.winParStar = onSeam(*bottom, "WinParStar", {80, 80}, {400, -55});
+    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {250, -55});
     gm.winParStar->addComponent<Image>("UI/ParStar")->raycastTarget = false;
     gm.winParStar->setActive(false);
     Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -190});

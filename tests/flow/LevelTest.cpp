@@ -137,6 +137,7 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     EXPECT_TRUE(gm->winAtPar());
     EXPECT_EQ(gm->winScoreText->text, "2 buildings \u00b7 par 2");
     EXPECT_TRUE(gm->winParStar->activeSelf());
+    EXPECT_EQ(gm->winScoreText->horizontal, HAlign::Right) << "set against the star";
 
     // A worse win keeps the best and earns no star.
     start(5);
@@ -149,6 +150,7 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     EXPECT_FALSE(gm->winAtPar());
     EXPECT_EQ(gm->winScoreText->text, "3 buildings \u00b7 par 2");
     EXPECT_FALSE(gm->winParStar->activeSelf());
+    EXPECT_EQ(gm->winScoreText->horizontal, HAlign::Center);
 
     // A better one replaces it.
     gm->par[5] = 1;

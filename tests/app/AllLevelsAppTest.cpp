@@ -13,7 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -23,12 +23,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kLevels = 28;
-constexpr float kScreenW = 1080;
 constexpr float kScreenH = 1920;
-// The free band of the level's screen: above the toolbar and its toggle tab, below the
-// top row of controls.
-constexpr float kBandBottom = 372;
-constexpr float kBandTop = 1585;
 constexpr float kPortReach = 25; // a port picture reaches half a cell past its edge
 constexpr float kGrid = 50;
 
@@ -50,7 +45,37 @@ Rect rectOf(const json& b) {
 }
 
 // What is wrong with the map's layout at the win, or "" when it is tidy.
-std::string untidy(const json& dump) {
+// Screen pixels, origin bottom left.
+struct Area {
+    float x0, y0, x1, y1;
+};
+
+// Whether `a` lies on a screen `width` wide and clear of the level's controls: the
+// toolbar, its toggle tab, the hint button and the top row (they keep to the middle).
+bool inView(const Area& a, float width) {
+    const float mid = width / 2;
+    const Area covered[] = {
+        {0, 0, width, 300},
+        {mid + 275, 0, mid + 425, 372},
+        {mid + 300, 1585, mid + 430, 1715},
+        {0, 1725, width, kScreenH},
+    };
+    if (a.x0 < 0 || a.x1 > width || a.y0 < 0 || a.y1 > kScreenH) {
+        return false;
+    }
+    for (const Area& c : covered) {
+        if (a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What is wrong with the map's layout at the win on a screen `width` wide, or "" when
+// it is tidy.
+// The tutorials' own buildings and links are the lessons' layout: only the buildings are
+// checked there (`links` false).
+std::string untidy(const json& dump, float width, bool links) {
     const json& map = dump["map"];
     const json& buildings = map["buildings"];
     std::vector<Rect> rects;
@@ -66,26 +91,34 @@ std::string untidy(const json& dump) {
         }
     }
     const float scale = map["view"]["scale"].get<float>();
-    const float ox = kScreenW / 2 + map["view"]["position"][0].get<float>();
+    const float ox = width / 2 + map["view"]["position"][0].get<float>();
     const float oy = kScreenH / 2 + map["view"]["position"][1].get<float>();
+    const auto onScreen = [&](float x, float y, float w, float h) {
+        return inView({ox + scale * (x - w / 2), oy + scale * (y - h / 2), ox + scale * (x + w / 2),
+                       oy + scale * (y + h / 2)},
+                      width);
+    };
     for (std::size_t a = 0; a < rects.size(); ++a) {
         const Rect& r = rects[a];
-        const float left = ox + scale * (r.x - r.w / 2);
-        const float right = ox + scale * (r.x + r.w / 2);
-        const float bottom = oy + scale * (r.y - r.h / 2 - kPortReach);
-        const float top = oy + scale * (r.y + r.h / 2);
-        if (left < 0 || right > kScreenW || bottom < kBandBottom || top > kBandTop) {
+        // Ports reach half a cell past the edges they sit on: inputs below, the output above.
+        const float below = buildings[a]["ins"].empty() ? 0 : kPortReach;
+        const float above = buildings[a]["out"].is_null() ? 0 : kPortReach;
+        if (!onScreen(r.x, r.y + (above - below) / 2, r.w, r.h + above + below)) {
             return "building " + std::to_string(a) + " is off the screen: " + buildings[a].dump();
         }
     }
-    std::set<std::pair<int, int>> used;
-    for (const json& link : map["links"]) {
+    std::map<std::pair<int, int>, int> used; // cell -> link
+    int linkIndex = -1;
+    for (const json& link : links ? map["links"] : json::array()) {
+        ++linkIndex;
         const std::size_t from = link["from"].get<std::size_t>();
         bool first = true;
         for (const json& s : link["segments"]) {
             const int i = s[0].get<int>();
             const int j = s[1].get<int>();
-            if (!used.insert({i, j}).second) {
+            // A straight route draws its last cell twice: only another link's cell counts.
+            const auto [it, fresh] = used.insert({{i, j}, linkIndex});
+            if (!fresh && it->second != linkIndex) {
                 return "two links share cell " + std::to_string(i) + "," + std::to_string(j);
             }
             for (std::size_t a = 0; a < rects.size(); ++a) {
@@ -96,9 +129,7 @@ std::string untidy(const json& dump) {
                     return "link " + link.dump() + " runs under building " + std::to_string(a);
                 }
             }
-            const float sx = ox + scale * i * kGrid;
-            const float sy = oy + scale * j * kGrid;
-            if (sx < 0 || sx > kScreenW || sy < kBandBottom || sy > kBandTop) {
+            if (!onScreen(i * kGrid, j * kGrid, kGrid, kGrid)) {
                 return "link " + link.dump() + " runs off the screen";
             }
             first = false;
@@ -117,11 +148,17 @@ TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved)
     ASSERT_EQ(tool.status, 0) << tool.err;
     ASSERT_TRUE(tool.err.empty()) << tool.err;
     glyph::test::spit(dir / "play.txt", tool.out);
+    // "# screen 1080x1920" on the second line: the screen the layout is made for.
+    const std::size_t at = tool.out.find("\n# screen ");
+    ASSERT_NE(at, std::string::npos) << tool.out;
+    const std::string size = tool.out.substr(at + 10, tool.out.find('\n', at + 1) - at - 10);
+    const float width = std::stof(size);
+    ASSERT_EQ(size, std::to_string(static_cast<int>(width)) + "x1920");
 
     const glyph::test::ProgramResult run = glyph::test::runProgram(
         dir, GLYPH_EXE,
-        {"--headless", "--level", std::to_string(level), "--data-dir", (dir / "data").string(),
-         "--script", "play.txt", "--dump", "end.json"});
+        {"--headless", "--size", size, "--level", std::to_string(level), "--data-dir",
+         (dir / "data").string(), "--script", "play.txt", "--dump", "end.json"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("skipped"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
@@ -133,7 +170,7 @@ TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved)
         // The solver's count, placed through the toolbar: the level's par.
         EXPECT_EQ(dump["level"]["placed"], dump["level"]["par"]);
     }
-    EXPECT_EQ(untidy(dump), "") << tool.out;
+    EXPECT_EQ(untidy(dump, width, level >= 3), "") << tool.out;
 
     const json saved = json::parse(glyph::test::readSavedRecord(dir / "data", "null"));
     ASSERT_TRUE(saved.is_object());

@@ -1,5 +1,6 @@
 #include "PlayScript.h"
 
+#include "Levels.h"
 #include "map/LineRoute.h"
 #include "scene/BuildingTemplates.h"
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -25,15 +25,53 @@ constexpr int kGrid = 50;
 // A port picture reaches half a cell beyond its building's edge.
 constexpr int kPortReach = 25;
 
-// The map at zoom 1 after five presses of minus about the screen's centre and nine
-// frames of s: the map's origin is 1023 pixels above the bottom of a 1080 x 1920 screen.
-// Buildings, their ports and their links keep inside x -540 to 540 and above y -640
-// (the toolbar and its toggle tab end 380 pixels up).
-constexpr int kLeft = -540;
-constexpr int kRight = 540;
-constexpr int kBottom = -640;
+// The view the script sets up: zoom 1 after five presses of minus about the screen's
+// centre, then 17 frames of s (1000 pixels a second) move the map up, so the map's origin
+// is 1156.67 pixels above the bottom of a 1080 x 1920 screen, x 540.
 constexpr int kZoomOutPresses = 5;
-constexpr int kPanFrames = 9;
+constexpr int kPanFrames = 17;
+constexpr double kOriginY = 960 - 130 / 1.5 + kPanFrames * 1000.0 / 60;
+constexpr int kScreenHeight = 1920;
+
+// What the level's controls cover on the screen (pixels, origin bottom left, with a
+// 10-pixel margin), on a screen `width` wide: the controls keep to the middle 1080.
+struct ScreenRect {
+    double x0, y0, x1, y1;
+};
+
+// The screen the map is laid out for: 1920 pixels tall, `width` wide (the level's layout
+// is matched on its height, so a wider screen shows more of the map's width).
+struct Screen {
+    int width = 1080;
+
+    int left() const { return -width / 2; }
+    int right() const { return width / 2; }
+
+    // Whether a map rectangle (centre x, y; size w, h) is on the screen, clear of the
+    // controls.
+    bool shows(double x, double y, double w, double h) const {
+        const double mid = width / 2.0;
+        const ScreenRect covered[] = {
+            {0, 0, static_cast<double>(width), 310},             // the toolbar
+            {mid + 265, 0, mid + 435, 382},                      // its toggle tab
+            {mid + 290, 1575, static_cast<double>(width), 1920}, // the hint button
+            {0, 1715, static_cast<double>(width), 1920},         // the top row
+        };
+        const double x0 = mid + x - w / 2;
+        const double x1 = mid + x + w / 2;
+        const double y0 = kOriginY + y - h / 2;
+        const double y1 = kOriginY + y + h / 2;
+        if (x0 < 0 || x1 > width || y0 < 0 || y1 > kScreenHeight) {
+            return false;
+        }
+        for (const ScreenRect& c : covered) {
+            if (x0 < c.x1 && c.x0 < x1 && y0 < c.y1 && c.y0 < y1) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
 
 // The tutorial's guide spots (where a guided drop lands) and the toolbar buildings each
 // hands out, in order.
@@ -101,94 +139,41 @@ int snapAxis(int v, int offset) {
 constexpr int kCells = 64;
 constexpr int kHalf = kCells / 2;
 
-// How the search orders its tries. Every piece comes after the one it feeds.
+// How a search orders its tries. Every piece comes after the one it feeds.
 struct Strategy {
-    bool treeByTree = false; // one result's tree after the other, else row by row
-    bool leftmost = false;   // leftmost spot first, else the spot nearest the port it feeds
-    int rowCost = 100;       // a row lower counts as this many units farther
-    long budget = 200'000;   // spots tried before giving up
+    bool leftmost = false; // leftmost spot first, else the spot nearest the port it feeds
+    int rowCost = 100;     // a row lower counts as this many units farther
+    long budget = 200'000; // spots tried before giving up
 };
 
-class Layout {
+// The map being laid out: the result buildings, the pieces placed so far, and every grid
+// cell a link runs through or will come in through.
+class Board {
 public:
-    Layout(std::vector<Piece>& pieces, std::vector<Box> results, const Strategy& strategy)
-        : pieces_(pieces), results_(std::move(results)), strategy_(strategy),
-          placed_(pieces.size(), false) {
-        budget_ = strategy.budget;
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            order_.push_back(static_cast<int>(i));
-        }
-        if (strategy.treeByTree) {
-            const auto treeOf = [&](int i) {
-                while (pieces_[static_cast<std::size_t>(i)].parent >= 0) {
-                    i = pieces_[static_cast<std::size_t>(i)].parent;
-                }
-                return pieces_[static_cast<std::size_t>(i)].result;
-            };
-            std::stable_sort(order_.begin(), order_.end(),
-                             [&](int a, int b) { return treeOf(a) < treeOf(b); });
-        }
+    // `freeRoots`: a tree laid out on its own, its root's link to the result not drawn yet.
+    Board(const Screen& screen, std::vector<Piece>& pieces, std::vector<Box> results,
+          bool freeRoots, int right)
+        : screen_(screen), pieces_(pieces), results_(std::move(results)),
+          placed_(pieces.size(), false), freeRoots_(freeRoots), right_(right) {
         owner_.fill(-1);
-        for (std::size_t r = 0; r < results_.size(); ++r) {
-            reserveBelow(results_[r].x, results_[r].y - results_[r].h / 2,
-                         rootOf(static_cast<int>(r)));
-        }
-    }
-
-    bool solve() { return place(0); }
-
-private:
-    std::vector<Piece>& pieces_;
-    std::vector<Box> results_;
-    Strategy strategy_;
-    std::vector<bool> placed_;
-    std::vector<int> order_;
-    std::array<int, kCells * kCells> owner_{};
-    long budget_ = 0;
-
-    int rootOf(int result) const {
-        for (std::size_t i = 0; i < pieces_.size(); ++i) {
-            if (pieces_[i].parent < 0 && pieces_[i].result == result) {
-                return static_cast<int>(i);
+        if (!freeRoots_) {
+            for (std::size_t r = 0; r < results_.size(); ++r) {
+                reserveBelow(results_[r].x, results_[r].y - results_[r].h / 2,
+                             rootOf(static_cast<int>(r)));
             }
         }
-        return -1;
     }
 
-    static bool onGrid(int i, int j) {
-        return i + kHalf >= 0 && i + kHalf < kCells && j + kHalf >= 0 && j + kHalf < kCells;
-    }
-    int& owner(int i, int j) {
-        return owner_[static_cast<std::size_t>((i + kHalf) * kCells + (j + kHalf))];
-    }
-
-    void reserveBelow(int portX, int portY, int link) {
-        owner(portX / kGrid, portY / kGrid - 1) = link;
-    }
-
-    // The building every link and every other building must keep clear of.
-    bool cellInBuilding(int i, int j, int except) const {
-        for (const Box& r : results_) {
-            if (cellIn(r, i, j)) {
-                return true;
-            }
-        }
-        for (std::size_t p = 0; p < pieces_.size(); ++p) {
-            if (placed_[p] && static_cast<int>(p) != except && cellIn(pieces_[p].box(), i, j)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    static bool cellOnScreen(int i, int j) {
-        return i * kGrid - kGrid / 2 >= kLeft && i * kGrid + kGrid / 2 <= kRight &&
-               j * kGrid - kGrid / 2 >= kBottom;
-    }
+    std::vector<Piece>& pieces() { return pieces_; }
+    const Screen& screen() const { return screen_; }
+    int right() const { return right_; }
 
     // Where piece n's link ends: the port of what it feeds.
     std::pair<int, int> target(const Piece& n) const {
         if (n.parent < 0) {
+            if (freeRoots_) {
+                return {n.outX(), kResultY - kResultSpacing * 3 / 4};
+            }
             const Box& r = results_[static_cast<std::size_t>(n.result)];
             return {r.x, r.y - r.h / 2};
         }
@@ -196,11 +181,12 @@ private:
         return {p.inX(n.port), p.inY()};
     }
 
-    bool fits(int index, std::vector<GridCell>& cells, std::vector<RouteSegment>& route) {
+    // Whether piece `index`, where it stands now, keeps clear of everything placed.
+    bool fits(int index) {
         Piece& n = pieces_[static_cast<std::size_t>(index)];
         const Box b = n.box();
-        if (b.x - b.w / 2 < kLeft || b.x + b.w / 2 > kRight ||
-            b.y - b.h / 2 - kPortReach < kBottom) {
+        // With its ports, which reach half a cell past the top and bottom edges.
+        if (b.x + b.w / 2 > right_ || !screen_.shows(b.x, b.y, b.w, b.h + 2 * kPortReach)) {
             return false;
         }
         for (const Box& r : results_) {
@@ -230,12 +216,16 @@ private:
                 return false;
             }
         }
+        route_.clear();
+        if (freeRoots_ && n.parent < 0) {
+            return true;
+        }
         // Its link: clear of buildings (the first cell is its own output port) and of other links.
         const auto [tx, ty] = target(n);
-        planRoute(n.outX() / kGrid, n.outY() / kGrid, tx / kGrid, ty / kGrid, 1, 1, cells, route);
-        for (std::size_t s = 0; s < route.size(); ++s) {
-            const int i = route[s].i;
-            const int j = route[s].j;
+        planRoute(n.outX() / kGrid, n.outY() / kGrid, tx / kGrid, ty / kGrid, 1, 1, cells_, route_);
+        for (std::size_t s = 0; s < route_.size(); ++s) {
+            const int i = route_[s].i;
+            const int j = route_[s].j;
             if (!onGrid(i, j) || !cellOnScreen(i, j) ||
                 (owner(i, j) >= 0 && owner(i, j) != index)) {
                 return false;
@@ -248,27 +238,119 @@ private:
         return true;
     }
 
+    // Places piece `index` after a `fits`: its link's cells and its inputs' entry cells
+    // are taken. Returns what `take` must give back.
+    std::vector<std::pair<int, int>> take(int index) {
+        Piece& n = pieces_[static_cast<std::size_t>(index)];
+        std::vector<std::pair<int, int>> taken;
+        for (const RouteSegment& s : route_) {
+            if (owner(s.i, s.j) < 0) {
+                taken.emplace_back(s.i, s.j);
+            }
+            owner(s.i, s.j) = index;
+        }
+        for (int k = 0; k < n.shape->inputs; ++k) {
+            const int i = n.inX(k) / kGrid;
+            const int j = n.inY() / kGrid - 1;
+            owner(i, j) = n.children[static_cast<std::size_t>(k)];
+            taken.emplace_back(i, j);
+        }
+        placed_[static_cast<std::size_t>(index)] = true;
+        return taken;
+    }
+
+    void giveBack(int index, const std::vector<std::pair<int, int>>& taken) {
+        placed_[static_cast<std::size_t>(index)] = false;
+        for (const auto& [i, j] : taken) {
+            owner(i, j) = -1;
+        }
+    }
+
+private:
+    Screen screen_;
+    std::vector<Piece>& pieces_;
+    std::vector<Box> results_;
+    std::vector<bool> placed_;
+    bool freeRoots_ = false;
+    int right_ = 0;
+    std::array<int, kCells * kCells> owner_{};
+    std::vector<GridCell> cells_;
+    std::vector<RouteSegment> route_;
+
+    int rootOf(int result) const {
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            if (pieces_[i].parent < 0 && pieces_[i].result == result) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    static bool onGrid(int i, int j) {
+        return i + kHalf >= 0 && i + kHalf < kCells && j + kHalf >= 0 && j + kHalf < kCells;
+    }
+    int& owner(int i, int j) {
+        return owner_[static_cast<std::size_t>((i + kHalf) * kCells + (j + kHalf))];
+    }
+    void reserveBelow(int portX, int portY, int link) {
+        owner(portX / kGrid, portY / kGrid - 1) = link;
+    }
+
+    bool cellInBuilding(int i, int j, int except) const {
+        for (const Box& r : results_) {
+            if (cellIn(r, i, j)) {
+                return true;
+            }
+        }
+        for (std::size_t p = 0; p < pieces_.size(); ++p) {
+            if (placed_[p] && static_cast<int>(p) != except && cellIn(pieces_[p].box(), i, j)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool cellOnScreen(int i, int j) const {
+        return screen_.shows(i * kGrid, j * kGrid, kGrid, kGrid);
+    }
+};
+
+// Depth-first search over spots for the pieces of `order`, each in turn: two rows at least
+// below the port it feeds (so its link leaves upward), in the strategy's order.
+class Search {
+public:
+    Search(Board& board, std::vector<int> order, const Strategy& strategy)
+        : board_(board), order_(std::move(order)), strategy_(strategy), budget_(strategy.budget) {}
+
+    bool solve() { return place(0); }
+
+private:
+    Board& board_;
+    std::vector<int> order_;
+    Strategy strategy_;
+    long budget_;
+
     bool place(std::size_t step) {
         if (step == order_.size()) {
             return true;
         }
         const int index = order_[step];
-        Piece& n = pieces_[static_cast<std::size_t>(index)];
-        const auto [tx, ty] = target(n);
+        Piece& n = board_.pieces()[static_cast<std::size_t>(index)];
+        const auto [tx, ty] = board_.target(n);
         const int outX = static_cast<int>(n.shape->outX);
         const int outY = static_cast<int>(n.shape->outY);
         const int snapX = static_cast<int>(n.shape->snapoffset.x);
         const int snapY = static_cast<int>(n.shape->snapoffset.y);
-        // Two rows at least below the port it feeds, so the link leaves upward; nearest first.
         std::vector<std::tuple<int, int, int>> candidates; // cost, x, y
         for (int row = 0;; ++row) {
             const int y = snapAxis(ty - 2 * kGrid - outY - row * kGrid, snapY);
-            if (y - static_cast<int>(n.shape->size.y) / 2 - kPortReach < kBottom) {
+            if (kOriginY + y - n.shape->size.y / 2 - kPortReach < 0) { // below the screen
                 break;
             }
-            for (int x = snapAxis(kLeft, snapX); x <= kRight; x += kGrid) {
+            const int left = board_.screen().left();
+            for (int x = left; x <= board_.right(); x += kGrid) {
                 const int sx = snapAxis(x, snapX);
-                const int away = strategy_.leftmost ? sx - kLeft : std::abs(sx + outX - tx);
+                const int away = strategy_.leftmost ? sx - left : std::abs(sx + outX - tx);
                 candidates.emplace_back(away + strategy_.rowCost * row, sx, y);
             }
         }
@@ -279,39 +361,20 @@ private:
             return std::make_pair(std::abs(std::get<1>(a)), std::get<1>(a)) <
                    std::make_pair(std::abs(std::get<1>(b)), std::get<1>(b));
         });
-        std::vector<GridCell> cells;
-        std::vector<RouteSegment> route;
         for (const auto& [cost, x, y] : candidates) {
             if (--budget_ < 0) {
                 return false;
             }
             n.x = x;
             n.y = y;
-            if (!fits(index, cells, route)) {
+            if (!board_.fits(index)) {
                 continue;
             }
-            // Take the cells: the link's, and the ones its inputs' links come in through.
-            std::vector<std::pair<int, int>> taken;
-            for (const RouteSegment& s : route) {
-                if (owner(s.i, s.j) < 0) {
-                    taken.emplace_back(s.i, s.j);
-                }
-                owner(s.i, s.j) = index;
-            }
-            for (int k = 0; k < n.shape->inputs; ++k) {
-                const int i = n.inX(k) / kGrid;
-                const int j = n.inY() / kGrid - 1;
-                owner(i, j) = n.children[static_cast<std::size_t>(k)];
-                taken.emplace_back(i, j);
-            }
-            placed_[static_cast<std::size_t>(index)] = true;
+            const auto taken = board_.take(index);
             if (place(step + 1)) {
                 return true;
             }
-            placed_[static_cast<std::size_t>(index)] = false;
-            for (const auto& [i, j] : taken) {
-                owner(i, j) = -1;
-            }
+            board_.giveBack(index, taken);
             if (budget_ < 0) {
                 return false;
             }
@@ -320,10 +383,148 @@ private:
     }
 };
 
+// The pieces of each result's tree, each after the one it feeds.
+std::vector<std::vector<int>> treesOf(const std::vector<Piece>& pieces, int results) {
+    std::vector<std::vector<int>> trees(static_cast<std::size_t>(results));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        int root = static_cast<int>(i);
+        while (pieces[static_cast<std::size_t>(root)].parent >= 0) {
+            root = pieces[static_cast<std::size_t>(root)].parent;
+        }
+        trees[static_cast<std::size_t>(pieces[static_cast<std::size_t>(root)].result)].push_back(
+            static_cast<int>(i));
+    }
+    return trees;
+}
+
+// A tree's own layouts, each pushed against the screen's left edge: the narrowest few the
+// searches find, by strip width.
+std::vector<std::vector<std::pair<int, int>>>
+treeLayouts(const Screen& screen, std::vector<Piece>& pieces, const std::vector<int>& tree) {
+    std::vector<std::vector<std::pair<int, int>>> layouts;
+    const Strategy strategies[] = {{true, 100, 20000}, {true, 50, 20000}, {false, 100, 20000}};
+    for (int width = 150; width <= screen.width && layouts.size() < 6; width += kGrid) {
+        for (const Strategy& strategy : strategies) {
+            Board board(screen, pieces, {}, true, screen.left() + width);
+            Search search(board, tree, strategy);
+            if (!search.solve()) {
+                continue;
+            }
+            std::vector<std::pair<int, int>> at;
+            for (int i : tree) {
+                at.emplace_back(pieces[static_cast<std::size_t>(i)].x,
+                                pieces[static_cast<std::size_t>(i)].y);
+            }
+            if (std::find(layouts.begin(), layouts.end(), at) == layouts.end()) {
+                layouts.push_back(std::move(at));
+            }
+        }
+    }
+    return layouts;
+}
+
+// Puts the trees side by side from the left, each as far left (and as high) as it goes
+// among its own layouts, moved whole; a tree that finds no place sends the one before
+// it to its next place.
+class Assembly {
+public:
+    Assembly(Board& board, std::vector<std::vector<int>> trees,
+             std::vector<std::vector<std::vector<std::pair<int, int>>>> layouts)
+        : board_(board), trees_(std::move(trees)), layouts_(std::move(layouts)) {}
+
+    bool solve() { return place(0); }
+
+private:
+    Board& board_;
+    std::vector<std::vector<int>> trees_;
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> layouts_;
+    long budget_ = 200'000;
+
+    bool place(std::size_t t) {
+        if (t == trees_.size()) {
+            return true;
+        }
+        const std::vector<int>& tree = trees_[t];
+        std::vector<Piece>& pieces = board_.pieces();
+        for (int dx = 0; dx <= board_.screen().width; dx += kGrid) {
+            for (int dy = 0; dy >= -4 * kGrid; dy -= kGrid) {
+                for (const auto& layout : layouts_[t]) {
+                    if (--budget_ < 0) {
+                        return false;
+                    }
+                    std::vector<std::vector<std::pair<int, int>>> taken;
+                    bool ok = true;
+                    for (std::size_t k = 0; k < tree.size() && ok; ++k) {
+                        Piece& p = pieces[static_cast<std::size_t>(tree[k])];
+                        p.x = layout[k].first + dx;
+                        p.y = layout[k].second + dy;
+                        ok = board_.fits(tree[k]);
+                        if (ok) {
+                            taken.push_back(board_.take(tree[k]));
+                        }
+                    }
+                    if (ok && place(t + 1)) {
+                        return true;
+                    }
+                    for (std::size_t k = taken.size(); k-- > 0;) {
+                        board_.giveBack(tree[k], taken[k]);
+                    }
+                    if (budget_ < 0) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+};
+
+// Lays the level out: the whole map searched at once first, then tree by tree.
+bool layOut(const Screen& screen, std::vector<Piece>& pieces, const std::vector<Box>& results) {
+    std::vector<int> all(pieces.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<int>(i);
+    }
+    const auto trees = treesOf(pieces, static_cast<int>(results.size()));
+    std::vector<int> byTree;
+    for (const std::vector<int>& tree : trees) {
+        byTree.insert(byTree.end(), tree.begin(), tree.end());
+    }
+    // Row by row, nearest spot first; then one tree after the other, leftmost first.
+    const std::pair<const std::vector<int>*, Strategy> searches[] = {
+        {&all, {false, 100, 50'000}},    {&byTree, {true, 50, 50'000}},
+        {&byTree, {true, 100, 50'000}},  {&byTree, {true, 200, 50'000}},
+        {&byTree, {false, 100, 50'000}},
+    };
+    for (const auto& [order, strategy] : searches) {
+        Board board(screen, pieces, results, false, screen.right());
+        Search search(board, *order, strategy);
+        if (search.solve()) {
+            return true;
+        }
+    }
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> layouts;
+    for (const std::vector<int>& tree : trees) {
+        layouts.push_back(treeLayouts(screen, pieces, tree));
+    }
+    Board board(screen, pieces, results, false, screen.right());
+    Assembly assembly(board, trees, std::move(layouts));
+    return assembly.solve();
+}
+
 std::string seconds(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", t);
     return buf;
+}
+
+// "gallery/level-03.png" -> "gallery/level-03-won.png".
+std::string wonName(const std::string& file) {
+    const std::string png = ".png";
+    if (file.size() > png.size() && file.compare(file.size() - png.size(), png.size(), png) == 0) {
+        return file.substr(0, file.size() - png.size()) + "-won" + png;
+    }
+    return file + "-won";
 }
 
 std::string mapPoint(int x, int y) {
@@ -422,9 +623,8 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
         }
     }
 
-    std::string text = "# level " + std::to_string(level) + ": " +
-                       std::to_string(solution.buildings) +
-                       " buildings, made by glyph_playscript\n";
+    std::string text;
+    Screen screen;
     double t = 0.5;
     PlayScript out;
     out.buildings = static_cast<int>(pieces.size());
@@ -465,14 +665,12 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
             results.push_back(
                 {kResultSpacing * r - kResultSpacing / 2 * (targets - 1), kResultY, w, h});
         }
-        const Strategy strategies[] = {
-            {false, false, 100, 200'000}, {true, true, 50, 200'000},   {true, true, 100, 200'000},
-            {true, true, 200, 200'000},   {true, false, 100, 200'000}, {true, true, 25, 400'000},
-        };
+        // A phone's screen first; a level that does not fit there is laid out for a
+        // tablet's (3:4), which shows more of the map's width.
         bool laidOut = false;
-        for (const Strategy& strategy : strategies) {
-            Layout layout(pieces, results, strategy);
-            if (layout.solve()) {
+        for (const int width : {1080, 1440, 1920}) {
+            screen.width = width;
+            if (layOut(screen, pieces, results)) {
                 laidOut = true;
                 break;
             }
@@ -512,8 +710,18 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
                 t += 0.3;
             }
         }
-        // Each building dropped on what it feeds, held still until the copy has caught up.
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // Each building dropped on what it feeds, held still until the copy has caught up;
+        // the links to the results last, so the map is whole but for one short link just
+        // before the win.
+        std::vector<std::size_t> linkOrder;
+        for (const bool roots : {false, true}) {
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if ((pieces[i].parent < 0) == roots) {
+                    linkOrder.push_back(i);
+                }
+            }
+        }
+        for (const std::size_t i : linkOrder) {
             const Piece& p = pieces[i];
             Box to;
             std::vector<std::pair<int, int>> ports;
@@ -563,12 +771,22 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
         }
         t -= 0.1;
     }
+    // The last drop lands at t: the frame before shows the map as built, the frame of t
+    // the win.
     out.winBy = t;
     if (!screenshotFile.empty()) {
-        out.screenshot = t + 0.1;
-        at(out.screenshot, "screenshot " + screenshotFile);
+        at(t - 0.01, "screenshot " + screenshotFile);
+        at(t, "screenshot " + wonName(screenshotFile));
     }
-    out.text = std::move(text);
+    out.width = screen.width;
+    const auto& designs = content::levelDesigns();
+    const std::string name = static_cast<std::size_t>(level) < designs.size()
+                                 ? " \"" + designs[static_cast<std::size_t>(level)].name + "\""
+                                 : "";
+    // The screen line is read by the test and the gallery: the run's --size.
+    out.text = "# glyph_playscript: level " + std::to_string(level) + name + ", " +
+               std::to_string(out.buildings) + " buildings\n# screen " +
+               std::to_string(screen.width) + "x" + std::to_string(kScreenHeight) + "\n" + text;
     (void)content;
     return out;
 }

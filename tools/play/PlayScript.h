@@ -14,14 +14,17 @@ namespace glyph::play {
 // 1080 x 1920 screen; the tutorial levels 0 to 2 follow their guided steps instead.
 struct PlayScript {
     std::string text;
-    int buildings = 0;     // buildings the script places (the tutorial's own not counted)
-    double winBy = 0;      // seconds: the last link is made by then
-    double screenshot = 0; // seconds: when the screenshot is taken, when one is asked for
+    int buildings = 0; // buildings the script places (the tutorial's own not counted)
+    double winBy = 0;  // seconds: the last link is made by then
+    int width = 1080;  // the screen's width it is laid out for (1920 tall)
 };
 
 // The solver's cheapest solution of level `level` laid out on the map and turned into a
 // script; nothing, with `error` set, when the level has no solution or no layout fits
-// the screen. With `screenshotFile` the script takes a screenshot just after the win.
+// the screen. The script's second line names the screen, `# screen 1080x1920`: a level
+// too wide for a phone's is laid out for a 1440 x 1920 one. With `screenshotFile` the
+// script takes a screenshot of the map as built in the frame before the winning drop,
+// and one of the win itself in the next (the name with "-won" before ".png").
 std::optional<PlayScript> playScript(const content::ShippedContent& content,
                                      const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error);

@@ -623,14 +623,12 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
         }
     }
 
-    std::string text;
+    std::vector<std::pair<double, std::string>> events; // put in time order at the end
     Screen screen;
     double t = 0.5;
     PlayScript out;
     out.buildings = static_cast<int>(pieces.size());
-    const auto at = [&](double when, const std::string& line) {
-        text += seconds(when) + " " + line + "\n";
-    };
+    const auto at = [&](double when, const std::string& line) { events.emplace_back(when, line); };
 
     if (level < 3) {
         // The guided levels: each drop is put on its guide, the tutorial links what it
@@ -783,6 +781,12 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
     const std::string name = static_cast<std::size_t>(level) < designs.size()
                                  ? " \"" + designs[static_cast<std::size_t>(level)].name + "\""
                                  : "";
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string text;
+    for (const auto& [when, line] : events) {
+        text += seconds(when) + " " + line + "\n";
+    }
     // The screen line is read by the test and the gallery: the run's --size.
     out.text = "# glyph_playscript: level " + std::to_string(level) + name + ", " +
                std::to_string(out.buildings) + " buildings\n# screen " +

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const content::Solver solver(content->tables, content::shippedToolbar());
-    const auto script = play::playScript(*content, solver, level, shot, error);
+    const auto script = play::playScript(solver, level, shot, error);
     if (!script) {
         std::cerr << "glyph_playscript: " << printableLine(error) << "\n";
         return 1;

@@ -27,7 +27,7 @@ constexpr int kPortReach = 25;
 
 // The view the script sets up: zoom 1 after five presses of minus about the screen's
 // centre, then 17 frames of s (1000 pixels a second) move the map up, so the map's origin
-// is 1156.67 pixels above the bottom of a 1080 x 1920 screen, x 540.
+// is 1156.67 pixels above the bottom of the screen, in the middle of its width.
 constexpr int kZoomOutPresses = 5;
 constexpr int kPanFrames = 17;
 constexpr double kOriginY = 960 - 130 / 1.5 + kPanFrames * 1000.0 / 60;
@@ -578,8 +578,7 @@ std::optional<std::pair<int, int>> dropPoint(const Piece& from, const Box& to,
 
 } // namespace
 
-std::optional<PlayScript> playScript(const content::ShippedContent& content,
-                                     const content::Solver& solver, int level,
+std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error) {
     const content::LevelSolution solution = solver.solveLevel(level);
     if (solution.targets.empty()) {
@@ -791,7 +790,6 @@ std::optional<PlayScript> playScript(const content::ShippedContent& content,
     out.text = "# glyph_playscript: level " + std::to_string(level) + name + ", " +
                std::to_string(out.buildings) + " buildings\n# screen " +
                std::to_string(screen.width) + "x" + std::to_string(kScreenHeight) + "\n" + text;
-    (void)content;
     return out;
 }
 

@@ -25,8 +25,7 @@ struct PlayScript {
 // too wide for a phone's is laid out for a 1440 x 1920 one. With `screenshotFile` the
 // script takes a screenshot of the map as built in the frame before the winning drop,
 // and one of the win itself in the next (the name with "-won" before ".png").
-std::optional<PlayScript> playScript(const content::ShippedContent& content,
-                                     const content::Solver& solver, int level,
+std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error);
 
 } // namespace glyph::play

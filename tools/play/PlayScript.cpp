@@ -26,11 +26,10 @@ constexpr int kGrid = 50;
 constexpr int kPortReach = 25;
 
 // The view the script sets up: zoom 1 after five presses of minus about the screen's
-// centre, then 17 frames of s (1000 pixels a second) move the map up, so the map's origin
-// is 1156.67 pixels above the bottom of the screen, in the middle of its width.
+// centre (the map's origin 873.33 pixels above the bottom of the screen, in the middle of
+// its width), then frames of s (1000 pixels a second) move the map up: with 17 the origin
+// is 1156.67 pixels up.
 constexpr int kZoomOutPresses = 5;
-constexpr int kPanFrames = 17;
-constexpr double kOriginY = 960 - 130 / 1.5 + kPanFrames * 1000.0 / 60;
 constexpr int kScreenHeight = 1920;
 
 // What the level's controls cover on the screen (pixels, origin bottom left, with a
@@ -43,6 +42,9 @@ struct ScreenRect {
 // is matched on its height, so a wider screen shows more of the map's width).
 struct Screen {
     int width = 1080;
+    int panFrames = 17;
+
+    double originY() const { return 960 - 130 / 1.5 + panFrames * 1000.0 / 60; }
 
     int left() const { return -width / 2; }
     int right() const { return width / 2; }
@@ -59,8 +61,8 @@ struct Screen {
         };
         const double x0 = mid + x - w / 2;
         const double x1 = mid + x + w / 2;
-        const double y0 = kOriginY + y - h / 2;
-        const double y1 = kOriginY + y + h / 2;
+        const double y0 = originY() + y - h / 2;
+        const double y1 = originY() + y + h / 2;
         if (x0 < 0 || x1 > width || y0 < 0 || y1 > kScreenHeight) {
             return false;
         }
@@ -344,7 +346,7 @@ private:
         std::vector<std::tuple<int, int, int>> candidates; // cost, x, y
         for (int row = 0;; ++row) {
             const int y = snapAxis(ty - 2 * kGrid - outY - row * kGrid, snapY);
-            if (kOriginY + y - n.shape->size.y / 2 - kPortReach < 0) { // below the screen
+            if (board_.screen().originY() + y - n.shape->size.y / 2 - kPortReach < 0) {
                 break;
             }
             const int left = board_.screen().left();
@@ -665,8 +667,9 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
         // A phone's screen first; a level that does not fit there is laid out for a
         // tablet's (3:4), which shows more of the map's width.
         bool laidOut = false;
-        for (const int width : {1080, 1440, 1920}) {
-            screen.width = width;
+        const Screen screens[] = {{1080, 17}, {1440, 17}, {1920, 17}};
+        for (const Screen& tried : screens) {
+            screen = tried;
             if (layOut(screen, pieces, results)) {
                 laidOut = true;
                 break;
@@ -681,7 +684,7 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
             t += 0.1;
         }
         at(t, "keydown s");
-        at(t + kPanFrames / 60.0, "keyup s");
+        at(t + screen.panFrames / 60.0, "keyup s");
         t += 0.5;
         // The first row of the toolbar first, then its second row for the merges.
         bool secondRow = false;

@@ -627,6 +627,7 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
     std::vector<std::pair<double, std::string>> events; // put in time order at the end
     Screen screen;
     double t = 0.5;
+    double lastPress = 0; // when the winning link's building is pressed
     PlayScript out;
     out.buildings = static_cast<int>(pieces.size());
     const auto at = [&](double when, const std::string& line) { events.emplace_back(when, line); };
@@ -652,6 +653,7 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                "drag tool:" + std::to_string(s.slot) + " " + mapPoint(s.dropX, s.dropY) + " 0.4");
             t += 1.0;
         }
+        lastPress = t;
         at(t, "down " + mapPoint(tut.linkFromX, tut.linkFromY));
         at(t + 0.05, "move " + mapPoint(0, kResultY));
         at(t + 0.6, "up");
@@ -764,6 +766,10 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                         std::to_string(i);
                 return std::nullopt;
             }
+            if (i == linkOrder.back()) {
+                t += 0.4; // the delete zone of the drop before has faded out for the picture
+            }
+            lastPress = t;
             at(t, "down " + mapPoint(p.x, p.y));
             at(t + 0.05, "move " + mapPoint(drop->first, drop->second));
             at(t + 0.6, "up");
@@ -771,11 +777,11 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
         }
         t -= 0.1;
     }
-    // The last drop lands at t: the frame before shows the map as built, the frame of t
-    // the win.
+    // The frame before the last press shows the map built but for its last link, nothing
+    // in hand; the last drop lands at t, and the frame of t shows the win.
     out.winBy = t;
     if (!screenshotFile.empty()) {
-        at(t - 0.01, "screenshot " + screenshotFile);
+        at(lastPress - 0.01, "screenshot " + screenshotFile);
         at(t, "screenshot " + wonName(screenshotFile));
     }
     out.width = screen.width;

@@ -23,8 +23,8 @@ struct PlayScript {
 // script; nothing, with `error` set, when the level has no solution or no layout fits
 // the screen. The script's second line names the screen, `# screen 1080x1920`: a level
 // too wide for a phone's is laid out for a 1440 x 1920 one. With `screenshotFile` the
-// script takes a screenshot of the map as built in the frame before the winning drop,
-// and one of the win itself in the next (the name with "-won" before ".png").
+// script takes a screenshot of the map built but for its last link (the frame before
+// that link's press), and one of the win itself (the name with "-won" before ".png").
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error);
 

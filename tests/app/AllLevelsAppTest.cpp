@@ -51,13 +51,15 @@ struct Area {
 };
 
 // Whether `a` lies on a screen `width` wide and clear of the level's controls: the
-// toolbar, its toggle tab, the hint button and the top row (they keep to the middle).
+// toolbar, its toggle tab, the hint button, undo and redo, and the top row (they keep to
+// the middle).
 bool inView(const Area& a, float width) {
     const float mid = width / 2;
     const Area covered[] = {
         {0, 0, width, 300},
         {mid + 275, 0, mid + 425, 372},
         {mid + 300, 1585, mid + 430, 1715},
+        {mid - 430, 1585, mid - 150, 1715}, // undo and redo, from level 3 on
         {0, 1725, width, kScreenH},
     };
     if (a.x0 < 0 || a.x1 > width || a.y0 < 0 || a.y1 > kScreenH) {

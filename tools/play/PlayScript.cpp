@@ -27,8 +27,8 @@ constexpr int kPortReach = 25;
 
 // The view the script sets up: zoom 1 after five presses of minus about the screen's
 // centre (the map's origin 873.33 pixels above the bottom of the screen, in the middle of
-// its width), then frames of s (1000 pixels a second) move the map up: with 17 the origin
-// is 1156.67 pixels up.
+// its width), then 9 frames of s (1000 pixels a second) move the map up to 1023.33 pixels:
+// as high as the results go clear of the undo and redo buttons.
 constexpr int kZoomOutPresses = 5;
 constexpr int kScreenHeight = 1920;
 
@@ -42,7 +42,7 @@ struct ScreenRect {
 // is matched on its height, so a wider screen shows more of the map's width).
 struct Screen {
     int width = 1080;
-    int panFrames = 17;
+    int panFrames = 9;
 
     double originY() const { return 960 - 130 / 1.5 + panFrames * 1000.0 / 60; }
 
@@ -57,6 +57,7 @@ struct Screen {
             {0, 0, static_cast<double>(width), 310},             // the toolbar
             {mid + 265, 0, mid + 435, 382},                      // its toggle tab
             {mid + 290, 1575, static_cast<double>(width), 1920}, // the hint button
+            {0, 1575, mid - 140, 1920},                          // undo and redo
             {0, 1715, static_cast<double>(width), 1920},         // the top row
         };
         const double x0 = mid + x - w / 2;
@@ -483,6 +484,12 @@ private:
 
 // Lays the level out: the whole map searched at once first, then tree by tree.
 bool layOut(const Screen& screen, std::vector<Piece>& pieces, const std::vector<Box>& results) {
+    // The results stand where the level puts them; their input ports reach below them.
+    for (const Box& r : results) {
+        if (!screen.shows(r.x, r.y - kPortReach / 2.0, r.w, r.h + kPortReach)) {
+            return false;
+        }
+    }
     std::vector<int> all(pieces.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         all[i] = static_cast<int>(i);
@@ -548,8 +555,8 @@ std::optional<std::pair<int, int>> dropPoint(const Piece& from, const Box& to,
     const int sx = static_cast<int>(from.shape->snapoffset.x);
     const int sy = static_cast<int>(from.shape->snapoffset.y);
     const Box self = from.box();
-    for (int dy : {0, 25, -25, 50}) {
-        for (int dx : {0, -25, 25, -50, 50}) {
+    for (int dy : {0, 25, -25, 50, -50}) {
+        for (int dx : {0, -25, 25, -50, 50, -75, 75}) {
             const int qx = snapAxis(ports[port].first + dx, sx);
             const int qy = snapAxis(to.y + dy, sy);
             const Box copy{qx, qy, self.w, self.h};
@@ -669,7 +676,7 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
         // A phone's screen first; a level that does not fit there is laid out for a
         // tablet's (3:4), which shows more of the map's width.
         bool laidOut = false;
-        const Screen screens[] = {{1080, 17}, {1440, 17}, {1920, 17}};
+        const Screen screens[] = {{1080, 9}, {1440, 9}, {1920, 9}};
         for (const Screen& tried : screens) {
             screen = tried;
             if (layOut(screen, pieces, results)) {
@@ -712,33 +719,9 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                 t += 0.3;
             }
         }
-        // Each building dropped on what it feeds, held still until the copy has caught up;
-        // the links to the results last, so the map is whole but for one short link just
-        // before the win.
-        std::vector<std::size_t> linkOrder;
-        for (const bool roots : {false, true}) {
-            for (std::size_t i = 0; i < pieces.size(); ++i) {
-                if ((pieces[i].parent < 0) == roots) {
-                    linkOrder.push_back(i);
-                }
-            }
-        }
-        for (const std::size_t i : linkOrder) {
+        std::vector<std::pair<std::size_t, std::pair<int, int>>> drops; // piece, where let go
+        const auto othersThan = [&](std::size_t i) {
             const Piece& p = pieces[i];
-            Box to;
-            std::vector<std::pair<int, int>> ports;
-            std::size_t port = 0;
-            if (p.parent < 0) {
-                to = results[static_cast<std::size_t>(p.result)];
-                ports.emplace_back(to.x, to.y - to.h / 2);
-            } else {
-                const Piece& q = pieces[static_cast<std::size_t>(p.parent)];
-                to = q.box();
-                for (int k = 0; k < q.shape->inputs; ++k) {
-                    ports.emplace_back(q.inX(k), q.inY());
-                }
-                port = static_cast<std::size_t>(p.port);
-            }
             std::vector<Box> others;
             for (std::size_t r = 0; r < results.size(); ++r) {
                 if (p.parent >= 0 || static_cast<int>(r) != p.result) {
@@ -750,28 +733,72 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                     others.push_back(pieces[j].box());
                 }
             }
-            // Ports linked before this one are not free, so the nearest free one counts.
-            std::vector<bool> taken(ports.size(), false);
-            if (p.parent >= 0) {
-                for (int c : pieces[static_cast<std::size_t>(p.parent)].children) {
-                    if (c < static_cast<int>(i)) {
-                        taken[static_cast<std::size_t>(pieces[static_cast<std::size_t>(c)].port)] =
-                            true;
-                    }
-                }
+            return others;
+        };
+        // The inputs of each building, in an order in which every drop finds its port: a
+        // port linked before is no longer free, and a tie goes to the earlier port.
+        for (const Piece& q : pieces) {
+            if (q.children.empty()) {
+                continue;
             }
-            const auto drop = dropPoint(p, to, ports, taken, port, others);
-            if (!drop) {
-                error = "level " + std::to_string(level) + ": no drop point links building " +
-                        std::to_string(i);
+            std::vector<std::pair<int, int>> ports;
+            for (int k = 0; k < q.shape->inputs; ++k) {
+                ports.emplace_back(q.inX(k), q.inY());
+            }
+            std::vector<int> inputs = q.children;
+            std::sort(inputs.begin(), inputs.end());
+            bool found = false;
+            do {
+                std::vector<bool> taken(ports.size(), false);
+                std::vector<std::pair<std::size_t, std::pair<int, int>>> tried;
+                for (int c : inputs) {
+                    const Piece& p = pieces[static_cast<std::size_t>(c)];
+                    const auto port = static_cast<std::size_t>(p.port);
+                    const auto drop = dropPoint(p, q.box(), ports, taken, port,
+                                                othersThan(static_cast<std::size_t>(c)));
+                    if (!drop) {
+                        break;
+                    }
+                    tried.emplace_back(static_cast<std::size_t>(c), *drop);
+                    taken[port] = true;
+                }
+                if (tried.size() == inputs.size()) {
+                    drops.insert(drops.end(), tried.begin(), tried.end());
+                    found = true;
+                }
+            } while (!found && std::next_permutation(inputs.begin(), inputs.end()));
+            if (!found) {
+                error = "level " + std::to_string(level) + ": no drops link the inputs of the " +
+                        std::string(q.shape->name) + " at " + mapPoint(q.x, q.y);
                 return std::nullopt;
             }
-            if (i == linkOrder.back()) {
+        }
+        // The links to the results last, so the map is whole but for one short link just
+        // before the win.
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Piece& p = pieces[i];
+            if (p.parent >= 0) {
+                continue;
+            }
+            const Box& to = results[static_cast<std::size_t>(p.result)];
+            const auto drop =
+                dropPoint(p, to, {{to.x, to.y - to.h / 2}}, {false}, 0, othersThan(i));
+            if (!drop) {
+                error = "level " + std::to_string(level) + ": no drop links the result at " +
+                        mapPoint(to.x, to.y);
+                return std::nullopt;
+            }
+            drops.emplace_back(i, *drop);
+        }
+        // Each building dropped on what it feeds, held still until the copy has caught up.
+        for (std::size_t d = 0; d < drops.size(); ++d) {
+            const Piece& p = pieces[drops[d].first];
+            if (d + 1 == drops.size()) {
                 t += 0.4; // the delete zone of the drop before has faded out for the picture
             }
             lastPress = t;
             at(t, "down " + mapPoint(p.x, p.y));
-            at(t + 0.05, "move " + mapPoint(drop->first, drop->second));
+            at(t + 0.05, "move " + mapPoint(drops[d].second.first, drops[d].second.second));
             at(t + 0.6, "up");
             t += 0.7;
         }

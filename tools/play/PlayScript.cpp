@@ -16,8 +16,6 @@ namespace glyph::play {
 
 namespace {
 
-using content::Solver;
-
 // Where the level puts its result buildings: a row at y 475, 100 apart, centred on x 0.
 constexpr int kResultY = 475;
 constexpr int kResultSpacing = 100;
@@ -76,6 +74,9 @@ struct Screen {
     }
 };
 
+// Levels 0 to 2 are guided by the tutorial.
+constexpr int kGuidedLevels = 3;
+
 // The tutorial's guide spots (where a guided drop lands) and the toolbar buildings each
 // hands out, in order.
 struct TutorialStep {
@@ -94,7 +95,7 @@ const Tutorial& tutorial(int level) {
         {{{2, -400, 500}, {4, 400, 600}}, 0, 300, {0, 2, 4}},
         {{{1, -400, 400}}, 25, 200, {0, 1}},
     }};
-    return k.at(static_cast<std::size_t>(level));
+    return k.at(static_cast<std::size_t>(level)); // level < kGuidedLevels
 }
 
 struct Box {
@@ -111,14 +112,14 @@ bool cellIn(const Box& b, int i, int j) {
     return std::abs(i * kGrid - b.x) * 2 <= b.w && std::abs(j * kGrid - b.y) * 2 <= b.h;
 }
 
+// One building of the solution and the spot the layout gives it.
 struct Piece {
     const BuildingShape* shape = nullptr;
     int slot = 0;
     bool state = true;
-    int parent = -1; // piece it feeds, or -1 for a result
-    int result = -1; // the result it feeds, when parent is -1
-    int port = 0;    // input port on what it feeds
-    int depth = 1;
+    int parent = -1;           // piece it feeds, or -1 for a result
+    int result = -1;           // the result it feeds, when parent is -1
+    int port = 0;              // input port on what it feeds
     std::vector<int> children; // by port
     int x = 0, y = 0;
 
@@ -624,7 +625,6 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
             Piece child;
             child.parent = static_cast<int>(i);
             child.port = static_cast<int>(k);
-            child.depth = pieces[i].depth + 1;
             pieces[i].children.push_back(static_cast<int>(pieces.size()));
             pieces.push_back(child);
             letterOf.push_back(step.input[k]);
@@ -639,7 +639,7 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
     out.buildings = static_cast<int>(pieces.size());
     const auto at = [&](double when, const std::string& line) { events.emplace_back(when, line); };
 
-    if (level < 3) {
+    if (level < kGuidedLevels) {
         // The guided levels: each drop is put on its guide, the tutorial links what it
         // hands out, and the player draws the last link to the result.
         const Tutorial& tut = tutorial(level);

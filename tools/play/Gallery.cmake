@@ -1,0 +1,42 @@
+# Renders the gallery of solved maps: for every level, glyph_playscript's script played by
+# a fresh headless game, with a screenshot of the map as built just before the winning
+# drop (level-NN.png) and one of the win (level-NN-won.png).
+# cmake -DPLAYSCRIPT=... -DGLYPHMILL=... -DASSETS=... -DOUT=... [-DLEVELS=28] -P Gallery.cmake
+if(NOT LEVELS)
+  set(LEVELS 28)
+endif()
+file(MAKE_DIRECTORY "${OUT}")
+math(EXPR last "${LEVELS} - 1")
+string(TIMESTAMP started "%s")
+foreach(level RANGE ${last})
+  string(LENGTH "${level}" digits)
+  if(digits EQUAL 1)
+    set(nn "0${level}")
+  else()
+    set(nn "${level}")
+  endif()
+  execute_process(COMMAND "${PLAYSCRIPT}" "${ASSETS}" ${level} "level-${nn}.png"
+    OUTPUT_FILE "${OUT}/level-${nn}.txt" ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "level ${level}: ${err}")
+  endif()
+  file(STRINGS "${OUT}/level-${nn}.txt" screen REGEX "^# screen ")
+  string(REPLACE "# screen " "" size "${screen}")
+  file(REMOVE_RECURSE "${OUT}/data-${nn}")
+  execute_process(COMMAND "${GLYPHMILL}" --headless --size ${size} --level ${level}
+      --data-dir "data-${nn}" --script "level-${nn}.txt" --dump "level-${nn}.json"
+    WORKING_DIRECTORY "${OUT}" ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(REMOVE_RECURSE "${OUT}/data-${nn}")
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${OUT}/level-${nn}.png")
+    message(FATAL_ERROR "level ${level}: the game exited with ${rc}: ${err}")
+  endif()
+  file(READ "${OUT}/level-${nn}.json" dump)
+  string(JSON won GET "${dump}" level won)
+  if(NOT won)
+    message(FATAL_ERROR "level ${level} was not won: see ${OUT}/level-${nn}.json")
+  endif()
+  message(STATUS "level ${nn} (${size}): ${OUT}/level-${nn}.png")
+endforeach()
+string(TIMESTAMP finished "%s")
+math(EXPR took "${finished} - ${started}")
+message(STATUS "gallery: ${LEVELS} levels in ${took} s")

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ContentNotes.h"
+
+#include <optional>
+#include <string>
+
+namespace glyph::play {
+
+// A script for the headless runner that plays one level to its win the way a player
+// would: buildings dragged from the toolbar, flips and mirrors clicked, links made by
+// dropping each building on the one it feeds. From level 3 on it first zooms the map
+// out (the minus key) and pans it (s) so that the whole production line fits on a
+// 1080 x 1920 screen; the tutorial levels 0 to 2 follow their guided steps instead.
+struct PlayScript {
+    std::string text;
+    int buildings = 0; // buildings the script places (the tutorial's own not counted)
+    double winBy = 0;  // seconds: the last link is made by then
+    int width = 1080;  // the screen's width it is laid out for (1920 tall)
+};
+
+// The solver's cheapest solution of level `level` laid out on the map and turned into a
+// script; nothing, with `error` set, when the level has no solution or no layout fits
+// the screen. The script's second line names the screen, `# screen 1080x1920`: a level
+// too wide for a phone's is laid out for a 1440 x 1920 one. With `screenshotFile` the
+// script takes a screenshot of the map built but for its last link (the frame before
+// that link's press), and one of the win itself (the name with "-won" before ".png").
+std::optional<PlayScript> playScript(const content::Solver& solver, int level,
+                                     const std::string& screenshotFile, std::string& error);
+
+} // namespace glyph::play

@@ -31,6 +31,8 @@
 #include "screens/GUIDialogBase.h"
 #include "screens/UIManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -105,6 +107,9 @@ struct Options {
     std::uint64_t seed = 1;
     std::uint64_t events = 1000000;
     std::string outDir = ".";
+    // One episode of all the events, then the real binary replays its script and the two
+    // dumps must agree.
+    bool replayCheck = false;
 };
 
 std::optional<std::uint64_t> number(const char* s) {
@@ -132,11 +137,15 @@ std::optional<Options> parse(int argc, char** argv) {
             }
             (flag == "--seed" ? o.seed : o.events) = *v;
             ++i;
+        } else if (flag == "--replay-check") {
+            o.replayCheck = true;
         } else if (flag == "--out" && value) {
             o.outDir = value;
             ++i;
         } else {
-            std::fprintf(stderr, "usage: glyph_monkey [--seed N] [--events M] [--out DIR]\n");
+            std::fprintf(
+                stderr,
+                "usage: glyph_monkey [--seed N] [--events M] [--out DIR] [--replay-check]\n");
             return std::nullopt;
         }
     }
@@ -170,9 +179,9 @@ Setup drawSetup(Rng& rng, std::uint64_t deviceSeed) {
     Setup s;
     s.seed = deviceSeed;
     const int start = std::uniform_int_distribution<int>(0, 9)(rng);
-    if (start < 4) {
+    if (start < 2) {
         s.level = std::nullopt; // a new player: the first tutorial, then anywhere
-    } else if (start < 6) {
+    } else if (start < 3) {
         s.level = std::uniform_int_distribution<int>(0, 2)(rng); // the tutorials
     } else {
         s.level = std::uniform_int_distribution<int>(3, 27)(rng);
@@ -185,7 +194,7 @@ Setup drawSetup(Rng& rng, std::uint64_t deviceSeed) {
     }
     const int ads = std::uniform_int_distribution<int>(0, 9)(rng);
     s.ads = ads == 8 ? AdFill::Fail : ads == 9 ? AdFill::Off : AdFill::Fill;
-    s.events = std::uniform_int_distribution<std::uint64_t>(1000, 12000)(rng);
+    s.events = std::uniform_int_distribution<std::uint64_t>(300, 4000)(rng);
     return s;
 }
 
@@ -233,6 +242,7 @@ enum class Kind {
     TapAnywhere,
     DragFromToolbar,
     DragBuilding,
+    Link,
     DragMap,
     DragAnywhere,
     TwoFingers,
@@ -250,12 +260,13 @@ struct Weighted {
 // While a level is played with no dialog over it most events build on the map; elsewhere
 // most press the screen's buttons.
 constexpr Weighted kPlayMix[] = {
-    {Kind::TapButton, 6},     {Kind::TapThing, 10},
+    {Kind::TapButton, 3},     {Kind::TapThing, 10},
     {Kind::TapAnywhere, 3},   {Kind::DragFromToolbar, 30},
-    {Kind::DragBuilding, 22}, {Kind::DragMap, 5},
-    {Kind::DragAnywhere, 2},  {Kind::TwoFingers, 6},
-    {Kind::Back, 2},          {Kind::Key, 4},
-    {Kind::HoldKey, 2},       {Kind::PauseResume, 1},
+    {Kind::DragBuilding, 16}, {Kind::Link, 12},
+    {Kind::DragMap, 5},       {Kind::DragAnywhere, 2},
+    {Kind::TwoFingers, 6},    {Kind::Back, 1},
+    {Kind::Key, 4},           {Kind::HoldKey, 2},
+    {Kind::PauseResume, 1},
 };
 constexpr Weighted kScreenMix[] = {
     {Kind::TapButton, 50},   {Kind::TapThing, 4},
@@ -301,6 +312,12 @@ public:
         case Kind::DragBuilding:
             drag(e, slot, building(), chance(4) ? deleteZone() : dropSpot());
             break;
+        case Kind::Link: {
+            // One building dropped on another: a link made, cut or refused.
+            const Pixel from = building();
+            drag(e, slot, from, chance(3) ? building() : near(building(), 40));
+            break;
+        }
         case Kind::DragMap:
             drag(e, slot, mapPoint(), mapPoint());
             break;
@@ -436,12 +453,23 @@ private:
         return static_cast<std::uint64_t>(chance(8) ? between(13, 60) : between(1, 12));
     }
 
+    // Half the drags are flicks, let go on arrival, so the dragged copy, easing after the
+    // finger, lands short; the others rest on the target a moment, as a player aiming does.
     void drag(Event& e, std::uint64_t slot, Pixel from, Pixel to) {
         const std::uint64_t n = dragFrames();
-        char secs[40];
-        std::snprintf(secs, sizeof secs, "%.10f", static_cast<double>(n) / 60.0);
-        line(e, slot, "drag " + text(from) + " " + text(to) + " " + secs);
-        e.lastInput = slot + n + 1;
+        if (chance(2)) {
+            char secs[40];
+            std::snprintf(secs, sizeof secs, "%.10f", static_cast<double>(n) / 60.0);
+            line(e, slot, "drag " + text(from) + " " + text(to) + " " + secs);
+            e.lastInput = slot + n + 1;
+            return;
+        }
+        const std::uint64_t rest = static_cast<std::uint64_t>(between(8, 24));
+        line(e, slot, "down " + text(from));
+        for (std::uint64_t k = 1; k <= n; ++k) {
+            line(e, slot + k, "move " + text(lerp(from, to, k, n)));
+        }
+        line(e, slot + n + rest, "up");
     }
 
     // Finger 0 down for n frames moving from a to b; finger 1 down from step d to step u
@@ -714,6 +742,48 @@ public:
                      setup_.flags().c_str(), path_.c_str(), end);
     }
 
+    // Writes the script, has the real binary play it and compares its dump with this
+    // game's: every part but the log must be the same. False, with what differs, if not.
+    bool replayCheck() {
+        char until[64];
+        std::snprintf(until, sizeof until, "%.10f", static_cast<double>(backend_->frames()) / 60.0);
+        if (FILE* out = std::fopen(path_.c_str(), "w")) {
+            std::fwrite(script_.data(), 1, script_.size(), out);
+            std::fclose(out);
+        }
+        const nlohmann::json own = backend_->dump();
+        const std::string dumpPath = path_ + ".json";
+        const std::string command = std::string(GLYPH_EXE) + " --headless " + setup_.flags() +
+                                    " --script " + path_ + " --until " + until + " --dump " +
+                                    dumpPath + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        nlohmann::json replayed;
+        if (FILE* in = std::fopen(dumpPath.c_str(), "r")) {
+            replayed = nlohmann::json::parse(in, nullptr, false);
+            std::fclose(in);
+        }
+        bool same = status == 0 && replayed.is_object();
+        if (!same) {
+            std::fprintf(stderr, "glyph_monkey: the replay failed (status %d): %s\n", status,
+                         command.c_str());
+            return false;
+        }
+        for (const auto& [key, value] : own.items()) {
+            if (key != "log" && replayed[key] != value) {
+                std::fprintf(stderr, "glyph_monkey: the replay's \"%s\" differs: %s\n", key.c_str(),
+                             command.c_str());
+                same = false;
+            }
+        }
+        std::printf("glyph_monkey: replayed %llu events, %llu frames, %s, with the real "
+                    "binary: %s\n",
+                    static_cast<unsigned long long>(current_ + 1),
+                    static_cast<unsigned long long>(backend_->frames()),
+                    backend_->world().quitRequested() ? "to the game's quit" : "the game going on",
+                    same ? "the same game" : "a different game");
+        return same;
+    }
+
 private:
     // The header a crash prints; the script goes into the episode's file.
     void note() {
@@ -798,7 +868,10 @@ int run(int argc, char** argv) {
     std::uint64_t nextReport = 100000;
     while (totals.events < options->events) {
         // Each episode's device gets a seed of its own, drawn from the run's.
-        const Setup setup = drawSetup(rng, rng() % 1000000000ULL);
+        Setup setup = drawSetup(rng, rng() % 1000000000ULL);
+        if (options->replayCheck) {
+            setup.events = options->events;
+        }
         std::uint64_t ran = 0;
         {
             Episode episode(*options, setup, totals.episodes, totals.events, totals);
@@ -808,6 +881,9 @@ int run(int argc, char** argv) {
                 return 1;
             }
             ran = std::get<std::uint64_t>(result);
+            if (options->replayCheck) {
+                return episode.replayCheck() ? 0 : 1;
+            }
         }
         totals.events += ran;
         ++totals.episodes;

@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -246,6 +247,7 @@ enum class Kind {
     DragMap,
     DragAnywhere,
     TwoFingers,
+    Interrupted,
     Back,
     Key,
     HoldKey,
@@ -260,21 +262,18 @@ struct Weighted {
 // While a level is played with no dialog over it most events build on the map; elsewhere
 // most press the screen's buttons.
 constexpr Weighted kPlayMix[] = {
-    {Kind::TapButton, 3},     {Kind::TapThing, 10},
-    {Kind::TapAnywhere, 3},   {Kind::DragFromToolbar, 30},
-    {Kind::DragBuilding, 16}, {Kind::Link, 12},
-    {Kind::DragMap, 5},       {Kind::DragAnywhere, 2},
-    {Kind::TwoFingers, 6},    {Kind::Back, 1},
-    {Kind::Key, 4},           {Kind::HoldKey, 2},
-    {Kind::PauseResume, 1},
+    {Kind::TapButton, 3},        {Kind::TapThing, 10},     {Kind::TapAnywhere, 3},
+    {Kind::DragFromToolbar, 30}, {Kind::DragBuilding, 16}, {Kind::Link, 12},
+    {Kind::DragMap, 5},          {Kind::DragAnywhere, 2},  {Kind::TwoFingers, 6},
+    {Kind::Interrupted, 6},      {Kind::Back, 1},          {Kind::Key, 4},
+    {Kind::HoldKey, 2},          {Kind::PauseResume, 1},
 };
 constexpr Weighted kScreenMix[] = {
-    {Kind::TapButton, 50},   {Kind::TapThing, 4},
-    {Kind::TapAnywhere, 10}, {Kind::DragFromToolbar, 4},
-    {Kind::DragBuilding, 4}, {Kind::DragMap, 2},
-    {Kind::DragAnywhere, 4}, {Kind::TwoFingers, 3},
-    {Kind::Back, 12},        {Kind::Key, 3},
-    {Kind::HoldKey, 2},      {Kind::PauseResume, 2},
+    {Kind::TapButton, 50},      {Kind::TapThing, 4},     {Kind::TapAnywhere, 10},
+    {Kind::DragFromToolbar, 4}, {Kind::DragBuilding, 4}, {Kind::DragMap, 2},
+    {Kind::DragAnywhere, 4},    {Kind::TwoFingers, 3},   {Kind::Interrupted, 3},
+    {Kind::Back, 12},           {Kind::Key, 3},          {Kind::HoldKey, 2},
+    {Kind::PauseResume, 2},
 };
 
 // How many events were fired on each screen and state, for the summary.
@@ -284,6 +283,8 @@ using Coverage = std::map<std::string, std::uint64_t>;
 struct Event {
     std::string lines;
     std::uint64_t lastInput = 0;
+    // The lines by slot while the event is made; a script's times never go back.
+    std::vector<std::pair<std::uint64_t, std::string>> parts;
 };
 
 class Generator {
@@ -297,9 +298,14 @@ public:
         look();
         switch (draw(onMap_ ? std::span<const Weighted>(kPlayMix)
                             : std::span<const Weighted>(kScreenMix))) {
-        case Kind::TapButton:
-            tap(e, slot, button());
+        case Kind::TapButton: {
+            const Pixel at = button();
+            tap(e, slot, at);
+            if (chance(5)) { // a double tap: the second press while the first one's dialog fades
+                tap(e, slot + static_cast<std::uint64_t>(between(2, 8)), at);
+            }
             break;
+        }
         case Kind::TapThing:
             tap(e, slot, thing());
             break;
@@ -327,6 +333,9 @@ public:
         case Kind::TwoFingers:
             twoFingers(e, slot);
             break;
+        case Kind::Interrupted:
+            interrupted(e, slot);
+            break;
         case Kind::Back:
             line(e, slot, "key back");
             break;
@@ -345,6 +354,11 @@ public:
             line(e, slot + between(0, 30), "resume");
             break;
         }
+        }
+        std::stable_sort(e.parts.begin(), e.parts.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [at, what] : e.parts) {
+            e.lines += timeOf(at) + " " + what + "\n";
         }
         return e;
     }
@@ -440,13 +454,13 @@ private:
     const char* key() { return kKeys[between(0, static_cast<int>(std::size(kKeys)) - 1)]; }
 
     void line(Event& e, std::uint64_t slot, const std::string& what) {
-        e.lines += timeOf(slot) + " " + what + "\n";
+        e.parts.emplace_back(slot, what);
         e.lastInput = std::max(e.lastInput, slot);
     }
 
     void tap(Event& e, std::uint64_t slot, Pixel p) {
         line(e, slot, "tap " + text(p));
-        e.lastInput = slot + 1;
+        e.lastInput = std::max(e.lastInput, slot + 1);
     }
 
     std::uint64_t dragFrames() {
@@ -470,6 +484,43 @@ private:
             line(e, slot + k, "move " + text(lerp(from, to, k, n)));
         }
         line(e, slot + n + rest, "up");
+    }
+
+    // A drag from the toolbar or of a building with something else in its middle: the back
+    // key, a game key, a pause, or a second finger pressing a button (the level's controls
+    // stop the level under the dragged copy).
+    void interrupted(Event& e, std::uint64_t slot) {
+        const Pixel from = chance(2) ? tool() : building();
+        const Pixel to = dropSpot();
+        const std::uint64_t n = static_cast<std::uint64_t>(between(4, 30));
+        const std::uint64_t at = static_cast<std::uint64_t>(between(1, static_cast<int>(n)));
+        const int what = between(0, 4);
+        line(e, slot, "down " + text(from));
+        for (std::uint64_t k = 1; k <= n; ++k) {
+            line(e, slot + k, "move " + text(lerp(from, to, k, n)));
+            if (k != at) {
+                continue;
+            }
+            switch (what) {
+            case 0:
+                line(e, slot + k, "key back");
+                break;
+            case 1:
+                line(e, slot + k, std::string("key ") + key());
+                break;
+            case 2:
+                line(e, slot + k, "pause");
+                line(e, slot + k + static_cast<std::uint64_t>(between(0, 3)), "resume");
+                break;
+            default: {
+                const Pixel b = button();
+                line(e, slot + k, "down2 " + text(b));
+                line(e, slot + k + 1, "up2");
+                break;
+            }
+            }
+        }
+        line(e, slot + n + 1 + static_cast<std::uint64_t>(between(0, 4)), "up");
     }
 
     // Finger 0 down for n frames moving from a to b; finger 1 down from step d to step u

@@ -403,7 +403,7 @@ private:
                 }
             }
         }
-        onMap_ = gm_.isPlaying && !dialog;
+        onMap_ = gm_.isPlaying && !dialog && !gm_.isWin; // the banner's next is a button
         if (gm_.isPlaying) {
             const int level = gm_.currentLevel();
             ++coverage_[level < GameManager::kFirstLevelAfterTutorial

@@ -528,7 +528,8 @@ private:
     void twoFingers(Event& e, std::uint64_t slot) {
         const Pixel a = chance(2) ? building() : mapPoint();
         const Pixel b = chance(2) ? near(a, 300) : dropSpot();
-        const Pixel c = chance(3) ? anywhere() : near(a, 500);
+        // Now and then both fingers land on one pixel: a pinch from no distance.
+        const Pixel c = chance(6) ? a : chance(3) ? anywhere() : near(a, 500);
         const Pixel f = near(c, 400);
         const std::uint64_t n = dragFrames();
         const std::uint64_t d = static_cast<std::uint64_t>(between(0, static_cast<int>(n)));
@@ -556,6 +557,9 @@ private:
     Vec2 screen() const { return backend_.screenSize(); }
 
     Pixel anywhere() {
+        if (chance(40)) { // far off the screen, as a broken touch driver might report
+            return {between(-50000, 50000), between(-50000, 50000)};
+        }
         const Vec2 s = screen();
         return {between(-40, static_cast<int>(s.x) + 40), between(-40, static_cast<int>(s.y) + 40)};
     }

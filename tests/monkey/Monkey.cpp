@@ -10,10 +10,13 @@
 // and ends after a drawn number of events or when the game quits (the home screen's quit
 // question answered yes).
 //
-//   glyph_monkey [--seed N] [--events M] [--out DIR]
+//   glyph_monkey [--seed N] [--events M] [--out DIR] [--replay-check]
 //
 // On a broken invariant, a crash or a sanitizer report it prints the seed, the event
-// number, the episode's flags and writes the episode's script so far into DIR.
+// number, the episode's flags and writes the episode's script so far into DIR. With
+// --replay-check the run is one episode, which the real binary then replays: both games
+// must end the same. A seed's run repeats with the same build and standard library (the
+// draws use its distributions).
 
 #include "flow/GameManager.h"
 #include "monkey/Invariants.h"

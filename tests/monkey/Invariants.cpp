@@ -11,8 +11,10 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/ui/Image.h"
 #include "rules/BuildingBase.h"
+#include "rules/GameplayConfig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <unordered_map>
@@ -21,6 +23,9 @@
 namespace glyph::monkey {
 
 namespace {
+
+// The map may be panned this much further up than down.
+constexpr float kExtraUp = 200;
 
 struct Found {
     std::vector<BuildingBase*> buildings;
@@ -80,6 +85,7 @@ public:
     }
 
     std::vector<std::string> run(bool released) {
+        view();
         buildings();
         links();
         tokens();
@@ -90,6 +96,35 @@ public:
 
 private:
     void fail(std::string what) { broken_.push_back(std::move(what)); }
+
+    // The map's view: scaled within the zoom clamp, panned within the limits of its scale,
+    // and the drag holder on the map's placement, so a dragged copy lands where it shows.
+    void view() {
+        const Node* map = gm_.mapHolder;
+        if (!map) {
+            return;
+        }
+        constexpr float kSlack = 1e-3f;
+        const float s = map->localScale().x;
+        const Vec2 at = map->anchoredPosition();
+        if (!std::isfinite(s) || s < GameplayConfig::ZoomClamp.x - kSlack ||
+            s > GameplayConfig::ZoomClamp.y + kSlack || map->localScale().y != s) {
+            fail("the map's scale " + std::to_string(s) + " is outside the zoom clamp");
+            return;
+        }
+        const float maxX = GameplayConfig::MaxMoveMap.x + GameplayConfig::MaxSize.x * (s - 1);
+        const float maxY = GameplayConfig::MaxMoveMap.y + GameplayConfig::MaxSize.y * (s - 1);
+        if (!std::isfinite(at.x) || !std::isfinite(at.y) || std::fabs(at.x) > maxX + kSlack ||
+            at.y < -maxY - kSlack || at.y > maxY + kExtraUp + kSlack) {
+            fail("the map is panned to (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                 "), beyond the limits of scale " + std::to_string(s));
+        }
+        if (const Node* drag = gm_.tempHodler;
+            drag && (drag->localScale().x != s || drag->anchoredPosition().x != at.x ||
+                     drag->anchoredPosition().y != at.y)) {
+            fail("the drag holder is not on the map's placement");
+        }
+    }
 
     void buildings() {
         const auto& map = gm_.buildingGames;

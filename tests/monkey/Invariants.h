@@ -26,6 +26,8 @@ inline constexpr std::size_t kMaxCopiesPerTemplate = 4000;
 
 // Every broken invariant, one line each; empty when all hold.
 //
+// - the map's view is scaled within the zoom clamp and panned within its limits, and the
+//   drag holder sits on the map's placement;
 // - every building of the map lies inside the map and overlaps no other one;
 // - every link joins two buildings of the map, from the source's output port to one of the
 //   target's input ports, listed once by each end; no input port carries two links, and

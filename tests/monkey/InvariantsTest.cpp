@@ -109,6 +109,22 @@ TEST(MonkeyInvariants, EachFaultIsReported) {
         {"a copy of no press under way",
          [](HeadlessScene& s) { s.gm->SpawnNode("BuildingSupply", s.gm->tempHodler); },
          "the copy of no press under way", false},
+        {"a zoom past the clamp",
+         [](HeadlessScene& s) {
+             s.gm->mapHolder->setLocalScale({5, 5, 5});
+         },
+         "is outside the zoom clamp"},
+        {"a pan past the limits",
+         [](HeadlessScene& s) {
+             s.gm->mapHolder->setAnchoredPosition({5000, 0});
+             s.gm->tempHodler->setAnchoredPosition({5000, 0});
+         },
+         "beyond the limits of scale"},
+        {"the drag holder off the map",
+         [](HeadlessScene& s) {
+             s.gm->tempHodler->setAnchoredPosition({100, 0});
+         },
+         "the drag holder is not on the map's placement"},
         {"a press left over",
          [](HeadlessScene& s) {
              s.place("BuildingSupply", {0, 0, 0})->isMouseDown = true;

@@ -60,11 +60,11 @@ void collect(Node& at, const Node* storage, Found& out) {
     }
 }
 
-std::string name(const World& world, const BuildingBase* b) {
+std::string name(World& world, const BuildingBase* b) {
     if (!b) {
         return "(none)";
     }
-    const std::string_view t = const_cast<World&>(world).pool().templateOf(&b->node());
+    const std::string_view t = world.pool().templateOf(&b->node());
     const Vec3 p = b->node().localPosition();
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s at (%g, %g)",

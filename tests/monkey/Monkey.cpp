@@ -105,6 +105,17 @@ void onFatalSignal(int sig) {
     std::raise(sig);
 }
 
+// An event that runs longer than this is a hang: the game never gives the frame back.
+constexpr unsigned kHangSeconds = 60;
+
+void onHang(int) {
+    constexpr char kLine[] = "glyph_monkey: one event has run for a minute: a hang\n";
+    writeAll(2, kLine, sizeof kLine - 1);
+    leaveScript();
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
 // --- options --------------------------------------------------------------------------
 
 struct Options {
@@ -757,6 +768,7 @@ public:
             script_ += e.lines;
             current_ = firstEvent_ + done;
             note();
+            ::alarm(kHangSeconds);
             ++done;
             if (auto broken = play(e.lines, stop)) {
                 return Failure{std::move(*broken)};
@@ -846,7 +858,7 @@ private:
     // The header a crash prints; the script goes into the episode's file.
     void note() {
         std::snprintf(g_note.header, sizeof g_note.header,
-                      "glyph_monkey: crashed: seed %llu, event %llu (episode %llu)\n"
+                      "glyph_monkey: stopped: seed %llu, event %llu (episode %llu)\n"
                       "replay: glyphmill --headless %s --script %s\n",
                       static_cast<unsigned long long>(options_.seed),
                       static_cast<unsigned long long>(current_),
@@ -919,6 +931,7 @@ int run(int argc, char** argv) {
         std::signal(SIGILL, onFatalSignal);
     }
     std::signal(SIGABRT, onFatalSignal);
+    std::signal(SIGALRM, onHang);
 
     Rng rng(options->seed);
     Totals totals;

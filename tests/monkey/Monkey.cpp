@@ -250,6 +250,8 @@ Pixel lerp(Pixel a, Pixel b, std::uint64_t k, std::uint64_t n) {
 
 const char* const kKeys[] = {"left", "right", "up",   "down",  "w", "a",
                              "s",    "d",     "plus", "minus", "0"};
+// Undo and redo: pressed and let go at once only, never held.
+const char* const kChords[] = {"ctrl+z", "ctrl+y", "ctrl+shift+z"};
 
 enum class Kind {
     TapButton,
@@ -279,7 +281,7 @@ constexpr Weighted kPlayMix[] = {
     {Kind::TapButton, 3},        {Kind::TapThing, 10},     {Kind::TapAnywhere, 3},
     {Kind::DragFromToolbar, 30}, {Kind::DragBuilding, 16}, {Kind::Link, 12},
     {Kind::DragMap, 5},          {Kind::DragAnywhere, 2},  {Kind::TwoFingers, 6},
-    {Kind::Interrupted, 6},      {Kind::Back, 1},          {Kind::Key, 4},
+    {Kind::Interrupted, 6},      {Kind::Back, 1},          {Kind::Key, 8},
     {Kind::HoldKey, 2},          {Kind::PauseResume, 1},
 };
 constexpr Weighted kScreenMix[] = {
@@ -354,7 +356,7 @@ public:
             line(e, slot, "key back");
             break;
         case Kind::Key:
-            line(e, slot, std::string("key ") + key());
+            line(e, slot, std::string("key ") + pressedKey());
             break;
         case Kind::HoldKey: {
             const char* k = key();
@@ -466,6 +468,13 @@ private:
     }
 
     const char* key() { return kKeys[between(0, static_cast<int>(std::size(kKeys)) - 1)]; }
+    // A key pressed and let go: a map key, or one time in four undo or redo.
+    const char* pressedKey() {
+        if (between(0, 3) == 0) {
+            return kChords[between(0, static_cast<int>(std::size(kChords)) - 1)];
+        }
+        return key();
+    }
 
     void line(Event& e, std::uint64_t slot, const std::string& what) {
         e.parts.emplace_back(slot, what);
@@ -520,7 +529,7 @@ private:
                 line(e, slot + k, "key back");
                 break;
             case 1:
-                line(e, slot + k, std::string("key ") + key());
+                line(e, slot + k, std::string("key ") + pressedKey());
                 break;
             case 2:
                 line(e, slot + k, "pause");

@@ -14,9 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace glyph {
@@ -79,6 +78,35 @@ std::string tameNumbers(std::string_view text) {
         out += lexeme;
     }
     return out;
+}
+
+// The file is read on the frame that fetches: a FIFO there would stop the game until someone
+// writes to it, and /dev/zero would fill the memory. Only a regular file is read, and only
+// up to a bound far above any set of remote values.
+bool readRemoteConfigFile(const std::filesystem::path& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!in) {
+        why = errno ? std::strerror(errno) : "unknown error";
+        return false;
+    }
+    text.resize(LocalAnalytics::kMaxRemoteConfigBytes + 1);
+    const std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    if (std::ferror(in.get())) {
+        why = errno ? std::strerror(errno) : "unknown error";
+        return false;
+    }
+    if (got > LocalAnalytics::kMaxRemoteConfigBytes) {
+        why = "it is larger than 1 MiB";
+        return false;
+    }
+    text.resize(got);
+    return true;
 }
 
 } // namespace
@@ -166,12 +194,10 @@ void LocalAnalytics::fetch(std::chrono::seconds /*cacheExpiry*/, Done done) {
             std::filesystem::path(config_.dataDir) / kRemoteConfigFileName;
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
-            std::ifstream in(path, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+            std::string text;
             std::string error;
-            if (!in.good() && !in.eof()) {
-                log_.error("analytics: cannot read " + path.string());
+            if (!readRemoteConfigFile(path, text, error)) {
+                log_.error("analytics: cannot read " + path.string() + ": " + error);
             } else if (auto values = parseRemoteConfig(text, error)) {
                 fetched_ = std::move(values);
             } else {

@@ -26,9 +26,43 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether `s` is a number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view s) {
+    std::size_t i = s.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+        }
+        return i - start;
+    };
+    const std::size_t whole = i;
+    const std::size_t wholeDigits = digits();
+    if (wholeDigits == 0 || (wholeDigits > 1 && s[whole] == '0')) {
+        return false;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == s.size();
+}
+
 // The JSON reader refuses a number beyond a double (1e400) outright, and reads a whole
 // number beyond 64 bits as a double. Both are rewritten first: a whole number saturates,
-// any other number too large becomes null, which reads as no whole number.
+// any other number too large becomes null, which reads as no whole number. What is no JSON
+// number (0123, 1.e999) stays as it is, for the reader to refuse.
 std::string tameNumbers(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -57,7 +91,8 @@ std::string tameNumbers(std::string_view text) {
             ++i;
         }
         const std::string lexeme(text.substr(start, i - start));
-        if (whole && lexeme != "-") {
+        const bool number = isJsonNumber(lexeme);
+        if (number && whole) {
             std::int64_t v = 0;
             const auto [end, ec] = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), v);
             if (ec == std::errc::result_out_of_range) {
@@ -66,7 +101,7 @@ std::string tameNumbers(std::string_view text) {
                                                : std::numeric_limits<std::int64_t>::max());
                 continue;
             }
-        } else if (!whole) {
+        } else if (number) {
             errno = 0;
             char* end = nullptr;
             const double v = std::strtod(lexeme.c_str(), &end);

@@ -1,5 +1,7 @@
 // remote-config.json is read on the frame that fetches: whatever sits under that name, the
-// fetch comes back at once with one error line and nothing fetched, or with the values.
+// fetch comes back at once with one error line and nothing fetched, or with the values. Its
+// text reads as values exactly when it is a JSON object, numbers too large for JSON's
+// reader included.
 #include "platform/core/Log.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Time.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +121,35 @@ TEST_F(RemoteConfigFile, AFileAtTheBoundIsRead) {
     EXPECT_TRUE(activated);
     EXPECT_EQ(value_, 250);
     EXPECT_EQ(errorLines(), 0);
+}
+
+TEST(RemoteConfigText, OnlyJsonNumbersAreTamed) {
+    using Values = LocalAnalytics::Values;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* text;
+        std::optional<Values> values; // none: refused
+    };
+    const Case cases[] = {
+        {R"({"a": 99999999999999999999})", Values{{"a", kMax}}},
+        {R"({"a": -99999999999999999999})", Values{{"a", kMin}}},
+        {R"({"a": 1e400, "b": -1.5E+400, "c": 0})", Values{{"a", {}}, {"b", {}}, {"c", 0}}},
+        // No JSON numbers, however large: refused as the JSON reader refuses them.
+        {R"({"a": 099999999999999999999})", std::nullopt},
+        {R"({"a": -099999999999999999999})", std::nullopt},
+        {R"({"":09e400})", std::nullopt},
+        {R"({"a": 1.e400})", std::nullopt},
+        {R"({"a": 1e400.})", std::nullopt},
+        {R"({"a": 1e+-400})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto values = LocalAnalytics::parseRemoteConfig(c.text, error);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(error.empty(), c.values.has_value()) << error;
+    }
 }
 
 } // namespace

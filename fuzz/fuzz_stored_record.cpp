@@ -5,6 +5,7 @@
 
 #include "player/BestRecord.h"
 #include "player/UserData.h"
+#include "rules/GameplayConfig.h"
 #include "rules/tables/Config.h"
 
 #include <cstddef>
@@ -39,7 +40,9 @@ void fuzzUserData(std::string_view text) {
         return;
     }
     check(record.CurrentLevel >= 0 && record.CurrentLevel < Config::totalLevel, "CurrentLevel");
-    check(record.BaseMapScale >= 1.0f && record.BaseMapScale <= 3.0f, "BaseMapScale");
+    check(record.BaseMapScale >= GameplayConfig::ZoomClamp.x &&
+              record.BaseMapScale <= GameplayConfig::ZoomClamp.y,
+          "BaseMapScale");
     const std::string written = userDataText(record);
     UserData again;
     const std::string whyAgain = readUserData(written, again);

@@ -53,8 +53,8 @@ protected:
             if (fd >= 0) {
                 ::close(fd);
             }
-            done.wait();
         }
+        EXPECT_NO_THROW(done.get()); // std::bad_alloc, after reading /dev/zero into memory
         analytics.activate([&](bool a) { activated = a; });
         value_ = analytics.getLong("map_base_scale");
         return inTime;

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only those that are missing.
-# Usage: tools/install-deps.sh [--tests]
+# Usage: tools/install-deps.sh [--tests] [--fuzz]
 set -euo pipefail
 
 # libvorbis-dev: the build encodes the sounds with libvorbisenc; SDL_mixer plays them.
 packages=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   nlohmann-json3-dev libsqlite3-dev libtweeny-dev fonts-dejavu-core)
-if [[ "${1:-}" == "--tests" ]]; then
-  # xvfb and xdotool: the test that plays in a real window on a virtual display.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool)
-fi
+for option in "$@"; do
+  case "$option" in
+    --tests)
+      # xvfb and xdotool: the test that plays in a real window on a virtual display.
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool)
+      ;;
+    --fuzz)
+      # clang and its libFuzzer runtime: only the fuzzing build (GLYPHMILL_FUZZ) uses them.
+      packages+=(clang-14 libclang-rt-14-dev)
+      ;;
+    *)
+      echo "usage: tools/install-deps.sh [--tests] [--fuzz]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -14,9 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace glyph {
@@ -27,9 +26,43 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Whether `s` is a number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view s) {
+    std::size_t i = s.starts_with('-') ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && isDigit(s[i])) {
+            ++i;
+        }
+        return i - start;
+    };
+    const std::size_t whole = i;
+    const std::size_t wholeDigits = digits();
+    if (wholeDigits == 0 || (wholeDigits > 1 && s[whole] == '0')) {
+        return false;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == s.size();
+}
+
 // The JSON reader refuses a number beyond a double (1e400) outright, and reads a whole
 // number beyond 64 bits as a double. Both are rewritten first: a whole number saturates,
-// any other number too large becomes null, which reads as no whole number.
+// any other number too large becomes null, which reads as no whole number. What is no JSON
+// number (0123, 1.e999) stays as it is, for the reader to refuse.
 std::string tameNumbers(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -58,7 +91,8 @@ std::string tameNumbers(std::string_view text) {
             ++i;
         }
         const std::string lexeme(text.substr(start, i - start));
-        if (whole && lexeme != "-") {
+        const bool number = isJsonNumber(lexeme);
+        if (number && whole) {
             std::int64_t v = 0;
             const auto [end, ec] = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), v);
             if (ec == std::errc::result_out_of_range) {
@@ -67,7 +101,7 @@ std::string tameNumbers(std::string_view text) {
                                                : std::numeric_limits<std::int64_t>::max());
                 continue;
             }
-        } else if (!whole) {
+        } else if (number) {
             errno = 0;
             char* end = nullptr;
             const double v = std::strtod(lexeme.c_str(), &end);
@@ -79,6 +113,35 @@ std::string tameNumbers(std::string_view text) {
         out += lexeme;
     }
     return out;
+}
+
+// The file is read on the frame that fetches: a FIFO there would stop the game until someone
+// writes to it, and /dev/zero would fill the memory. Only a regular file is read, and only
+// up to a bound far above any set of remote values.
+bool readRemoteConfigFile(const std::filesystem::path& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    errno = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!in) {
+        why = errno ? std::strerror(errno) : "unknown error";
+        return false;
+    }
+    text.resize(LocalAnalytics::kMaxRemoteConfigBytes + 1);
+    const std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    if (std::ferror(in.get())) {
+        why = errno ? std::strerror(errno) : "unknown error";
+        return false;
+    }
+    if (got > LocalAnalytics::kMaxRemoteConfigBytes) {
+        why = "it is larger than 1 MiB";
+        return false;
+    }
+    text.resize(got);
+    return true;
 }
 
 } // namespace
@@ -166,12 +229,10 @@ void LocalAnalytics::fetch(std::chrono::seconds /*cacheExpiry*/, Done done) {
             std::filesystem::path(config_.dataDir) / kRemoteConfigFileName;
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
-            std::ifstream in(path, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+            std::string text;
             std::string error;
-            if (!in.good() && !in.eof()) {
-                log_.error("analytics: cannot read " + path.string());
+            if (!readRemoteConfigFile(path, text, error)) {
+                log_.error("analytics: cannot read " + path.string() + ": " + error);
             } else if (auto values = parseRemoteConfig(text, error)) {
                 fetched_ = std::move(values);
             } else {

@@ -2,6 +2,7 @@
 
 #include "platform/services/AnalyticsPlatform.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ class LocalAnalytics final : public AnalyticsPlatform {
 public:
     static constexpr const char* kEventsFileName = "analytics.jsonl";
     static constexpr const char* kRemoteConfigFileName = "remote-config.json";
+    // A larger remote-config.json is refused unread (one error line).
+    static constexpr std::size_t kMaxRemoteConfigBytes = 1024 * 1024;
     static constexpr int kUnavailableCode = 5;
     static constexpr const char* kUnavailableName = "UnavailableOther";
 

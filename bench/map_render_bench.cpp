@@ -1,0 +1,164 @@
+// Drawing the stress map (support/StressMap.h: 300 buildings, 300 links of about 20
+// segments, some 1,000 letter tokens) whole on a 1080 x 1920 screen, the map zoomed out so
+// every building shows:
+// - SoftwareFrame: one frame with SDL's software renderer into memory, as screenshots and
+//   machines without a GPU draw it (the game advances a frame between drawings, untimed);
+// - SoftwareZoomSweep: the same while a pinch zooms the map in and out, a new scale every
+//   frame, with the picture cache's size at the end;
+// - WindowFrame: one drawn and presented frame of a window with the machine's accelerated
+//   renderer (skipped when there is none; SDL_RENDER_DRIVER picks another).
+// GLYPH_MAP_RENDER_PNG=<file> writes the software frame as a PNG to look at.
+#include "support/RenderAssets.h"
+#include "support/StressMap.h"
+
+#include "platform/core/World.h"
+#include "platform/sdl/Offscreen.h"
+#include "platform/sdl/Renderer.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace glyph;
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+// The stress map spans about 3,000 map units; this scale fits it into the screen's width.
+constexpr float kWholeMap = 0.35f;
+
+void zoomTo(test::StressMap& map, float scale) {
+    map.gm->mapHolder->setLocalPosition({0, 0, 0});
+    map.gm->mapHolder->setLocalScale({scale, scale, 1});
+}
+
+// One map for every benchmark: filling its links takes 40 s of game time.
+std::unique_ptr<test::StressMap>& sharedMap() {
+    static std::unique_ptr<test::StressMap> map;
+    return map;
+}
+
+test::StressMap& stressMap() {
+    auto& map = sharedMap();
+    if (!map) {
+        map = std::make_unique<test::StressMap>();
+        for (int i = 0; i < 2400; ++i) {
+            map->world().frame(test::HeadlessScene::kFrame);
+        }
+    }
+    zoomTo(*map, kWholeMap);
+    return *map;
+}
+
+void cacheCounters(benchmark::State& state, Renderer& r) {
+    state.counters["pictures_cached"] = static_cast<double>(r.pictures().size());
+}
+
+void SoftwareFrame(benchmark::State& state) {
+    test::StressMap& map = stressMap();
+    OffscreenRenderer out(test::renderAssets(), map.world().log());
+    std::string error;
+    for (int i = 0; i < 3; ++i) { // warms the caches: sizes settle over two frames
+        if (!out.render(map.world(), kWidth, kHeight, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    if (const char* png = std::getenv("GLYPH_MAP_RENDER_PNG")) {
+        out.writePng(png, error);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.world().frame(test::HeadlessScene::kFrame);
+        state.ResumeTiming();
+        out.render(map.world(), kWidth, kHeight, error);
+    }
+    cacheCounters(state, *out.renderer());
+    state.counters["tokens"] = static_cast<double>(map.tokens());
+}
+BENCHMARK(SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+// A pinch: from the whole map to three times closer and back in 120 frames, every frame a
+// new scale, as fingers move.
+void SoftwareZoomSweep(benchmark::State& state) {
+    test::StressMap& map = stressMap();
+    OffscreenRenderer out(test::renderAssets(), map.world().log());
+    std::string error;
+    if (!out.render(map.world(), kWidth, kHeight, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const float t = static_cast<float>(frame++ % 120) / 120.0f;
+        zoomTo(map, kWholeMap * (1 + 2 * std::sin(t * 3.14159265f)));
+        map.world().frame(test::HeadlessScene::kFrame);
+        state.ResumeTiming();
+        out.render(map.world(), kWidth, kHeight, error);
+    }
+    cacheCounters(state, *out.renderer());
+    zoomTo(map, kWholeMap);
+}
+BENCHMARK(SoftwareZoomSweep)->Unit(benchmark::kMillisecond);
+
+void WindowFrame(benchmark::State& state) {
+    test::StressMap& map = stressMap();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window =
+        SDL_CreateWindow("map render bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    const bool pickedDriver = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+    SDL_Renderer* sdl =
+        window ? SDL_CreateRenderer(window, -1, pickedDriver ? 0 : SDL_RENDERER_ACCELERATED)
+               : nullptr;
+    if (!sdl) {
+        state.SkipWithError((std::string("no accelerated renderer: ") + SDL_GetError()).c_str());
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl, &info);
+    {
+        Renderer r(sdl, test::renderAssets(), map.world().log());
+        for (int i = 0; i < 3; ++i) {
+            r.draw(map.world());
+            SDL_RenderPresent(sdl);
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            map.world().frame(test::HeadlessScene::kFrame);
+            state.ResumeTiming();
+            r.draw(map.world());
+            SDL_RenderPresent(sdl);
+        }
+        cacheCounters(state, r);
+    }
+    state.SetLabel(std::string(info.name) + " on " + SDL_GetCurrentVideoDriver());
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(WindowFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedMap().reset();
+    test::removeRenderAssets();
+    return 0;
+}

@@ -42,6 +42,7 @@ void Renderer::invalidate() {
 void Renderer::draw(const World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    screenWidth_ = static_cast<float>(w);
     screenHeight_ = static_cast<float>(h);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -136,29 +137,78 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
             flip = SDL_FLIP_VERTICAL;
         }
     }
-    const Vec2 centre = m.apply(lo + size * 0.5f);
+    const Vec2 world = m.apply(lo + size * 0.5f);
+    const Vec2 centre{world.x, screenHeight_ - world.y};
     const float w = sx * std::abs(size.x), h = sy * std::abs(size.y);
-    const SDL_FRect dst{centre.x - w * 0.5f, screenHeight_ - centre.y - h * 0.5f, w, h};
+    const float reach = 0.5f * std::sqrt(w * w + h * h);
+    if (offScreen(centre, {reach, reach})) {
+        return;
+    }
+    const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     const bool upright = std::abs(angle) < 1e-3;
-    if (upright && (texture == pictures_.white() || texture == pictures_.placeholder())) {
-        // The software renderer loses a stretched one-pixel texture under a clip; a fill
-        // clips exactly.
+    int pose = 0;
+    if ((texture == pictures_.white() || texture == pictures_.placeholder()) &&
+        quarterPose(m, pose)) {
+        // A fill clips exactly, where the software renderer loses a stretched one-pixel
+        // texture under a clip; a quarter turn of a rectangle is a rectangle.
+        SDL_FRect box = dst;
+        if (PictureCache::axes(pose).ux == 0) {
+            box = {centre.x - h * 0.5f, centre.y - w * 0.5f, h, w};
+        }
         SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
         if (texture == pictures_.placeholder()) {
             c = {255, 0, 255, c.a};
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_RenderFillRectF(renderer_, &box);
         return;
     }
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
     SDL_SetTextureAlphaMod(texture, channel(color.a));
     if (upright && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (std::abs(w - static_cast<float>(tw)) < 1 && std::abs(h - static_cast<float>(th)) < 1) {
+            // Within a pixel of its own size: copied 1:1, unscaled.
+            const SDL_Rect whole{static_cast<int>(std::lround(centre.x - tw * 0.5f)),
+                                 static_cast<int>(std::lround(centre.y - th * 0.5f)), tw, th};
+            SDL_RenderCopy(renderer_, texture, nullptr, &whole);
+        } else {
+            SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        }
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
     }
+}
+
+bool Renderer::quarterPose(const Affine& m, int& pose) {
+    // The picture's x axis is the node's +x, its rows run down the node's -y; on screen
+    // (y down) those are (a, -b) and (-c, d).
+    const auto axis = [](float x, float y, int& ax, int& ay) {
+        constexpr float kSlack = 1e-4f; // float noise of a quarter turn, far below a pixel
+        if (std::abs(y) <= kSlack * std::abs(x)) {
+            ax = x > 0 ? 1 : -1;
+            ay = 0;
+        } else if (std::abs(x) <= kSlack * std::abs(y)) {
+            ax = 0;
+            ay = y > 0 ? 1 : -1;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    PictureCache::Axes a;
+    if (!axis(m.a, -m.b, a.ux, a.uy) || !axis(-m.c, m.d, a.vx, a.vy)) {
+        return false;
+    }
+    pose = PictureCache::poseOf(a);
+    return pose >= 0;
+}
+
+bool Renderer::offScreen(Vec2 centre, Vec2 halfExtent) const {
+    return centre.x + halfExtent.x < 0 || centre.x - halfExtent.x > screenWidth_ ||
+           centre.y + halfExtent.y < 0 || centre.y - halfExtent.y > screenHeight_;
 }
 
 void Renderer::drawImage(const Image& image, const Frame& f) {
@@ -167,6 +217,9 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
     Vec2 size = n.size;
     Color c{image.color.r * image.tint.r, image.color.g * image.tint.g,
             image.color.b * image.tint.b, image.color.a * image.tint.a * f.alpha};
+    if (c.a <= 0 || size.x == 0 || size.y == 0) {
+        return;
+    }
     if (image.picture.empty()) {
         blit(pictures_.white(), f.matrix, lo, size, c);
         return;
@@ -180,14 +233,56 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
             size = fitted;
         }
     }
-    const float sx = std::sqrt(f.matrix.a * f.matrix.a + f.matrix.b * f.matrix.b);
-    const float sy = sx > 0 ? std::abs(f.matrix.determinant()) / sx : 0;
-    const PictureCache::Picture p =
-        pictures_.get(image.picture, std::abs(size.x) * sx, std::abs(size.y) * sy);
-    if (p.placeholder) {
-        c = {1, 1, 1, c.a}; // magenta whatever the tint, so it is noticed
+    const Affine& m = f.matrix;
+    // Pixels along the picture's own axes.
+    const float w = std::abs(size.x) * std::sqrt(m.a * m.a + m.b * m.b);
+    const float h = std::abs(size.y) * std::sqrt(m.c * m.c + m.d * m.d);
+    const Vec2 world = m.apply(lo + size * 0.5f);
+    const Vec2 centre{world.x, screenHeight_ - world.y};
+    int pose = 0;
+    if (!quarterPose(m, pose)) {
+        // A free turn (a shake, a bob): SDL turns the upright raster.
+        const float reach = 0.5f * std::sqrt(w * w + h * h);
+        if (offScreen(centre, {reach, reach})) {
+            return;
+        }
+        const PictureCache::Raster r = pictures_.turned(
+            image.picture, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), 0);
+        if (r.placeholder) {
+            c = {1, 1, 1, c.a};
+        }
+        blit(r.texture, m, lo, size, c);
+        return;
     }
-    blit(p.texture, f.matrix, lo, size, c);
+    const bool across = PictureCache::axes(pose).ux != 0;
+    const Vec2 drawn = across ? Vec2{w, h} : Vec2{h, w};
+    if (offScreen(centre, drawn * 0.5f)) {
+        return; // not even rasterised
+    }
+    const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+    if (pw <= 0 || ph <= 0) {
+        return;
+    }
+    const PictureCache::Raster r = pictures_.turned(image.picture, pw, ph, pose);
+    if (r.placeholder) {
+        // Magenta whatever the tint, so it is noticed.
+        const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 255, 0, 255, channel(c.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    SDL_SetTextureColorMod(r.texture, channel(c.r), channel(c.g), channel(c.b));
+    SDL_SetTextureAlphaMod(r.texture, channel(c.a));
+    if (r.exact) {
+        // 1:1 on whole pixels: the software renderer copies it without scaling.
+        const SDL_Rect dst{static_cast<int>(std::lround(centre.x - r.w * 0.5f)),
+                           static_cast<int>(std::lround(centre.y - r.h * 0.5f)), r.w, r.h};
+        SDL_RenderCopy(renderer_, r.texture, nullptr, &dst);
+    } else {
+        const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+    }
 }
 
 void Renderer::drawLabel(const TextLabel& label, const Frame& f) {

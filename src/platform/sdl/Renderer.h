@@ -44,12 +44,18 @@ private:
     // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
     void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
     void drawImage(const class Image& image, const Frame& f);
+    // The quarter-turn pose (see PictureCache::Axes) `m` draws a picture in; false for a
+    // free turn.
+    static bool quarterPose(const Affine& m, int& pose);
+    // Whether a box around `centre` (screen pixels, y down) misses the screen.
+    bool offScreen(Vec2 centre, Vec2 halfExtent) const;
     void drawLabel(const class TextLabel& label, const Frame& f);
     void drawParticles(const class ParticleEffect& effect, const Frame& f);
 
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
+    float screenWidth_ = 0;
     float screenHeight_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/ui/Image.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -54,6 +55,21 @@ test::StressMap& stressMap() {
     return *map;
 }
 
+struct TreeCount {
+    double nodes = 0, active = 0, images = 0;
+};
+void countTree(const Node& n, bool on, TreeCount& c) {
+    on = on && n.activeSelf();
+    c.nodes += 1;
+    c.active += on;
+    for (const auto& comp : n.components()) {
+        c.images += on && dynamic_cast<const Image*>(comp.get()) && comp->enabled();
+    }
+    for (const auto& child : n.children()) {
+        countTree(*child, on, c);
+    }
+}
+
 void cacheCounters(benchmark::State& state, Renderer& r) {
     state.counters["pictures_cached"] = static_cast<double>(r.pictures().size());
 }
@@ -79,6 +95,11 @@ void SoftwareFrame(benchmark::State& state) {
     }
     cacheCounters(state, *out.renderer());
     state.counters["tokens"] = static_cast<double>(map.tokens());
+    TreeCount tree;
+    countTree(map.world().root(), true, tree);
+    state.counters["nodes"] = tree.nodes;
+    state.counters["active_nodes"] = tree.active;
+    state.counters["images"] = tree.images;
 }
 BENCHMARK(SoftwareFrame)->Unit(benchmark::kMillisecond);
 

@@ -45,7 +45,7 @@ bool OffscreenRenderer::resize(int w, int h, std::string& error) {
         release();
         return false;
     }
-    renderer_ = std::make_unique<Renderer>(sdl_, assetsDir_, log_);
+    renderer_ = std::make_unique<Renderer>(sdl_, assetsDir_, log_, surface_);
     renderer_->pictures().setExactAtOnce(exactAtOnce_);
     return true;
 }

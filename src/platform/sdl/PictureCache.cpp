@@ -303,8 +303,16 @@ const PictureCache::Entry* PictureCache::raster(std::string_view name, Source& s
         return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Entry e{t, frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4, s->w,
-            s->h};
+    Entry e{t,    frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4,
+            s->w, s->h,   nullptr};
+    if (t && keepSoft_) {
+        e.soft = std::make_unique<SoftPicture>();
+        if (e.soft->fill(s)) {
+            e.bytes += e.soft->bytes();
+        } else {
+            e.soft.reset();
+        }
+    }
     SDL_FreeSurface(s);
     if (!t) {
         return nullptr;
@@ -313,7 +321,8 @@ const PictureCache::Entry* PictureCache::raster(std::string_view name, Source& s
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     src.posesDrawn = static_cast<std::uint8_t>(src.posesDrawn | (1u << pose));
     bytes_ += e.bytes;
-    return &textures_.emplace(TextureKey{std::string(name), w, h, pose}, e).first->second;
+    return &textures_.emplace(TextureKey{std::string(name), w, h, pose}, std::move(e))
+                .first->second;
 }
 
 PictureCache::Picture PictureCache::get(std::string_view name, float w, float h) {
@@ -335,11 +344,11 @@ PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, i
     const TextureKeyView key{name, w, h, pose};
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastUsed = frame_;
-        return {it->second.texture, it->second.w, it->second.h, true, false};
+        return {it->second.texture, it->second.soft.get(), it->second.w, it->second.h, true, false};
     }
     Source& src = source(name);
     if (src.broken) {
-        return {magenta_, 0, 0, false, true};
+        return {magenta_, nullptr, 0, 0, false, true};
     }
     bool exact = exactAtOnce_ || (src.posesDrawn & (1u << pose)) == 0;
     if (!exact) {
@@ -358,9 +367,9 @@ PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, i
     }
     const Entry* e = raster(name, src, rw, rh, pose);
     if (!e) {
-        return {magenta_, 0, 0, false, true};
+        return {magenta_, nullptr, 0, 0, false, true};
     }
-    return {e->texture, e->w, e->h, rw == w && rh == h, false};
+    return {e->texture, e->soft.get(), e->w, e->h, rw == w && rh == h, false};
 }
 
 void PictureCache::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Vec.h"
+#include "platform/sdl/SoftBlit.h"
 #include "platform/sdl/TextureKey.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,7 +56,8 @@ public:
 
     struct Raster {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0; // the texture's size, after the turn
+        const SoftPicture* soft = nullptr; // with keepSoftCopies on
+        int w = 0, h = 0;                  // the texture's size, after the turn
         bool exact = false;
         bool placeholder = false;
     };
@@ -67,6 +70,8 @@ public:
     Raster turned(std::string_view name, int w, int h, int pose);
     // On for one-off drawings (screenshots): every size is exact at once.
     void setExactAtOnce(bool on) { exactAtOnce_ = on; }
+    // On for a software target: rasters made from now on also keep a SoftPicture.
+    void setKeepSoftCopies(bool on) { keepSoft_ = on; }
 
     // Rasters are dropped, least recently drawn first, when they take more than this.
     static constexpr std::size_t kDefaultBudget = 64u << 20;
@@ -99,6 +104,7 @@ private:
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         int w = 0, h = 0;
+        std::unique_ptr<SoftPicture> soft;
     };
     using Textures = std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual>;
 
@@ -118,6 +124,7 @@ private:
     std::size_t bytes_ = 0;
     std::size_t budget_ = kDefaultBudget;
     bool exactAtOnce_ = false;
+    bool keepSoft_ = false;
     // Keys (by hash) of exact sizes asked for but not yet made, this frame and the last.
     std::vector<std::size_t> askedNow_, askedLast_;
     std::vector<Textures::iterator> victims_; // kept for its capacity

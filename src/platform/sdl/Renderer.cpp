@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace glyph {
 
@@ -30,9 +31,56 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log)
+Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log,
+                   SDL_Surface* target)
     : renderer_(renderer), pictures_(renderer, assetsDir + "/Pictures", log),
-      texts_(renderer, assetsDir + "/Fonts/DejaVuSans.ttf", log) {}
+      texts_(renderer, assetsDir + "/Fonts/DejaVuSans.ttf", log), ownTarget_(target) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    pictures_.setKeepSoftCopies(software_);
+    kinds_.reserve(64);
+}
+
+SDL_Surface* Renderer::softTarget() const {
+    if (!software_) {
+        return nullptr;
+    }
+    SDL_Surface* s = ownTarget_;
+    if (!s) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        s = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!s || SDL_MUSTLOCK(s) || s->w < static_cast<int>(screenWidth_) ||
+        s->h < static_cast<int>(screenHeight_)) {
+        return nullptr;
+    }
+    const Uint32 f = s->format->format;
+    if (f != SDL_PIXELFORMAT_ARGB8888 && f != SDL_PIXELFORMAT_RGB888) {
+        return nullptr;
+    }
+    // Straight copies know nothing of SDL's viewport or scale.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (viewport.x != 0 || viewport.y != 0 || sx != 1 || sy != 1) {
+        return nullptr;
+    }
+    return s;
+}
+
+void Renderer::flushSdl() {
+    if (sdlPending_) {
+        SDL_RenderFlush(renderer_);
+        sdlPending_ = false;
+    }
+}
+
+void Renderer::setClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    clip_ = clip ? *clip
+                 : SDL_Rect{0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_)};
+}
 
 void Renderer::invalidate() {
     pictures_.clear();
@@ -44,18 +92,39 @@ void Renderer::draw(const World& world) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     screenWidth_ = static_cast<float>(w);
     screenHeight_ = static_cast<float>(h);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    target_ = softTarget();
+    setClip(nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, channel(background.r), channel(background.g),
                            channel(background.b), channel(background.a));
     SDL_RenderClear(renderer_);
+    sdlPending_ = true;
     Frame top;
     for (const auto& child : world.root().children()) {
         drawNode(*child, top);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip(nullptr);
+    flushSdl();
     pictures_.endFrame();
     texts_.endFrame();
+}
+
+std::uint8_t Renderer::kindOf(const Component& c) {
+    // By the component's exact type: one dynamic_cast per type, not five per component.
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, kind] : kinds_) {
+        if (known == type) {
+            return kind;
+        }
+    }
+    const std::uint8_t kind =
+        static_cast<std::uint8_t>((dynamic_cast<const FadeGroup*>(&c) ? kFade : 0) |
+                                  (dynamic_cast<const RectClip*>(&c) ? kClip : 0) |
+                                  (dynamic_cast<const Image*>(&c) ? kImage : 0) |
+                                  (dynamic_cast<const TextLabel*>(&c) ? kLabel : 0) |
+                                  (dynamic_cast<const ParticleEffect*>(&c) ? kParticles : 0));
+    kinds_.emplace_back(type, kind);
+    return kind;
 }
 
 void Renderer::drawNode(const Node& node, const Frame& parent) {
@@ -68,11 +137,14 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
     // Fade groups and clips first: they cover this node's own graphics too.
     bool ownClip = false;
     for (const auto& c : node.components()) {
-        if (const auto* group = dynamic_cast<const FadeGroup*>(c.get())) {
+        const std::uint8_t kind = kindOf(*c);
+        if (kind & kFade) {
+            const auto* group = static_cast<const FadeGroup*>(c.get());
             if (group->enabled()) {
                 f.alpha *= group->alpha();
             }
-        } else if (const auto* clip = dynamic_cast<const RectClip*>(c.get())) {
+        } else if (kind & kClip) {
+            const auto* clip = static_cast<const RectClip*>(c.get());
             if (clip->enabled()) {
                 const ScreenRect b = clip->worldBounds();
                 const SDL_Rect r{static_cast<int>(std::lround(b.min.x)),
@@ -89,26 +161,27 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
         return; // faded out or clipped away entirely
     }
     if (ownClip) {
-        SDL_RenderSetClipRect(renderer_, &f.clip);
+        setClip(&f.clip);
     }
 
     for (const auto& c : node.components()) {
         if (!c->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            drawImage(*image, f);
-        } else if (const auto* label = dynamic_cast<const TextLabel*>(c.get())) {
-            drawLabel(*label, f);
-        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) {
-            drawParticles(*effect, f);
+        const std::uint8_t kind = kindOf(*c);
+        if (kind & kImage) {
+            drawImage(*static_cast<const Image*>(c.get()), f);
+        } else if (kind & kLabel) {
+            drawLabel(*static_cast<const TextLabel*>(c.get()), f);
+        } else if (kind & kParticles) {
+            drawParticles(*static_cast<const ParticleEffect*>(c.get()), f);
         }
     }
     for (const auto& child : node.children()) {
         drawNode(*child, f);
     }
     if (ownClip) {
-        SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
+        setClip(parent.clipped ? &parent.clip : nullptr);
     }
 }
 
@@ -162,6 +235,7 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &box);
+        sdlPending_ = true;
         return;
     }
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
@@ -180,6 +254,7 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
     }
+    sdlPending_ = true;
 }
 
 bool Renderer::quarterPose(const Affine& m, int& pose) {
@@ -270,19 +345,29 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, 255, 0, 255, channel(c.a));
         SDL_RenderFillRectF(renderer_, &dst);
+        sdlPending_ = true;
         return;
     }
-    SDL_SetTextureColorMod(r.texture, channel(c.r), channel(c.g), channel(c.b));
-    SDL_SetTextureAlphaMod(r.texture, channel(c.a));
+    const SDL_Color tint{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
     if (r.exact) {
-        // 1:1 on whole pixels: the software renderer copies it without scaling.
+        // 1:1 on whole pixels: no scaling, and on a software target no SDL at all.
         const SDL_Rect dst{static_cast<int>(std::lround(centre.x - r.w * 0.5f)),
                            static_cast<int>(std::lround(centre.y - r.h * 0.5f)), r.w, r.h};
+        if (target_ && r.soft) {
+            flushSdl();
+            softBlend(target_, clip_, dst.x, dst.y, *r.soft, tint);
+            return;
+        }
+        SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(r.texture, tint.a);
         SDL_RenderCopy(renderer_, r.texture, nullptr, &dst);
     } else {
         const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(r.texture, tint.a);
         SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
     }
+    sdlPending_ = true;
 }
 
 void Renderer::drawLabel(const TextLabel& label, const Frame& f) {

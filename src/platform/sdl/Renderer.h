@@ -6,7 +6,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -21,7 +25,10 @@ class World;
 class Renderer {
 public:
     // Pictures come from <assets>/Pictures, the font from <assets>/Fonts/DejaVuSans.ttf.
-    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log);
+    // `target`: the surface a software renderer draws into, where pictures are then copied
+    // straight; a software renderer of a window finds its window's surface itself.
+    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log,
+             SDL_Surface* target = nullptr);
 
     // Clears to `background` and draws the tree; does not present.
     void draw(const World& world);
@@ -41,6 +48,13 @@ private:
         SDL_Rect clip{};
     };
     void drawNode(const Node& node, const Frame& parent);
+    enum Kind : std::uint8_t { kFade = 1, kClip = 2, kImage = 4, kLabel = 8, kParticles = 16 };
+    std::uint8_t kindOf(const class Component& c);
+    void setClip(const SDL_Rect* clip);
+    // The surface this frame's pictures are copied into straight, or null.
+    SDL_Surface* softTarget() const;
+    // SDL's queued drawing lands before a picture is copied straight over it.
+    void flushSdl();
     // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
     void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
     void drawImage(const class Image& image, const Frame& f);
@@ -55,6 +69,12 @@ private:
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
+    std::vector<std::pair<const std::type_info*, std::uint8_t>> kinds_;
+    SDL_Surface* ownTarget_ = nullptr;
+    bool software_ = false;
+    SDL_Surface* target_ = nullptr; // this frame's
+    SDL_Rect clip_{};               // this frame's clip, the whole screen when none
+    bool sdlPending_ = false;       // SDL drawing queued since the last flush
     float screenWidth_ = 0;
     float screenHeight_ = 0;
 };

@@ -1,0 +1,121 @@
+#include "platform/sdl/SoftBlit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace glyph {
+
+namespace {
+
+// v / 255 rounded, for v up to 255 × 255.
+inline std::uint32_t div255(std::uint32_t v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// d × (255 - a) / 255 on all four channels at once, two at a time.
+inline std::uint32_t fade(std::uint32_t d, std::uint32_t inverse) {
+    std::uint32_t rb = (d & 0x00FF00FFu) * inverse + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+    return s + fade(d, 255 - (s >> 24));
+}
+
+// A premultiplied pixel times a premultiplied tint (each channel times tint.c × tint.a).
+inline std::uint32_t tinted(std::uint32_t s, const std::uint32_t k[4]) {
+    return div255((s >> 24) * k[3]) << 24 | div255(((s >> 16) & 0xFF) * k[0]) << 16 |
+           div255(((s >> 8) & 0xFF) * k[1]) << 8 | div255((s & 0xFF) * k[2]);
+}
+
+} // namespace
+
+bool SoftPicture::fill(SDL_Surface* s) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+        return false;
+    }
+    w = argb->w;
+    h = argb->h;
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = in[x], a = p >> 24;
+            out[x] = a << 24 | div255(((p >> 16) & 0xFF) * a) << 16 |
+                     div255(((p >> 8) & 0xFF) * a) << 8 | div255((p & 0xFF) * a);
+        }
+    }
+    SDL_FreeSurface(argb);
+    runs.clear();
+    rowStart.assign(static_cast<std::size_t>(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        rowStart[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(runs.size());
+        const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w;) {
+            const std::uint32_t a = row[x] >> 24;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = a == 255;
+            int end = x + 1;
+            while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) {
+                ++end;
+            }
+            runs.push_back(
+                {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end - x), opaque});
+            x = end;
+        }
+    }
+    rowStart[static_cast<std::size_t>(h)] = static_cast<std::uint32_t>(runs.size());
+    return true;
+}
+
+void softBlend(SDL_Surface* target, const SDL_Rect& clip, int x, int y, const SoftPicture& p,
+               SDL_Color tint) {
+    const int x0 = std::max({x, clip.x, 0});
+    const int x1 = std::min({x + p.w, clip.x + clip.w, target->w});
+    const int y0 = std::max({y, clip.y, 0});
+    const int y1 = std::min({y + p.h, clip.y + clip.h, target->h});
+    if (x0 >= x1 || y0 >= y1 || tint.a == 0) {
+        return;
+    }
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const std::uint32_t k[4] = {tint.r * tint.a / 255u, tint.g * tint.a / 255u,
+                                tint.b * tint.a / 255u, tint.a};
+    auto* base = static_cast<std::uint8_t*>(target->pixels);
+    for (int ty = y0; ty < y1; ++ty) {
+        const int sy = ty - y;
+        auto* out = reinterpret_cast<std::uint32_t*>(base + ty * target->pitch) + x;
+        const std::uint32_t* in = p.pixels.data() + static_cast<std::size_t>(sy) * p.w;
+        const auto* run = p.runs.data() + p.rowStart[static_cast<std::size_t>(sy)];
+        const auto* last = p.runs.data() + p.rowStart[static_cast<std::size_t>(sy) + 1];
+        for (; run != last; ++run) {
+            const int from = std::max<int>(run->x, x0 - x);
+            const int to = std::min<int>(run->x + run->n, x1 - x);
+            if (from >= to) {
+                continue;
+            }
+            if (plain && run->opaque) {
+                std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from) * 4);
+            } else if (plain) {
+                for (int i = from; i < to; ++i) {
+                    out[i] = over(in[i], out[i]);
+                }
+            } else {
+                for (int i = from; i < to; ++i) {
+                    out[i] = over(tinted(in[i], k), out[i]);
+                }
+            }
+        }
+    }
+}
+
+} // namespace glyph

@@ -177,8 +177,17 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
             drawParticles(*static_cast<const ParticleEffect*>(c.get()), f);
         }
     }
-    for (const auto& child : node.children()) {
-        drawNode(*child, f);
+    // Nodes lie all over the heap and most are skipped at once: ask for the next one while
+    // this one is drawn.
+    const auto& children = node.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i + 1 < children.size()) {
+            const auto* next = reinterpret_cast<const char*>(children[i + 1].get());
+            for (std::size_t at = 0; at < sizeof(Node); at += 64) {
+                __builtin_prefetch(next + at);
+            }
+        }
+        drawNode(*children[i], f);
     }
     if (ownClip) {
         setClip(parent.clipped ? &parent.clip : nullptr);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glyph {
 
 namespace {
@@ -26,10 +30,66 @@ inline std::uint32_t over(std::uint32_t s, std::uint32_t d) {
     return s + fade(d, 255 - (s >> 24));
 }
 
+// Blends n premultiplied pixels over n target pixels.
+void overRun(const std::uint32_t* in, std::uint32_t* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128), ones = _mm_set1_epi8(-1);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        __m128i a = _mm_srli_epi32(s, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i inverse = _mm_xor_si128(a, ones);
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inverse, zero));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inverse, zero));
+        lo = _mm_add_epi16(lo, half);
+        hi = _mm_add_epi16(hi, half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        const __m128i blended = _mm_add_epi8(s, _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blended);
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = over(in[i], out[i]);
+    }
+}
+
+// Blends n premultiplied pixels, tinted by k (see tinted), over n target pixels.
+void overRunTinted(const std::uint32_t* in, std::uint32_t* out, int n, const std::uint32_t k[4]);
+
 // A premultiplied pixel times a premultiplied tint (each channel times tint.c × tint.a).
 inline std::uint32_t tinted(std::uint32_t s, const std::uint32_t k[4]) {
     return div255((s >> 24) * k[3]) << 24 | div255(((s >> 16) & 0xFF) * k[0]) << 16 |
            div255(((s >> 8) & 0xFF) * k[1]) << 8 | div255((s & 0xFF) * k[2]);
+}
+
+void overRunTinted(const std::uint32_t* in, std::uint32_t* out, int n, const std::uint32_t k[4]) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    // Channel order in memory: B, G, R, A.
+    const auto kb = static_cast<short>(k[2]), kg = static_cast<short>(k[1]),
+               kr = static_cast<short>(k[0]), ka = static_cast<short>(k[3]);
+    const __m128i factor = _mm_setr_epi16(kb, kg, kr, ka, kb, kg, kr, ka);
+    const auto scale = [&](__m128i v) {
+        v = _mm_add_epi16(_mm_mullo_epi16(v, factor), half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    std::uint32_t buffer[4];
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i t =
+            _mm_packus_epi16(scale(_mm_unpacklo_epi8(s, zero)), scale(_mm_unpackhi_epi8(s, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), t);
+        overRun(buffer, out + i, 4);
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = over(tinted(in[i], k), out[i]);
+    }
 }
 
 } // namespace
@@ -58,19 +118,42 @@ bool SoftPicture::fill(SDL_Surface* s) {
     for (int y = 0; y < h; ++y) {
         rowStart[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(runs.size());
         const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        // Opaque stretches of kCopy pixels or more are copied; the rest of the visible
+        // pixels, with short transparent gaps (blending those changes nothing and costs less
+        // than another run), are blended.
+        constexpr int kGap = 4, kCopy = 8;
+        const auto alpha = [&](int x) { return row[x] >> 24; };
+        const auto opaqueFrom = [&](int x) {
+            int end = x;
+            while (end < w && alpha(end) == 255) {
+                ++end;
+            }
+            return end - x;
+        };
         for (int x = 0; x < w;) {
-            const std::uint32_t a = row[x] >> 24;
-            if (a == 0) {
+            if (alpha(x) == 0) {
                 ++x;
                 continue;
             }
-            const bool opaque = a == 255;
+            if (const int n = opaqueFrom(x); n >= kCopy) {
+                runs.push_back(
+                    {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(n), true});
+                x += n;
+                continue;
+            }
             int end = x + 1;
-            while (end < w && (row[end] >> 24) != 0 && ((row[end] >> 24) == 255) == opaque) {
-                ++end;
+            for (int gap = 0; end + gap < w && gap < kGap;) {
+                if (alpha(end + gap) == 0) {
+                    ++gap;
+                } else if (alpha(end + gap) == 255 && opaqueFrom(end + gap) >= kCopy) {
+                    break;
+                } else {
+                    end += gap + 1;
+                    gap = 0;
+                }
             }
             runs.push_back(
-                {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end - x), opaque});
+                {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end - x), false});
             x = end;
         }
     }
@@ -106,13 +189,9 @@ void softBlend(SDL_Surface* target, const SDL_Rect& clip, int x, int y, const So
             if (plain && run->opaque) {
                 std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from) * 4);
             } else if (plain) {
-                for (int i = from; i < to; ++i) {
-                    out[i] = over(in[i], out[i]);
-                }
+                overRun(in + from, out + from, to - from);
             } else {
-                for (int i = from; i < to; ++i) {
-                    out[i] = over(tinted(in[i], k), out[i]);
-                }
+                overRunTinted(in + from, out + from, to - from, k);
             }
         }
     }

@@ -5,9 +5,11 @@
 //   machines without a GPU draw it (the game advances a frame between drawings, untimed);
 // - SoftwareZoomSweep: the same while a pinch zooms the map in and out, a new scale every
 //   frame, with the picture cache's size at the end;
+// The software frame also counts its heap allocations, which must be 0.
 // - WindowFrame: one drawn and presented frame of a window with the machine's accelerated
 //   renderer (skipped when there is none; SDL_RENDER_DRIVER picks another).
 // GLYPH_MAP_RENDER_PNG=<file> writes the software frame as a PNG to look at.
+#include "support/CountingNew.h"
 #include "support/RenderAssets.h"
 #include "support/StressMap.h"
 
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -72,13 +75,18 @@ void countTree(const Node& n, bool on, TreeCount& c) {
 
 void cacheCounters(benchmark::State& state, Renderer& r) {
     state.counters["pictures_cached"] = static_cast<double>(r.pictures().size());
+    state.counters["picture_cache_mb"] =
+        static_cast<double>(r.pictures().bytes()) / (1024.0 * 1024.0);
 }
 
 void SoftwareFrame(benchmark::State& state) {
     test::StressMap& map = stressMap();
     OffscreenRenderer out(test::renderAssets(), map.world().log());
     std::string error;
-    for (int i = 0; i < 3; ++i) { // warms the caches: sizes settle over two frames
+    // Warms the caches over 5 s of play: sizes settle over two frames, and buildings that
+    // pulse as letters pass pass through all their sizes.
+    for (int i = 0; i < 300; ++i) {
+        map.world().frame(test::HeadlessScene::kFrame);
         if (!out.render(map.world(), kWidth, kHeight, error)) {
             state.SkipWithError(error.c_str());
             return;
@@ -87,12 +95,19 @@ void SoftwareFrame(benchmark::State& state) {
     if (const char* png = std::getenv("GLYPH_MAP_RENDER_PNG")) {
         out.writePng(png, error);
     }
+    heapcount::allocations = 0;
+    std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         map.world().frame(test::HeadlessScene::kFrame);
         state.ResumeTiming();
+        heapcount::counting = true;
         out.render(map.world(), kWidth, kHeight, error);
+        heapcount::counting = false;
+        ++frames;
     }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(heapcount::allocations) / static_cast<double>(frames);
     cacheCounters(state, *out.renderer());
     state.counters["tokens"] = static_cast<double>(map.tokens());
     TreeCount tree;

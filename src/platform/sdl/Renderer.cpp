@@ -177,16 +177,23 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
             drawParticles(*static_cast<const ParticleEffect*>(c.get()), f);
         }
     }
-    // Nodes lie all over the heap and most are skipped at once: ask for the next one while
-    // this one is drawn.
+    // Nodes lie all over the heap and most are skipped at once: ask for those a few places
+    // ahead while this one is drawn.
     const auto& children = node.children();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (i + 1 < children.size()) {
-            const auto* next = reinterpret_cast<const char*>(children[i + 1].get());
-            for (std::size_t at = 0; at < sizeof(Node); at += 64) {
-                __builtin_prefetch(next + at);
+    const auto fetch = [&](std::size_t i) {
+        if (i < children.size()) {
+            const auto* at = reinterpret_cast<const char*>(children[i].get());
+            for (std::size_t line = 0; line < sizeof(Node); line += 64) {
+                __builtin_prefetch(at + line);
             }
         }
+    };
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < kAhead; ++i) {
+        fetch(i);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        fetch(i + kAhead);
         drawNode(*children[i], f);
     }
     if (ownClip) {

@@ -4,7 +4,9 @@
 // - SoftwareFrame: one frame with SDL's software renderer into memory, as screenshots and
 //   machines without a GPU draw it (the game advances a frame between drawings, untimed);
 // - SoftwareZoomSweep: the same while a pinch zooms the map in and out, a new scale every
-//   frame, with the picture cache's size at the end;
+//   frame, after one pinch that fills the cache with the size steps (the first pinch
+//   rasterises them; arg 0 times that one instead), with the picture cache's size at the
+//   end.
 // The software frame also counts its heap allocations, which must be 0.
 // - WindowFrame: one drawn and presented frame of a window with the machine's accelerated
 //   renderer (skipped when there is none; SDL_RENDER_DRIVER picks another).
@@ -129,18 +131,27 @@ void SoftwareZoomSweep(benchmark::State& state) {
         return;
     }
     int frame = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto pinch = [&] {
         const float t = static_cast<float>(frame++ % 120) / 120.0f;
         zoomTo(map, kWholeMap * (1 + 2 * std::sin(t * 3.14159265f)));
         map.world().frame(test::HeadlessScene::kFrame);
+    };
+    if (state.range(0) != 0) {
+        for (int i = 0; i < 120; ++i) {
+            pinch();
+            out.render(map.world(), kWidth, kHeight, error);
+        }
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        pinch();
         state.ResumeTiming();
         out.render(map.world(), kWidth, kHeight, error);
     }
     cacheCounters(state, *out.renderer());
     zoomTo(map, kWholeMap);
 }
-BENCHMARK(SoftwareZoomSweep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SoftwareZoomSweep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void WindowFrame(benchmark::State& state) {
     test::StressMap& map = stressMap();

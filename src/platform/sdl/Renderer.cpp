@@ -379,6 +379,17 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
         SDL_RenderCopy(renderer_, r.texture, nullptr, &dst);
     } else {
         const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        if (target_ && r.soft) {
+            // A stand-in while the size changes: stretched, the nearest pixel will do.
+            const SDL_Rect box{
+                static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+            if (box.w > 0 && box.h > 0) {
+                flushSdl();
+                softBlendScaled(target_, clip_, box, *r.soft, tint);
+            }
+            return;
+        }
         SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(r.texture, tint.a);
         SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);

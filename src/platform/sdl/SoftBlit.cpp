@@ -197,4 +197,34 @@ void softBlend(SDL_Surface* target, const SDL_Rect& clip, int x, int y, const So
     }
 }
 
+void softBlendScaled(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& dst,
+                     const SoftPicture& p, SDL_Color tint) {
+    const int x0 = std::max({dst.x, clip.x, 0});
+    const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, target->w});
+    const int y0 = std::max({dst.y, clip.y, 0});
+    const int y1 = std::min({dst.y + dst.h, clip.y + clip.h, target->h});
+    if (x0 >= x1 || y0 >= y1 || tint.a == 0 || p.w == 0 || p.h == 0) {
+        return;
+    }
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const std::uint32_t k[4] = {tint.r * tint.a / 255u, tint.g * tint.a / 255u,
+                                tint.b * tint.a / 255u, tint.a};
+    // Source positions in 16.16 fixed point, sampled at pixel centres.
+    const std::int64_t stepX = (static_cast<std::int64_t>(p.w) << 16) / dst.w;
+    const std::int64_t stepY = (static_cast<std::int64_t>(p.h) << 16) / dst.h;
+    auto* base = static_cast<std::uint8_t*>(target->pixels);
+    for (int ty = y0; ty < y1; ++ty) {
+        const auto sy = std::min<std::int64_t>(((ty - dst.y) * stepY + stepY / 2) >> 16, p.h - 1);
+        const std::uint32_t* in = p.pixels.data() + sy * p.w;
+        auto* out = reinterpret_cast<std::uint32_t*>(base + ty * target->pitch);
+        std::int64_t sx = (x0 - dst.x) * stepX + stepX / 2;
+        for (int tx = x0; tx < x1; ++tx, sx += stepX) {
+            const std::uint32_t s = in[std::min<std::int64_t>(sx >> 16, p.w - 1)];
+            if ((s >> 24) != 0) {
+                out[tx] = over(plain ? s : tinted(s, k), out[tx]);
+            }
+        }
+    }
+}
+
 } // namespace glyph

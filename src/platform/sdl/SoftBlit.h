@@ -33,4 +33,8 @@ struct SoftPicture {
 void softBlend(SDL_Surface* target, const SDL_Rect& clip, int x, int y, const SoftPicture& p,
                SDL_Color tint);
 
+// The same stretched onto `dst` with the nearest pixel: for stand-ins while a size changes.
+void softBlendScaled(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& dst,
+                     const SoftPicture& p, SDL_Color tint);
+
 } // namespace glyph

@@ -2,7 +2,8 @@
 // segments, some 1,000 letter tokens) whole on a 1080 x 1920 screen, the map zoomed out so
 // every building shows:
 // - SoftwareFrame: one frame with SDL's software renderer into memory, as screenshots and
-//   machines without a GPU draw it (the game advances a frame between drawings, untimed);
+//   machines without a GPU draw it (the game advances a frame between drawings, untimed),
+//   with the renderer's copying threads (/-1) and with none (/0);
 // - SoftwareZoomSweep: the same while a pinch zooms the map in and out, a new scale every
 //   frame, after one pinch that fills the cache with the size steps (the first pinch
 //   rasterises them; arg 0 times that one instead), with the picture cache's size at the
@@ -94,6 +95,10 @@ void SoftwareFrame(benchmark::State& state) {
             return;
         }
     }
+    if (state.range(0) >= 0) {
+        out.renderer()->setSoftWorkers(static_cast<int>(state.range(0)));
+        out.render(map.world(), kWidth, kHeight, error);
+    }
     if (const char* png = std::getenv("GLYPH_MAP_RENDER_PNG")) {
         out.writePng(png, error);
     }
@@ -118,7 +123,8 @@ void SoftwareFrame(benchmark::State& state) {
     state.counters["active_nodes"] = tree.active;
     state.counters["images"] = tree.images;
 }
-BENCHMARK(SoftwareFrame)->Unit(benchmark::kMillisecond);
+// Arg: copying threads beside the drawing one (-1: the renderer's own choice).
+BENCHMARK(SoftwareFrame)->Arg(-1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A pinch: from the whole map to three times closer and back in 120 frames, every frame a
 // new scale, as fingers move.

@@ -8,6 +8,7 @@
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectClip.h"
 #include "platform/ui/TextLabel.h"
 
 #include <SDL.h>
@@ -262,6 +263,63 @@ TEST_F(TurnedPictureTest, WarmFramesAllocateNothing) {
     }
     heapcount::counting = false;
     EXPECT_EQ(heapcount::allocations.load(), 0);
+}
+
+} // namespace
+} // namespace glyph
+
+namespace glyph {
+namespace {
+
+// Copies run on worker threads, each in its band of rows: the same pixels as on the drawing
+// thread alone, through overlaps, tints, fills, clips, text and free turns in between.
+TEST_F(TurnedPictureTest, CopyingThreadsGiveTheSamePixels) {
+    for (int i = 0; i < 150; ++i) {
+        Node* n =
+            picture("pic", {static_cast<float>((i * 37) % 200), static_cast<float>((i * 53) % 200)},
+                    {30.0f + static_cast<float>(i % 5) * 7, 20.0f + static_cast<float>(i % 3) * 9},
+                    i % 3 ? "odd" : "quad");
+        n->setLocalRotation(i % 11 == 0 ? 20.0f : 90.0f * static_cast<float>(i % 4));
+        n->setLocalScale({i % 2 ? -1.0f : 1.0f, 1, 1});
+        n->getComponent<Image>()->color = {1, i % 4 ? 1.0f : 0.5f, 1, i % 5 ? 1.0f : 0.6f};
+        if (i % 17 == 0) {
+            n->getComponent<Image>()->picture.clear(); // a plain rectangle
+        }
+    }
+    Node* clip = world.createNode("clip");
+    clip->setLocalPosition({100, 100, 0});
+    clip->size = {90, 70};
+    clip->addComponent<RectClip>();
+    Node* inside = picture("inside", {10, 0}, {150, 60}, "odd");
+    inside->setParent(clip, false);
+    Node* label = world.createNode("label");
+    label->setLocalPosition({100, 60, 0});
+    label->size = {180, 40};
+    label->addComponent<TextLabel>("Hi there", 24.0f);
+    picture("over", {120, 60}, {50, 30})->setLocalRotation(-90);
+
+    const auto drawWith = [&](int workers) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kN, kN, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(s);
+        std::vector<std::uint32_t> px;
+        {
+            Renderer r(sdl, assets.str(), world.log(), s);
+            r.setSoftWorkers(workers);
+            r.pictures().setExactAtOnce(true);
+            for (int frame = 0; frame < 3; ++frame) {
+                r.draw(world);
+                SDL_RenderFlush(sdl);
+            }
+            const auto* p = static_cast<const std::uint32_t*>(s->pixels);
+            px.assign(p, p + kN * (s->pitch / 4));
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(s);
+        return px;
+    };
+    const std::vector<std::uint32_t> alone = drawWith(0);
+    EXPECT_EQ(drawWith(3), alone);
+    EXPECT_EQ(drawWith(7), alone) << "bands of a few rows";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <typeinfo>
 
 namespace glyph {
@@ -69,6 +70,38 @@ SDL_Surface* Renderer::softTarget() const {
     return s;
 }
 
+void Renderer::fill(const SDL_FRect& rect, SDL_Color c) {
+    if (target_) {
+        // Whole pixels as SDL's software renderer takes them.
+        const SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                         std::max(static_cast<int>(rect.w), 1),
+                         std::max(static_cast<int>(rect.h), 1)};
+        soft({SoftQueue::Op::Fill, nullptr, r, clip_, c});
+        return;
+    }
+    sdlDraws();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::setSoftWorkers(int workers) {
+    softWorkers_ = workers;
+    queue_.reset();
+}
+
+void Renderer::sdlDraws() {
+    if (target_ && queue_) {
+        queue_->finish();
+    }
+    sdlPending_ = true;
+}
+
+void Renderer::soft(const SoftQueue::Op& op) {
+    flushSdl();
+    queue_->push(op);
+}
+
 void Renderer::flushSdl() {
     if (sdlPending_) {
         SDL_RenderFlush(renderer_);
@@ -94,14 +127,28 @@ void Renderer::draw(const World& world) {
     screenHeight_ = static_cast<float>(h);
     target_ = softTarget();
     setClip(nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, channel(background.r), channel(background.g),
-                           channel(background.b), channel(background.a));
-    SDL_RenderClear(renderer_);
-    sdlPending_ = true;
+    const SDL_Color clear{channel(background.r), channel(background.g), channel(background.b),
+                          channel(background.a)};
+    if (target_) {
+        if (!queue_) {
+            const int automatic =
+                std::min(3, static_cast<int>(std::thread::hardware_concurrency() / 4));
+            queue_ = std::make_unique<SoftQueue>(softWorkers_ >= 0 ? softWorkers_ : automatic);
+        }
+        queue_->begin(target_);
+        soft({SoftQueue::Op::Clear, nullptr, clip_, clip_, clear});
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+        sdlPending_ = true;
+    }
     Frame top;
     for (const auto& child : world.root().children()) {
         drawNode(*child, top);
+    }
+    if (target_) {
+        queue_->end(); // before a raster it copies from can be dropped
     }
     setClip(nullptr);
     flushSdl();
@@ -248,12 +295,10 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
         if (texture == pictures_.placeholder()) {
             c = {255, 0, 255, c.a};
         }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &box);
-        sdlPending_ = true;
+        fill(box, c);
         return;
     }
+    sdlDraws();
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
     SDL_SetTextureAlphaMod(texture, channel(color.a));
     if (upright && flip == SDL_FLIP_NONE) {
@@ -270,7 +315,6 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
     }
-    sdlPending_ = true;
 }
 
 bool Renderer::quarterPose(const Affine& m, int& pose) {
@@ -358,10 +402,7 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
     if (r.placeholder) {
         // Magenta whatever the tint, so it is noticed.
         const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, 255, 0, 255, channel(c.a));
-        SDL_RenderFillRectF(renderer_, &dst);
-        sdlPending_ = true;
+        fill(dst, {255, 0, 255, channel(c.a)});
         return;
     }
     const SDL_Color tint{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
@@ -370,10 +411,10 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
         const SDL_Rect dst{static_cast<int>(std::lround(centre.x - r.w * 0.5f)),
                            static_cast<int>(std::lround(centre.y - r.h * 0.5f)), r.w, r.h};
         if (target_ && r.soft) {
-            flushSdl();
-            softBlend(target_, clip_, dst.x, dst.y, *r.soft, tint);
+            soft({SoftQueue::Op::Copy, r.soft, dst, clip_, tint});
             return;
         }
+        sdlDraws();
         SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(r.texture, tint.a);
         SDL_RenderCopy(renderer_, r.texture, nullptr, &dst);
@@ -385,16 +426,15 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
                 static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                 static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
             if (box.w > 0 && box.h > 0) {
-                flushSdl();
-                softBlendScaled(target_, clip_, box, *r.soft, tint);
+                soft({SoftQueue::Op::Stretch, r.soft, box, clip_, tint});
             }
             return;
         }
+        sdlDraws();
         SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(r.texture, tint.a);
         SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
     }
-    sdlPending_ = true;
 }
 
 void Renderer::drawLabel(const TextLabel& label, const Frame& f) {

@@ -2,11 +2,13 @@
 
 #include "platform/core/Vec.h"
 #include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SoftQueue.h"
 #include "platform/sdl/TextCache.h"
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -34,6 +36,10 @@ public:
     void draw(const World& world);
     // The screen changed size: pictures and texts are drawn anew at their new sizes.
     void invalidate();
+    // Threads that copy pictures into a software target while the tree is walked (each
+    // owns a band of rows; the pixels do not depend on how many): by default a quarter of
+    // the machine's, at most 3; 0 copies on the drawing thread.
+    void setSoftWorkers(int workers);
 
     Color background{0.09f, 0.1f, 0.13f, 1};
     SDL_Renderer* sdl() const { return renderer_; }
@@ -55,6 +61,12 @@ private:
     SDL_Surface* softTarget() const;
     // SDL's queued drawing lands before a picture is copied straight over it.
     void flushSdl();
+    // Before SDL draws: the straight copies so far land first.
+    void sdlDraws();
+    // A straight copy, after SDL's queued drawing.
+    void soft(const SoftQueue::Op& op);
+    // A rectangle filled with `c` (blended).
+    void fill(const SDL_FRect& rect, SDL_Color c);
     // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
     void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
     void drawImage(const class Image& image, const Frame& f);
@@ -75,6 +87,8 @@ private:
     SDL_Surface* target_ = nullptr; // this frame's
     SDL_Rect clip_{};               // this frame's clip, the whole screen when none
     bool sdlPending_ = false;       // SDL drawing queued since the last flush
+    int softWorkers_ = -1;
+    std::unique_ptr<SoftQueue> queue_; // made with the first software target
     float screenWidth_ = 0;
     float screenHeight_ = 0;
 };

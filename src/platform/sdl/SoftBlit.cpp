@@ -227,4 +227,31 @@ void softBlendScaled(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& 
     }
 }
 
+void softFill(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color colour,
+              bool blend) {
+    const int x0 = std::max({rect.x, clip.x, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, target->w});
+    const int y0 = std::max({rect.y, clip.y, 0});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, target->h});
+    if (x0 >= x1 || y0 >= y1 || (blend && colour.a == 0)) {
+        return;
+    }
+    const std::uint32_t a = colour.a;
+    const std::uint32_t value =
+        blend ? a << 24 | div255(colour.r * a) << 16 | div255(colour.g * a) << 8 |
+                    div255(colour.b * a)
+              : a << 24 | std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
+    auto* base = static_cast<std::uint8_t*>(target->pixels);
+    for (int y = y0; y < y1; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(base + y * target->pitch);
+        if (!blend || a == 255) {
+            std::fill(out + x0, out + x1, value);
+        } else {
+            for (int x = x0; x < x1; ++x) {
+                out[x] = over(value, out[x]);
+            }
+        }
+    }
+}
+
 } // namespace glyph

@@ -37,4 +37,8 @@ void softBlend(SDL_Surface* target, const SDL_Rect& clip, int x, int y, const So
 void softBlendScaled(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& dst,
                      const SoftPicture& p, SDL_Color tint);
 
+// Fills `rect` with `colour`: blended over the target, or replacing it (a clear).
+void softFill(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color colour,
+              bool blend);
+
 } // namespace glyph

@@ -11,13 +11,15 @@
 // The software frame also counts its heap allocations, which must be 0.
 // - WindowFrame: one drawn and presented frame of a window with the machine's accelerated
 //   renderer (skipped when there is none; SDL_RENDER_DRIVER picks another).
-// GLYPH_MAP_RENDER_PNG=<file> writes the software frame as a PNG to look at.
+// GLYPH_MAP_RENDER_PNG=<file> writes the software frame as a PNG to look at, and the
+// window's as <file>.window.png.
 #include "support/CountingNew.h"
 #include "support/RenderAssets.h"
 #include "support/StressMap.h"
 
 #include "platform/core/World.h"
 #include "platform/sdl/Offscreen.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/ui/Image.h"
 
@@ -196,6 +198,18 @@ void WindowFrame(benchmark::State& state) {
             SDL_RenderPresent(sdl);
         }
         cacheCounters(state, r);
+        if (const char* png = std::getenv("GLYPH_MAP_RENDER_PNG")) {
+            // What the window shows, read back: <file>.window.png.
+            r.draw(map.world());
+            SDL_Surface* shot =
+                SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+            std::string error;
+            if (shot && SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                             shot->pitch) == 0) {
+                savePng(shot, std::string(png) + ".window.png", error);
+            }
+            SDL_FreeSurface(shot);
+        }
     }
     state.SetLabel(std::string(info.name) + " on " + SDL_GetCurrentVideoDriver());
     SDL_DestroyRenderer(sdl);

@@ -29,19 +29,15 @@ SoftQueue::SoftQueue(int workers)
 
 SoftQueue::~SoftQueue() {
     stop_.store(true);
-    frame_.fetch_add(1);
-    frame_.notify_all();
+    wake_.fetch_add(1);
+    wake_.notify_all();
     for (std::thread& t : threads_) {
         t.join();
     }
 }
 
 void SoftQueue::begin(SDL_Surface* target) {
-    target_ = target;
-    if (count_ > 0) {
-        frame_.fetch_add(1, std::memory_order_release); // odd: open
-        frame_.notify_all();
-    }
+    target_ = target; // published to the workers with the first copy
 }
 
 std::uint64_t SoftQueue::slowestDone() const {
@@ -61,9 +57,22 @@ void SoftQueue::push(const Op& op) {
     const std::uint64_t seq = published_.load(std::memory_order_relaxed);
     for (int spins = 0; seq - slowestDone() >= kCapacity;) {
         relax(spins); // the ring is full: wait for the slowest band
+        if (spins == 0) {
+            wakeSleepers(true);
+        }
     }
     ops_[seq % kCapacity] = op;
-    published_.store(seq + 1, std::memory_order_release);
+    published_.store(seq + 1);
+    wakeSleepers(false);
+}
+
+void SoftQueue::wakeSleepers(bool again) {
+    // A syscall only when a worker has gone to sleep, and once until one wakes, unless
+    // someone waits for the sleepers (`again`).
+    if (waiting_.load() > 0 && (!wakePending_.exchange(true) || again)) {
+        wake_.fetch_add(1);
+        wake_.notify_all();
+    }
 }
 
 void SoftQueue::finish() {
@@ -73,46 +82,48 @@ void SoftQueue::finish() {
     const std::uint64_t all = published_.load(std::memory_order_relaxed);
     for (int spins = 0; slowestDone() < all;) {
         relax(spins);
+        if (spins == 0) {
+            wakeSleepers(true);
+        }
     }
 }
 
 void SoftQueue::end() {
-    if (count_ == 0) {
-        return;
-    }
     finish();
-    frame_.fetch_add(1, std::memory_order_release); // even: the workers rest
 }
 
 void SoftQueue::work(int band) {
+    // Spins a little for the next copy (they come every microsecond or so while a frame is
+    // drawn), then sleeps until one is pushed.
+    constexpr int kSpins = 4000;
     std::uint64_t next = 0;
-    for (;;) {
-        std::uint32_t frame = frame_.load(std::memory_order_acquire);
-        while ((frame & 1) == 0) {
-            if (stop_.load()) {
-                return;
-            }
-            frame_.wait(frame);
-            frame = frame_.load(std::memory_order_acquire);
+    for (int spins = 0;;) {
+        const std::uint64_t published = published_.load();
+        if (next < published) {
+            const Op& op = ops_[next % kCapacity];
+            SDL_Surface* target = target_;
+            run(target, op, target->h * band / count_, target->h * (band + 1) / count_);
+            done_[static_cast<std::size_t>(band)].count.store(++next, std::memory_order_release);
+            spins = 0;
+            continue;
         }
         if (stop_.load()) {
             return;
         }
-        for (int spins = 0;;) {
-            if (next < published_.load(std::memory_order_acquire)) {
-                const Op& op = ops_[next % kCapacity];
-                SDL_Surface* target = target_;
-                run(target, op, target->h * band / count_, target->h * (band + 1) / count_);
-                done_[static_cast<std::size_t>(band)].count.store(++next,
-                                                                  std::memory_order_release);
-                spins = 0;
-                continue;
-            }
-            if (frame_.load(std::memory_order_acquire) != frame || stop_.load()) {
-                break;
-            }
-            relax(spins);
+        if (++spins < kSpins) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+            continue;
         }
+        spins = 0;
+        const std::uint32_t epoch = wake_.load();
+        waiting_.fetch_add(1);
+        if (published_.load() == published && !stop_.load()) {
+            wake_.wait(epoch);
+        }
+        waiting_.fetch_sub(1);
+        wakePending_.store(false);
     }
 }
 

@@ -31,12 +31,12 @@ public:
     SoftQueue(const SoftQueue&) = delete;
     SoftQueue& operator=(const SoftQueue&) = delete;
 
-    // Starts a frame on `target`; every copy of the frame waits for finish().
+    // Starts a frame: the copies pushed from now on go into `target`.
     void begin(SDL_Surface* target);
     void push(const Op& op);
     // Returns once every copy pushed so far is in the target.
     void finish();
-    // Ends the frame: finish(), and the workers rest until the next begin().
+    // Ends the frame: finish(); the workers go to sleep when nothing comes.
     void end();
     int workers() const { return count_; }
 
@@ -47,12 +47,15 @@ private:
     static constexpr std::uint64_t kCapacity = 4096;
     void work(int band);
     std::uint64_t slowestDone() const;
+    void wakeSleepers(bool again);
 
     const int count_;
     std::vector<Op> ops_; // a ring of kCapacity
     SDL_Surface* target_ = nullptr;
     alignas(64) std::atomic<std::uint64_t> published_{0};
-    alignas(64) std::atomic<std::uint32_t> frame_{0}; // odd while a frame is open
+    alignas(64) std::atomic<std::uint32_t> wake_{0}; // bumped to wake sleeping workers
+    std::atomic<int> waiting_{0};
+    std::atomic<bool> wakePending_{false};
     std::atomic<bool> stop_{false};
     struct alignas(64) Done {
         std::atomic<std::uint64_t> count{0};

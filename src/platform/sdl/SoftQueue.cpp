@@ -54,15 +54,26 @@ void SoftQueue::push(const Op& op) {
         run(target_, op, 0, target_->h);
         return;
     }
-    const std::uint64_t seq = published_.load(std::memory_order_relaxed);
-    for (int spins = 0; seq - slowestDone() >= kCapacity;) {
-        relax(spins); // the ring is full: wait for the slowest band
-        if (spins == 0) {
-            wakeSleepers(true);
+    // The slowest band's progress is read again only when the ring seems full, and copies
+    // are handed over a few at a time: both keep the cores from trading cache lines.
+    while (written_ - slowest_ >= kCapacity) {
+        publish();
+        slowest_ = slowestDone();
+        for (int spins = 0; written_ - slowest_ >= kCapacity; slowest_ = slowestDone()) {
+            relax(spins); // the ring is full: wait for the slowest band
+            if (spins == 0) {
+                wakeSleepers(true);
+            }
         }
     }
-    ops_[seq % kCapacity] = op;
-    published_.store(seq + 1);
+    ops_[written_ % kCapacity] = op;
+    if (++written_ - published_.load(std::memory_order_relaxed) >= kBatch) {
+        publish();
+    }
+}
+
+void SoftQueue::publish() {
+    published_.store(written_);
     wakeSleepers(false);
 }
 
@@ -79,8 +90,8 @@ void SoftQueue::finish() {
     if (count_ == 0) {
         return;
     }
-    const std::uint64_t all = published_.load(std::memory_order_relaxed);
-    for (int spins = 0; slowestDone() < all;) {
+    publish();
+    for (int spins = 0; (slowest_ = slowestDone()) < written_;) {
         relax(spins);
         if (spins == 0) {
             wakeSleepers(true);

@@ -45,13 +45,17 @@ public:
 
 private:
     static constexpr std::uint64_t kCapacity = 4096;
+    static constexpr std::uint64_t kBatch = 16;
     void work(int band);
     std::uint64_t slowestDone() const;
     void wakeSleepers(bool again);
+    void publish();
 
     const int count_;
     std::vector<Op> ops_; // a ring of kCapacity
     SDL_Surface* target_ = nullptr;
+    std::uint64_t written_ = 0; // the drawing thread's: copies in the ring
+    std::uint64_t slowest_ = 0; // the drawing thread's: the slowest band's progress, as last read
     alignas(64) std::atomic<std::uint64_t> published_{0};
     alignas(64) std::atomic<std::uint32_t> wake_{0}; // bumped to wake sleeping workers
     std::atomic<int> waiting_{0};

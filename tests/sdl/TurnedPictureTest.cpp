@@ -265,21 +265,15 @@ TEST_F(TurnedPictureTest, WarmFramesAllocateNothing) {
     EXPECT_EQ(heapcount::allocations.load(), 0);
 }
 
-} // namespace
-} // namespace glyph
-
-namespace glyph {
-namespace {
-
 // Copies run on worker threads, each in its band of rows: the same pixels as on the drawing
 // thread alone, through overlaps, tints, fills, clips, text and free turns in between.
 TEST_F(TurnedPictureTest, CopyingThreadsGiveTheSamePixels) {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 200; ++i) {
         Node* n =
             picture("pic", {static_cast<float>((i * 37) % 200), static_cast<float>((i * 53) % 200)},
                     {30.0f + static_cast<float>(i % 5) * 7, 20.0f + static_cast<float>(i % 3) * 9},
                     i % 3 ? "odd" : "quad");
-        n->setLocalRotation(i % 11 == 0 ? 20.0f : 90.0f * static_cast<float>(i % 4));
+        n->setLocalRotation(i % 70 == 0 ? 20.0f : 90.0f * static_cast<float>(i % 4));
         n->setLocalScale({i % 2 ? -1.0f : 1.0f, 1, 1});
         n->getComponent<Image>()->color = {1, i % 4 ? 1.0f : 0.5f, 1, i % 5 ? 1.0f : 0.6f};
         if (i % 17 == 0) {
@@ -306,12 +300,12 @@ TEST_F(TurnedPictureTest, CopyingThreadsGiveTheSamePixels) {
             Renderer r(sdl, assets.str(), world.log(), s);
             r.setSoftWorkers(workers);
             r.pictures().setExactAtOnce(true);
-            for (int frame = 0; frame < 3; ++frame) {
+            for (int frame = 0; frame < 3; ++frame) { // the first rasterises, the rest copy
                 r.draw(world);
                 SDL_RenderFlush(sdl);
+                const auto* p = static_cast<const std::uint32_t*>(s->pixels);
+                px.insert(px.end(), p, p + kN * (s->pitch / 4));
             }
-            const auto* p = static_cast<const std::uint32_t*>(s->pixels);
-            px.assign(p, p + kN * (s->pitch / 4));
         }
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(s);

@@ -93,11 +93,13 @@ void Renderer::setSoftWorkers(int workers) {
 void Renderer::sdlDraws() {
     if (target_ && queue_) {
         queue_->finish();
+        ++sdlDrawn_;
     }
     sdlPending_ = true;
 }
 
 void Renderer::soft(const SoftQueue::Op& op) {
+    ++softCopies_;
     flushSdl();
     queue_->push(op);
 }
@@ -135,7 +137,10 @@ void Renderer::draw(const World& world) {
                 std::min(3, static_cast<int>(std::thread::hardware_concurrency() / 4));
             queue_ = std::make_unique<SoftQueue>(softWorkers_ >= 0 ? softWorkers_ : automatic);
         }
-        queue_->begin(target_);
+        // Every SDL drawing waits for the threads: where SDL draws often between copies
+        // (texts, free turns), the copies are made here, as the last frame tells.
+        queue_->begin(target_, sdlDrawn_ * 32 <= softCopies_);
+        sdlDrawn_ = softCopies_ = 0;
         soft({SoftQueue::Op::Clear, nullptr, clip_, clip_, clear});
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

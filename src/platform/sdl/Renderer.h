@@ -88,7 +88,8 @@ private:
     SDL_Rect clip_{};               // this frame's clip, the whole screen when none
     bool sdlPending_ = false;       // SDL drawing queued since the last flush
     int softWorkers_ = -1;
-    std::unique_ptr<SoftQueue> queue_; // made with the first software target
+    std::unique_ptr<SoftQueue> queue_;  // made with the first software target
+    int sdlDrawn_ = 0, softCopies_ = 0; // this frame's, so far
     float screenWidth_ = 0;
     float screenHeight_ = 0;
 };

@@ -36,8 +36,9 @@ SoftQueue::~SoftQueue() {
     }
 }
 
-void SoftQueue::begin(SDL_Surface* target) {
+void SoftQueue::begin(SDL_Surface* target, bool threaded) {
     target_ = target; // published to the workers with the first copy
+    alone_ = !threaded;
 }
 
 std::uint64_t SoftQueue::slowestDone() const {
@@ -50,7 +51,7 @@ std::uint64_t SoftQueue::slowestDone() const {
 }
 
 void SoftQueue::push(const Op& op) {
-    if (count_ == 0) {
+    if (count_ == 0 || alone_) {
         run(target_, op, 0, target_->h);
         return;
     }

@@ -31,8 +31,9 @@ public:
     SoftQueue(const SoftQueue&) = delete;
     SoftQueue& operator=(const SoftQueue&) = delete;
 
-    // Starts a frame: the copies pushed from now on go into `target`.
-    void begin(SDL_Surface* target);
+    // Starts a frame: the copies pushed from now on go into `target`, on the workers or,
+    // not `threaded`, at once on this thread.
+    void begin(SDL_Surface* target, bool threaded = true);
     void push(const Op& op);
     // Returns once every copy pushed so far is in the target.
     void finish();
@@ -54,6 +55,7 @@ private:
     const int count_;
     std::vector<Op> ops_; // a ring of kCapacity
     SDL_Surface* target_ = nullptr;
+    bool alone_ = false;
     std::uint64_t written_ = 0; // the drawing thread's: copies in the ring
     std::uint64_t slowest_ = 0; // the drawing thread's: the slowest band's progress, as last read
     alignas(64) std::atomic<std::uint64_t> published_{0};

@@ -7,7 +7,7 @@
 // World::frame), one DrawLine, one drop that links, and the heap allocations of a steady
 // frame, which must be 0.
 #include "support/CountingNew.h"
-#include "support/HeadlessScene.h"
+#include "support/StressMap.h"
 
 #include "flow/GameManager.h"
 #include "map/LineBase.h"
@@ -31,77 +31,7 @@ using glyph::heapcount::counting;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kGroups = 100; // ten by ten, 300 map units apart
-constexpr float kPitch = 300;
-
-// Laid on the first level, which the first frame has started.
-struct StressMap : test::HeadlessScene {
-    StressMap() {
-        // The map's logic is measured, not the headless sound journal, which grows by one
-        // entry at every change of music track.
-        if (AudioManager::Instance) {
-            AudioManager::Instance->PlayBgMusic(false);
-        }
-        for (int g = 0; g < kGroups; ++g) {
-            const float x = -1350 + kPitch * static_cast<float>(g % 10);
-            const float y = -1350 + kPitch * static_cast<float>(g / 10);
-            // Either source has its output at (x - 50, y - 50).
-            sources.push_back(g % 3 == 0 ? place("BuildingSupply", {x - 50, y - 100, 0})
-                                         : place("BuildingFlip", {x - 25, y - 100, 0}));
-            flips.push_back(place("BuildingFlip", {x + 75, y, 0}));
-            merges.push_back(place("BuildingMerge2", {x, y + 100, 0}));
-        }
-        // Each link reaches into another group, so it runs some 20 cells.
-        for (int g = 0; g < kGroups; ++g) {
-            const int right = (g + 1) % kGroups;
-            const int up = (g + 20) % kGroups;
-            const int diagonal = (g + 21) % kGroups;
-            sources[g]->AutoLink(flips[static_cast<std::size_t>(diagonal)]);
-            flips[g]->AutoLink(merges[static_cast<std::size_t>(up)]);
-            sources[g]->AutoLink(merges[static_cast<std::size_t>(right)]);
-        }
-        for (BuildingBase* b : gm->buildingGames) {
-            for (BuildingLink* l : b->outGoLines) {
-                if (auto* line = dynamic_cast<LineBase*>(l)) {
-                    links.push_back(line);
-                }
-            }
-        }
-        // The extra pair a drop links, away from the rest.
-        dropFrom = place("BuildingSupply", {-1400, 1400, 0});
-        dropTo = place("BuildingFlip", {-1375, 900, 0});
-    }
-
-    double segmentsPerLink() const {
-        std::size_t n = 0;
-        for (const LineBase* l : links) {
-            n += l->lines.size();
-        }
-        return links.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(links.size());
-    }
-    std::size_t fedLinks() const {
-        std::size_t n = 0;
-        for (const LineBase* l : links) {
-            n += l->from && l->from->isHaveInput();
-        }
-        return n;
-    }
-    std::size_t tokens() const {
-        std::size_t n = 0;
-        for (const LineBase* l : links) {
-            n += l->characters.size();
-        }
-        for (const BuildingBase* b : gm->buildingGames) {
-            n += b->characters.size();
-        }
-        return n;
-    }
-
-    std::vector<BuildingBase*> sources, flips, merges;
-    std::vector<LineBase*> links;
-    BuildingBase* dropFrom = nullptr;
-    BuildingBase* dropTo = nullptr;
-};
+using test::StressMap;
 
 void describe(benchmark::State& state, const StressMap& map) {
     state.counters["buildings"] = static_cast<double>(map.gm->buildingGames.size());

@@ -7,13 +7,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/Scene.h"
+#include "support/RenderAssets.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,22 +21,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The shipped pictures and the system font, in a folder laid out like the game's assets.
 const std::string& benchAssets() {
-    static const std::string dir = [] {
-        const fs::path d =
-            fs::temp_directory_path() / ("glyph-render-bench-" + std::to_string(getpid()));
-        std::error_code ec;
-        fs::create_directories(d / "Fonts", ec);
-        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", d / "Fonts/DejaVuSans.ttf",
-                      fs::copy_options::overwrite_existing, ec);
-        fs::create_directory_symlink(fs::path(GLYPH_SOURCE_DIR) / "assets/Pictures", d / "Pictures",
-                                     ec);
-        return d.string();
-    }();
-    return dir;
+    return glyph::test::renderAssets();
 }
 
 // Seconds since this process started, from the kernel's record (10 ms resolution).
@@ -154,7 +140,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(benchAssets(), ec);
+    glyph::test::removeRenderAssets();
     return 0;
 }

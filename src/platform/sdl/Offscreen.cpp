@@ -45,8 +45,16 @@ bool OffscreenRenderer::resize(int w, int h, std::string& error) {
         release();
         return false;
     }
-    renderer_ = std::make_unique<Renderer>(sdl_, assetsDir_, log_);
+    renderer_ = std::make_unique<Renderer>(sdl_, assetsDir_, log_, surface_);
+    renderer_->pictures().setExactAtOnce(exactAtOnce_);
     return true;
+}
+
+void OffscreenRenderer::setExactAtOnce(bool on) {
+    exactAtOnce_ = on;
+    if (renderer_) {
+        renderer_->pictures().setExactAtOnce(on);
+    }
 }
 
 bool OffscreenRenderer::render(const World& world, int w, int h, std::string& error) {
@@ -90,11 +98,13 @@ bool renderPng(const World& world, int w, int h, const std::string& assetsDir,
     Log log;
     log.setSink(Log::stderrSink(LogLevel::Error));
     OffscreenRenderer r(assetsDir, log);
+    r.setExactAtOnce(true);
     return r.renderPng(world, w, h, path, error);
 }
 
 HeadlessHooks::Screenshot offscreenScreenshot(World& world, int w, int h, std::string assetsDir) {
     auto renderer = std::make_shared<OffscreenRenderer>(std::move(assetsDir), world.log());
+    renderer->setExactAtOnce(true); // screenshots are far apart: each size is new
     return [renderer, &world, w, h](const std::string& path, std::string& error) {
         if (!renderer->renderPng(world, w, h, path, error)) {
             return false;

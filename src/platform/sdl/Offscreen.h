@@ -43,6 +43,10 @@ public:
     int height() const;
     // Null until the first render.
     Renderer* renderer() { return renderer_.get(); }
+    // One-off drawings (screenshots) rasterise every picture at its exact size at once;
+    // off (the default), sizes that change from frame to frame wait as the window's do
+    // (PictureCache::turned).
+    void setExactAtOnce(bool on);
 
 private:
     bool resize(int w, int h, std::string& error);
@@ -53,6 +57,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    bool exactAtOnce_ = false;
 };
 
 // One drawing of `world` at w × h written to `path`.

@@ -14,8 +14,14 @@ namespace glyph {
 
 namespace {
 
-constexpr std::size_t kManyTextures = 512;
-constexpr std::uint64_t kIdleFrames = 600;
+// Past this side a picture is rasterised smaller and stretched: one map-sized raster would
+// take the whole budget.
+constexpr int kLargestSide = 4096;
+
+constexpr PictureCache::Axes kAxes[PictureCache::kPoses] = {
+    {1, 0, 0, 1},  {0, 1, -1, 0},  {-1, 0, 0, -1}, {0, -1, 1, 0}, // turned clockwise
+    {-1, 0, 0, 1}, {0, -1, -1, 0}, {1, 0, 0, -1},  {0, 1, 1, 0},  // mirrored, then turned
+};
 
 SDL_Texture* solid(SDL_Renderer* r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -79,6 +85,85 @@ bool looksLikeSizedSvg(const std::string& text) {
     return has("viewBox=") || (has("width=") && has("height="));
 }
 
+// Removes attribute `attr` (with its '=') from a tag's attributes; false when its value is
+// not quoted.
+bool removeAttribute(std::string& tag, std::string_view attr) {
+    for (auto at = tag.find(attr); at != std::string::npos; at = tag.find(attr, at + 1)) {
+        const char before = at == 0 ? ' ' : tag[at - 1];
+        if (before != ' ' && before != '\t' && before != '\n' && before != '\r') {
+            continue;
+        }
+        const auto quote = at + attr.size();
+        if (quote >= tag.size() || (tag[quote] != '"' && tag[quote] != '\'')) {
+            return false;
+        }
+        const auto end = tag.find(tag[quote], quote + 1);
+        if (end == std::string::npos) {
+            return false;
+        }
+        tag.erase(at, end + 1 - at);
+        return true;
+    }
+    return true;
+}
+
+// Splits an SVG with a viewBox where a new root width and height go, without the old ones,
+// so the picture can be rasterised stretched to any size: nanosvg then maps the viewBox
+// onto exactly that many pixels.
+bool splitAtRootSize(const std::string& text, std::string& head, std::string& tail) {
+    const auto open = text.find("<svg");
+    const auto close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos) {
+        return false;
+    }
+    const auto attrs = open + 4;
+    std::string tag = text.substr(attrs, close - attrs);
+    if (tag.find("viewBox=") == std::string::npos) {
+        return false;
+    }
+    if (!removeAttribute(tag, "width=") || !removeAttribute(tag, "height=") ||
+        !removeAttribute(tag, "preserveAspectRatio=")) {
+        return false;
+    }
+    const bool selfClosing = !tag.empty() && tag.back() == '/';
+    if (selfClosing) {
+        tag.pop_back();
+    }
+    head = text.substr(0, attrs) + tag;
+    tail = text.substr(close);
+    if (selfClosing) {
+        tail.insert(tail.begin(), '/');
+    }
+    return true;
+}
+
+// The upright raster turned into `pose`; `up` is freed when a new surface is made.
+SDL_Surface* turn(SDL_Surface* up, int pose) {
+    if (pose == 0) {
+        return up;
+    }
+    const PictureCache::Axes ax = kAxes[pose];
+    const int w = ax.ux != 0 ? up->w : up->h;
+    const int h = ax.ux != 0 ? up->h : up->w;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, up->format->format);
+    if (!out) {
+        SDL_FreeSurface(up);
+        return nullptr;
+    }
+    const int inPitch = up->pitch / 4, outPitch = out->pitch / 4;
+    const auto* in = static_cast<const std::uint32_t*>(up->pixels);
+    auto* px = static_cast<std::uint32_t*>(out->pixels);
+    for (int j = 0; j < up->h; ++j) {
+        for (int i = 0; i < up->w; ++i) {
+            const int x = ax.ux != 0 ? (ax.ux > 0 ? i : w - 1 - i) : (ax.vx > 0 ? j : w - 1 - j);
+            const int y = ax.uy != 0 ? (ax.uy > 0 ? i : h - 1 - i) : (ax.vy > 0 ? j : h - 1 - j);
+            px[y * outPitch + x] = in[j * inPitch + i];
+        }
+    }
+    SDL_FreeSurface(up);
+    return out;
+}
+
 } // namespace
 
 PictureCache::PictureCache(SDL_Renderer* renderer, std::string picturesDir, Log& log)
@@ -139,6 +224,10 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
     }
     src.natural = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
     SDL_FreeSurface(natural);
+    if (!splitAtRootSize(src.svg, src.head, src.tail)) {
+        src.head.clear();
+        src.tail.clear();
+    }
     return src;
 }
 
@@ -147,47 +236,140 @@ Vec2 PictureCache::naturalSize(std::string_view name) {
     return src.broken ? Vec2{} : src.natural;
 }
 
-SDL_Texture* PictureCache::rasterise(std::string_view name, Source& src, int w, int h) {
-    // SDL_image keeps the picture's proportions: rasterise big enough to cover w × h and let
-    // the renderer stretch it into the rectangle.
-    const float scale = std::max(w / src.natural.x, h / src.natural.y);
-    const int rw = std::max(1, static_cast<int>(std::ceil(src.natural.x * scale)));
-    const int rh = std::max(1, static_cast<int>(std::ceil(src.natural.y * scale)));
-    SDL_RWops* rwops = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
-    SDL_Surface* s = rwops ? IMG_LoadSizedSVG_RW(rwops, rw, rh) : nullptr;
-    if (rwops) {
-        SDL_RWclose(rwops);
+PictureCache::Axes PictureCache::axes(int pose) {
+    return kAxes[pose & 7];
+}
+
+int PictureCache::poseOf(Axes a) {
+    for (int p = 0; p < kPoses; ++p) {
+        if (kAxes[p] == a) {
+            return p;
+        }
+    }
+    return -1;
+}
+
+SDL_Surface* PictureCache::rasterise(std::string_view name, Source& src, int w, int h) {
+    SDL_Surface* s = nullptr;
+    if (!src.head.empty()) {
+        scratch_.assign(src.head);
+        scratch_.append(" width=\"").append(std::to_string(w));
+        scratch_.append("\" height=\"").append(std::to_string(h));
+        scratch_.append("\" preserveAspectRatio=\"none\"").append(src.tail);
+        SDL_RWops* rw = SDL_RWFromConstMem(scratch_.data(), static_cast<int>(scratch_.size()));
+        s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) {
+            SDL_RWclose(rw);
+        }
+    } else {
+        // Proportions kept: big enough to cover w × h, stretched into it below.
+        const float scale = std::max(w / src.natural.x, h / src.natural.y);
+        const int rw = std::max(1, static_cast<int>(std::ceil(src.natural.x * scale)));
+        const int rh = std::max(1, static_cast<int>(std::ceil(src.natural.y * scale)));
+        SDL_RWops* rwops = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
+        s = rwops ? IMG_LoadSizedSVG_RW(rwops, rw, rh) : nullptr;
+        if (rwops) {
+            SDL_RWclose(rwops);
+        }
     }
     if (!s) {
         fail(name, src, std::string("cannot be drawn (") + IMG_GetError() + ")");
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (s->w != w || s->h != h) {
+        SDL_Surface* fit = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+        if (fit && SDL_SoftStretchLinear(s, nullptr, fit, nullptr) != 0) {
+            SDL_FreeSurface(fit);
+            fit = nullptr;
+        }
+        SDL_FreeSurface(s);
+        s = fit;
+        if (!s) {
+            fail(name, src, std::string("cannot be drawn (") + SDL_GetError() + ")");
+        }
     }
-    return t;
+    return s;
+}
+
+const PictureCache::Entry* PictureCache::raster(std::string_view name, Source& src, int w, int h,
+                                                int pose) {
+    if (auto it = textures_.find(TextureKeyView{name, w, h, pose}); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    SDL_Surface* s = rasterise(name, src, w, h);
+    s = s ? turn(s, pose) : nullptr;
+    if (!s) {
+        return nullptr;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    Entry e{t,    frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4,
+            s->w, s->h,   nullptr};
+    if (t && keepSoft_) {
+        e.soft = std::make_unique<SoftPicture>();
+        if (e.soft->fill(s)) {
+            e.bytes += e.soft->bytes();
+        } else {
+            e.soft.reset();
+        }
+    }
+    SDL_FreeSurface(s);
+    if (!t) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    src.posesDrawn = static_cast<std::uint8_t>(src.posesDrawn | (1u << pose));
+    bytes_ += e.bytes;
+    return &textures_.emplace(TextureKey{std::string(name), w, h, pose}, std::move(e))
+                .first->second;
 }
 
 PictureCache::Picture PictureCache::get(std::string_view name, float w, float h) {
-    const int bw = sizeBucket(w), bh = sizeBucket(h);
-    const TextureKeyView key{name, bw, bh};
-    if (auto it = textures_.find(key); it != textures_.end()) {
+    const int bw = std::min(sizeBucket(w), kLargestSide),
+              bh = std::min(sizeBucket(h), kLargestSide);
+    if (auto it = textures_.find(TextureKeyView{name, bw, bh, 0}); it != textures_.end()) {
         it->second.lastUsed = frame_;
         return {it->second.texture, false};
     }
     Source& src = source(name);
+    const Entry* e = src.broken ? nullptr : raster(name, src, bw, bh, 0);
+    return e ? Picture{e->texture, false} : Picture{magenta_, true};
+}
+
+PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, int pose) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    pose &= 7;
+    const TextureKeyView key{name, w, h, pose};
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return {it->second.texture, it->second.soft.get(), it->second.w, it->second.h, true, false};
+    }
+    Source& src = source(name);
     if (src.broken) {
-        return {magenta_, true};
+        return {magenta_, nullptr, 0, 0, false, true};
     }
-    SDL_Texture* t = rasterise(name, src, bw, bh);
-    if (!t) {
-        return {magenta_, true};
+    bool exact = exactAtOnce_ || (src.posesDrawn & (1u << pose)) == 0;
+    if (!exact) {
+        const std::size_t hash = TextureKeyHash{}(key);
+        exact = std::binary_search(askedLast_.begin(), askedLast_.end(), hash);
+        if (!exact) {
+            askedNow_.push_back(hash);
+        }
     }
-    textures_.emplace(TextureKey{std::string(name), bw, bh}, Entry{t, frame_});
-    return {t, false};
+    int rw = exact ? w : sizeBucket(static_cast<float>(w));
+    int rh = exact ? h : sizeBucket(static_cast<float>(h));
+    if (rw > kLargestSide || rh > kLargestSide) {
+        const float k = static_cast<float>(kLargestSide) / static_cast<float>(std::max(rw, rh));
+        rw = std::max(1, static_cast<int>(static_cast<float>(rw) * k));
+        rh = std::max(1, static_cast<int>(static_cast<float>(rh) * k));
+    }
+    const Entry* e = raster(name, src, rw, rh, pose);
+    if (!e) {
+        return {magenta_, nullptr, 0, 0, false, true};
+    }
+    return {e->texture, e->soft.get(), e->w, e->h, rw == w && rh == h, false};
 }
 
 void PictureCache::clear() {
@@ -195,21 +377,45 @@ void PictureCache::clear() {
         SDL_DestroyTexture(e.texture);
     }
     textures_.clear();
+    bytes_ = 0;
+    askedNow_.clear();
+    askedLast_.clear();
+    for (auto& [name, src] : sources_) {
+        src.posesDrawn = 0;
+    }
+}
+
+void PictureCache::evict() {
+    if (bytes_ <= budget_) {
+        return;
+    }
+    victims_.clear();
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.lastUsed < frame_) {
+            victims_.push_back(it);
+        }
+    }
+    std::sort(victims_.begin(), victims_.end(),
+              [](const auto& x, const auto& y) { return x->second.lastUsed < y->second.lastUsed; });
+    // Down to three quarters, so a full cache does not evict a little every frame.
+    const std::size_t target = budget_ / 4 * 3;
+    for (const auto& it : victims_) {
+        if (bytes_ <= target) {
+            break;
+        }
+        bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+    victims_.clear();
 }
 
 void PictureCache::endFrame() {
+    evict();
+    askedLast_.swap(askedNow_);
+    askedNow_.clear();
+    std::sort(askedLast_.begin(), askedLast_.end());
     ++frame_;
-    if (textures_.size() < kManyTextures) {
-        return;
-    }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastUsed > kIdleFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 } // namespace glyph

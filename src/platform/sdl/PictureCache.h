@@ -1,22 +1,31 @@
 #pragma once
 
 #include "platform/core/Vec.h"
+#include "platform/sdl/SoftBlit.h"
 #include "platform/sdl/TextureKey.h"
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace glyph {
 
 class Log;
 
 // Pictures are SVG files, <assets>/Pictures/<name>.svg, rasterised at the pixel size they
-// are shown at (in size steps, see sizeBucket) and kept by (name, size). A missing or
-// broken file gets one error line naming it and draws as a magenta square.
+// are shown at and kept by (name, size, pose). A missing or broken file gets one error line
+// naming it and draws as a magenta square.
+//
+// The software renderer pays for every scaled or rotated copy on every draw, so a picture
+// is kept already turned into each of the eight poses that quarter turns and mirrors give
+// (segments, ports and buildings never turn otherwise), at exactly its drawn size, and is
+// then drawn 1:1. Rasters past a memory budget are dropped, least recently drawn first.
 class PictureCache {
 public:
     PictureCache(SDL_Renderer* renderer, std::string picturesDir, Log& log);
@@ -28,10 +37,46 @@ public:
         SDL_Texture* texture = nullptr;
         bool placeholder = false;
     };
-    // The picture for about w × h pixels.
+    // The picture for about w × h pixels, upright, at the size step (sizeBucket) above.
     Picture get(std::string_view name, float w, float h);
     // The picture's own width and height (its aspect); zero when it cannot be read.
     Vec2 naturalSize(std::string_view name);
+
+    // Pose p: (p & 3) quarter turns clockwise on screen, after a mirror left to right when
+    // p & 4. Axes: where the picture's x axis (along its rows) and its y axis (down its
+    // columns) point on the screen, y down.
+    static constexpr int kPoses = 8;
+    struct Axes {
+        int ux = 1, uy = 0, vx = 0, vy = 1;
+        bool operator==(const Axes&) const = default;
+    };
+    static Axes axes(int pose);
+    // The pose with these axes; -1 when they are not one (a free turn).
+    static int poseOf(Axes a);
+
+    struct Raster {
+        SDL_Texture* texture = nullptr;
+        const SoftPicture* soft = nullptr; // with keepSoftCopies on
+        int w = 0, h = 0;                  // the texture's size, after the turn
+        bool exact = false;
+        bool placeholder = false;
+    };
+    // The picture rasterised at w × h pixels (along its own axes) and turned into `pose`:
+    // `exact`, it is drawn 1:1. A size not drawn the frame before is still changing (a
+    // pinch): the raster at its size step stands in, to be stretched, and the exact one is
+    // made once the size is drawn two frames in a row, so a zoom does not rasterise every
+    // picture every frame. A picture's first drawing in a pose is exact at once, and every
+    // one is while exactAtOnce is on.
+    Raster turned(std::string_view name, int w, int h, int pose);
+    // On for one-off drawings (screenshots): every size is exact at once.
+    void setExactAtOnce(bool on) { exactAtOnce_ = on; }
+    // On for a software target: rasters made from now on also keep a SoftPicture.
+    void setKeepSoftCopies(bool on) { keepSoft_ = on; }
+
+    // Rasters are dropped, least recently drawn first, when they take more than this.
+    static constexpr std::size_t kDefaultBudget = 64u << 20;
+    void setMemoryBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t bytes() const { return bytes_; }
 
     // A white pixel (plain rectangles) and a soft white dot (particles).
     SDL_Texture* white() const { return white_; }
@@ -40,29 +85,50 @@ public:
 
     // Drops every rasterised picture: the screen changed size, draw them anew.
     void clear();
-    // Forgets pictures not drawn for a while, once there are many.
+    // Ends a frame: forgets the least recently drawn rasters beyond the budget.
     void endFrame();
     std::size_t size() const { return textures_.size(); }
 
 private:
     struct Source {
         std::string svg; // the file's text
+        // The text around the root's size attributes, to rasterise at any width and height;
+        // empty when the picture has no viewBox to stretch.
+        std::string head, tail;
         Vec2 natural;
         bool broken = false;
+        std::uint8_t posesDrawn = 0; // bit p: drawn in pose p once
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
+        int w = 0, h = 0;
+        std::unique_ptr<SoftPicture> soft;
     };
+    using Textures = std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual>;
+
     Source& source(std::string_view name);
-    SDL_Texture* rasterise(std::string_view name, Source& src, int w, int h);
+    // Exactly w × h pixels, upright; null with an error line when it cannot be drawn.
+    SDL_Surface* rasterise(std::string_view name, Source& src, int w, int h);
+    // The cached raster for the key, made when missing; null when it cannot be.
+    const Entry* raster(std::string_view name, Source& src, int w, int h, int pose);
     void fail(std::string_view name, Source& src, const std::string& why);
+    void evict();
 
     SDL_Renderer* renderer_;
     std::string dir_;
     Log& log_;
     std::map<std::string, Source, std::less<>> sources_;
-    std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual> textures_;
+    Textures textures_;
+    std::size_t bytes_ = 0;
+    std::size_t budget_ = kDefaultBudget;
+    bool exactAtOnce_ = false;
+    bool keepSoft_ = false;
+    // Keys (by hash) of exact sizes asked for but not yet made, this frame and the last.
+    std::vector<std::size_t> askedNow_, askedLast_;
+    std::vector<Textures::iterator> victims_; // kept for its capacity
+    std::string scratch_;                     // a resized SVG text, kept for its capacity
     SDL_Texture* white_ = nullptr;
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* magenta_ = nullptr;

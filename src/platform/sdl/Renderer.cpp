@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <typeinfo>
 
 namespace glyph {
 
@@ -30,9 +32,90 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log)
+Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log,
+                   SDL_Surface* target)
     : renderer_(renderer), pictures_(renderer, assetsDir + "/Pictures", log),
-      texts_(renderer, assetsDir + "/Fonts/DejaVuSans.ttf", log) {}
+      texts_(renderer, assetsDir + "/Fonts/DejaVuSans.ttf", log), ownTarget_(target) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    pictures_.setKeepSoftCopies(software_);
+    kinds_.reserve(64);
+}
+
+SDL_Surface* Renderer::softTarget() const {
+    if (!software_) {
+        return nullptr;
+    }
+    SDL_Surface* s = ownTarget_;
+    if (!s) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        s = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    if (!s || SDL_MUSTLOCK(s) || s->w < static_cast<int>(screenWidth_) ||
+        s->h < static_cast<int>(screenHeight_)) {
+        return nullptr;
+    }
+    const Uint32 f = s->format->format;
+    if (f != SDL_PIXELFORMAT_ARGB8888 && f != SDL_PIXELFORMAT_RGB888) {
+        return nullptr;
+    }
+    // Straight copies know nothing of SDL's viewport or scale.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (viewport.x != 0 || viewport.y != 0 || sx != 1 || sy != 1) {
+        return nullptr;
+    }
+    return s;
+}
+
+void Renderer::fill(const SDL_FRect& rect, SDL_Color c) {
+    if (target_) {
+        // Whole pixels as SDL's software renderer takes them.
+        const SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                         std::max(static_cast<int>(rect.w), 1),
+                         std::max(static_cast<int>(rect.h), 1)};
+        soft({SoftQueue::Op::Fill, nullptr, r, clip_, c});
+        return;
+    }
+    sdlDraws();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::setSoftWorkers(int workers) {
+    softWorkers_ = workers;
+    queue_.reset();
+}
+
+void Renderer::sdlDraws() {
+    if (target_ && queue_) {
+        queue_->finish();
+        ++sdlDrawn_;
+    }
+    sdlPending_ = true;
+}
+
+void Renderer::soft(const SoftQueue::Op& op) {
+    ++softCopies_;
+    flushSdl();
+    queue_->push(op);
+}
+
+void Renderer::flushSdl() {
+    if (sdlPending_) {
+        SDL_RenderFlush(renderer_);
+        sdlPending_ = false;
+    }
+}
+
+void Renderer::setClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    clip_ = clip ? *clip
+                 : SDL_Rect{0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_)};
+}
 
 void Renderer::invalidate() {
     pictures_.clear();
@@ -42,19 +125,58 @@ void Renderer::invalidate() {
 void Renderer::draw(const World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    screenWidth_ = static_cast<float>(w);
     screenHeight_ = static_cast<float>(h);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, channel(background.r), channel(background.g),
-                           channel(background.b), channel(background.a));
-    SDL_RenderClear(renderer_);
+    target_ = softTarget();
+    setClip(nullptr);
+    const SDL_Color clear{channel(background.r), channel(background.g), channel(background.b),
+                          channel(background.a)};
+    if (target_) {
+        if (!queue_) {
+            const int automatic =
+                std::min(3, static_cast<int>(std::thread::hardware_concurrency() / 4));
+            queue_ = std::make_unique<SoftQueue>(softWorkers_ >= 0 ? softWorkers_ : automatic);
+        }
+        // Every SDL drawing waits for the threads: where SDL draws often between copies
+        // (texts, free turns), the copies are made here, as the last frame tells.
+        queue_->begin(target_, sdlDrawn_ * 32 <= softCopies_);
+        sdlDrawn_ = softCopies_ = 0;
+        soft({SoftQueue::Op::Clear, nullptr, clip_, clip_, clear});
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+        sdlPending_ = true;
+    }
     Frame top;
     for (const auto& child : world.root().children()) {
         drawNode(*child, top);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target_) {
+        queue_->end(); // before a raster it copies from can be dropped
+    }
+    setClip(nullptr);
+    flushSdl();
     pictures_.endFrame();
     texts_.endFrame();
+}
+
+std::uint8_t Renderer::kindOf(const Component& c) {
+    // By the component's exact type: one dynamic_cast per type, not five per component.
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, kind] : kinds_) {
+        if (known == type) {
+            return kind;
+        }
+    }
+    const std::uint8_t kind =
+        static_cast<std::uint8_t>((dynamic_cast<const FadeGroup*>(&c) ? kFade : 0) |
+                                  (dynamic_cast<const RectClip*>(&c) ? kClip : 0) |
+                                  (dynamic_cast<const Image*>(&c) ? kImage : 0) |
+                                  (dynamic_cast<const TextLabel*>(&c) ? kLabel : 0) |
+                                  (dynamic_cast<const ParticleEffect*>(&c) ? kParticles : 0));
+    kinds_.emplace_back(type, kind);
+    return kind;
 }
 
 void Renderer::drawNode(const Node& node, const Frame& parent) {
@@ -67,11 +189,14 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
     // Fade groups and clips first: they cover this node's own graphics too.
     bool ownClip = false;
     for (const auto& c : node.components()) {
-        if (const auto* group = dynamic_cast<const FadeGroup*>(c.get())) {
+        const std::uint8_t kind = kindOf(*c);
+        if (kind & kFade) {
+            const auto* group = static_cast<const FadeGroup*>(c.get());
             if (group->enabled()) {
                 f.alpha *= group->alpha();
             }
-        } else if (const auto* clip = dynamic_cast<const RectClip*>(c.get())) {
+        } else if (kind & kClip) {
+            const auto* clip = static_cast<const RectClip*>(c.get());
             if (clip->enabled()) {
                 const ScreenRect b = clip->worldBounds();
                 const SDL_Rect r{static_cast<int>(std::lround(b.min.x)),
@@ -88,26 +213,43 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
         return; // faded out or clipped away entirely
     }
     if (ownClip) {
-        SDL_RenderSetClipRect(renderer_, &f.clip);
+        setClip(&f.clip);
     }
 
     for (const auto& c : node.components()) {
         if (!c->enabled()) {
             continue;
         }
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-            drawImage(*image, f);
-        } else if (const auto* label = dynamic_cast<const TextLabel*>(c.get())) {
-            drawLabel(*label, f);
-        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(c.get())) {
-            drawParticles(*effect, f);
+        const std::uint8_t kind = kindOf(*c);
+        if (kind & kImage) {
+            drawImage(*static_cast<const Image*>(c.get()), f);
+        } else if (kind & kLabel) {
+            drawLabel(*static_cast<const TextLabel*>(c.get()), f);
+        } else if (kind & kParticles) {
+            drawParticles(*static_cast<const ParticleEffect*>(c.get()), f);
         }
     }
-    for (const auto& child : node.children()) {
-        drawNode(*child, f);
+    // Nodes lie all over the heap and most are skipped at once: ask for those a few places
+    // ahead while this one is drawn.
+    const auto& children = node.children();
+    const auto fetch = [&](std::size_t i) {
+        if (i < children.size()) {
+            const auto* at = reinterpret_cast<const char*>(children[i].get());
+            for (std::size_t line = 0; line < sizeof(Node); line += 64) {
+                __builtin_prefetch(at + line);
+            }
+        }
+    };
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < kAhead; ++i) {
+        fetch(i);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        fetch(i + kAhead);
+        drawNode(*children[i], f);
     }
     if (ownClip) {
-        SDL_RenderSetClipRect(renderer_, parent.clipped ? &parent.clip : nullptr);
+        setClip(parent.clipped ? &parent.clip : nullptr);
     }
 }
 
@@ -136,29 +278,77 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
             flip = SDL_FLIP_VERTICAL;
         }
     }
-    const Vec2 centre = m.apply(lo + size * 0.5f);
+    const Vec2 world = m.apply(lo + size * 0.5f);
+    const Vec2 centre{world.x, screenHeight_ - world.y};
     const float w = sx * std::abs(size.x), h = sy * std::abs(size.y);
-    const SDL_FRect dst{centre.x - w * 0.5f, screenHeight_ - centre.y - h * 0.5f, w, h};
+    const float reach = 0.5f * std::sqrt(w * w + h * h);
+    if (offScreen(centre, {reach, reach})) {
+        return;
+    }
+    const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     const bool upright = std::abs(angle) < 1e-3;
-    if (upright && (texture == pictures_.white() || texture == pictures_.placeholder())) {
-        // The software renderer loses a stretched one-pixel texture under a clip; a fill
-        // clips exactly.
+    int pose = 0;
+    if ((texture == pictures_.white() || texture == pictures_.placeholder()) &&
+        quarterPose(m, pose)) {
+        // A fill clips exactly, where the software renderer loses a stretched one-pixel
+        // texture under a clip; a quarter turn of a rectangle is a rectangle.
+        SDL_FRect box = dst;
+        if (PictureCache::axes(pose).ux == 0) {
+            box = {centre.x - h * 0.5f, centre.y - w * 0.5f, h, w};
+        }
         SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
         if (texture == pictures_.placeholder()) {
             c = {255, 0, 255, c.a};
         }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &dst);
+        fill(box, c);
         return;
     }
+    sdlDraws();
     SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
     SDL_SetTextureAlphaMod(texture, channel(color.a));
     if (upright && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        if (std::abs(w - static_cast<float>(tw)) < 1 && std::abs(h - static_cast<float>(th)) < 1) {
+            // Within a pixel of its own size: copied 1:1, unscaled.
+            const SDL_Rect whole{static_cast<int>(std::lround(centre.x - tw * 0.5f)),
+                                 static_cast<int>(std::lround(centre.y - th * 0.5f)), tw, th};
+            SDL_RenderCopy(renderer_, texture, nullptr, &whole);
+        } else {
+            SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        }
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, flip);
     }
+}
+
+bool Renderer::quarterPose(const Affine& m, int& pose) {
+    // The picture's x axis is the node's +x, its rows run down the node's -y; on screen
+    // (y down) those are (a, -b) and (-c, d).
+    const auto axis = [](float x, float y, int& ax, int& ay) {
+        constexpr float kSlack = 1e-4f; // float noise of a quarter turn, far below a pixel
+        if (std::abs(y) <= kSlack * std::abs(x)) {
+            ax = x > 0 ? 1 : -1;
+            ay = 0;
+        } else if (std::abs(x) <= kSlack * std::abs(y)) {
+            ax = 0;
+            ay = y > 0 ? 1 : -1;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    PictureCache::Axes a;
+    if (!axis(m.a, -m.b, a.ux, a.uy) || !axis(-m.c, m.d, a.vx, a.vy)) {
+        return false;
+    }
+    pose = PictureCache::poseOf(a);
+    return pose >= 0;
+}
+
+bool Renderer::offScreen(Vec2 centre, Vec2 halfExtent) const {
+    return centre.x + halfExtent.x < 0 || centre.x - halfExtent.x > screenWidth_ ||
+           centre.y + halfExtent.y < 0 || centre.y - halfExtent.y > screenHeight_;
 }
 
 void Renderer::drawImage(const Image& image, const Frame& f) {
@@ -167,6 +357,9 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
     Vec2 size = n.size;
     Color c{image.color.r * image.tint.r, image.color.g * image.tint.g,
             image.color.b * image.tint.b, image.color.a * image.tint.a * f.alpha};
+    if (c.a <= 0 || size.x == 0 || size.y == 0) {
+        return;
+    }
     if (image.picture.empty()) {
         blit(pictures_.white(), f.matrix, lo, size, c);
         return;
@@ -180,14 +373,73 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
             size = fitted;
         }
     }
-    const float sx = std::sqrt(f.matrix.a * f.matrix.a + f.matrix.b * f.matrix.b);
-    const float sy = sx > 0 ? std::abs(f.matrix.determinant()) / sx : 0;
-    const PictureCache::Picture p =
-        pictures_.get(image.picture, std::abs(size.x) * sx, std::abs(size.y) * sy);
-    if (p.placeholder) {
-        c = {1, 1, 1, c.a}; // magenta whatever the tint, so it is noticed
+    const Affine& m = f.matrix;
+    // Pixels along the picture's own axes.
+    const float w = std::abs(size.x) * std::sqrt(m.a * m.a + m.b * m.b);
+    const float h = std::abs(size.y) * std::sqrt(m.c * m.c + m.d * m.d);
+    const Vec2 world = m.apply(lo + size * 0.5f);
+    const Vec2 centre{world.x, screenHeight_ - world.y};
+    int pose = 0;
+    if (!quarterPose(m, pose)) {
+        // A free turn (a shake, a bob): SDL turns the upright raster.
+        const float reach = 0.5f * std::sqrt(w * w + h * h);
+        if (offScreen(centre, {reach, reach})) {
+            return;
+        }
+        const PictureCache::Raster r = pictures_.turned(
+            image.picture, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), 0);
+        if (r.placeholder) {
+            c = {1, 1, 1, c.a};
+        }
+        blit(r.texture, m, lo, size, c);
+        return;
     }
-    blit(p.texture, f.matrix, lo, size, c);
+    const bool across = PictureCache::axes(pose).ux != 0;
+    const Vec2 drawn = across ? Vec2{w, h} : Vec2{h, w};
+    if (offScreen(centre, drawn * 0.5f)) {
+        return; // not even rasterised
+    }
+    const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+    if (pw <= 0 || ph <= 0) {
+        return;
+    }
+    const PictureCache::Raster r = pictures_.turned(image.picture, pw, ph, pose);
+    if (r.placeholder) {
+        // Magenta whatever the tint, so it is noticed.
+        const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        fill(dst, {255, 0, 255, channel(c.a)});
+        return;
+    }
+    const SDL_Color tint{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+    if (r.exact) {
+        // 1:1 on whole pixels: no scaling, and on a software target no SDL at all.
+        const SDL_Rect dst{static_cast<int>(std::lround(centre.x - r.w * 0.5f)),
+                           static_cast<int>(std::lround(centre.y - r.h * 0.5f)), r.w, r.h};
+        if (target_ && r.soft) {
+            soft({SoftQueue::Op::Copy, r.soft, dst, clip_, tint});
+            return;
+        }
+        sdlDraws();
+        SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(r.texture, tint.a);
+        SDL_RenderCopy(renderer_, r.texture, nullptr, &dst);
+    } else {
+        const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        if (target_ && r.soft) {
+            // A stand-in while the size changes: stretched, the nearest pixel will do.
+            const SDL_Rect box{
+                static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+            if (box.w > 0 && box.h > 0) {
+                soft({SoftQueue::Op::Stretch, r.soft, box, clip_, tint});
+            }
+            return;
+        }
+        sdlDraws();
+        SDL_SetTextureColorMod(r.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(r.texture, tint.a);
+        SDL_RenderCopyF(renderer_, r.texture, nullptr, &dst);
+    }
 }
 
 void Renderer::drawLabel(const TextLabel& label, const Frame& f) {

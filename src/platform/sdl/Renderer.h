@@ -2,11 +2,17 @@
 
 #include "platform/core/Vec.h"
 #include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SoftQueue.h"
 #include "platform/sdl/TextCache.h"
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace glyph {
 
@@ -21,12 +27,19 @@ class World;
 class Renderer {
 public:
     // Pictures come from <assets>/Pictures, the font from <assets>/Fonts/DejaVuSans.ttf.
-    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log);
+    // `target`: the surface a software renderer draws into, where pictures are then copied
+    // straight; a software renderer of a window finds its window's surface itself.
+    Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log,
+             SDL_Surface* target = nullptr);
 
     // Clears to `background` and draws the tree; does not present.
     void draw(const World& world);
     // The screen changed size: pictures and texts are drawn anew at their new sizes.
     void invalidate();
+    // Threads that copy pictures into a software target while the tree is walked (each
+    // owns a band of rows; the pixels do not depend on how many): by default a quarter of
+    // the machine's, at most 3; 0 copies on the drawing thread.
+    void setSoftWorkers(int workers);
 
     Color background{0.09f, 0.1f, 0.13f, 1};
     SDL_Renderer* sdl() const { return renderer_; }
@@ -41,15 +54,43 @@ private:
         SDL_Rect clip{};
     };
     void drawNode(const Node& node, const Frame& parent);
+    enum Kind : std::uint8_t { kFade = 1, kClip = 2, kImage = 4, kLabel = 8, kParticles = 16 };
+    std::uint8_t kindOf(const class Component& c);
+    void setClip(const SDL_Rect* clip);
+    // The surface this frame's pictures are copied into straight, or null.
+    SDL_Surface* softTarget() const;
+    // SDL's queued drawing lands before a picture is copied straight over it.
+    void flushSdl();
+    // Before SDL draws: the straight copies so far land first.
+    void sdlDraws();
+    // A straight copy, after SDL's queued drawing.
+    void soft(const SoftQueue::Op& op);
+    // A rectangle filled with `c` (blended).
+    void fill(const SDL_FRect& rect, SDL_Color c);
     // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
     void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
     void drawImage(const class Image& image, const Frame& f);
+    // The quarter-turn pose (see PictureCache::Axes) `m` draws a picture in; false for a
+    // free turn.
+    static bool quarterPose(const Affine& m, int& pose);
+    // Whether a box around `centre` (screen pixels, y down) misses the screen.
+    bool offScreen(Vec2 centre, Vec2 halfExtent) const;
     void drawLabel(const class TextLabel& label, const Frame& f);
     void drawParticles(const class ParticleEffect& effect, const Frame& f);
 
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
+    std::vector<std::pair<const std::type_info*, std::uint8_t>> kinds_;
+    SDL_Surface* ownTarget_ = nullptr;
+    bool software_ = false;
+    SDL_Surface* target_ = nullptr; // this frame's
+    SDL_Rect clip_{};               // this frame's clip, the whole screen when none
+    bool sdlPending_ = false;       // SDL drawing queued since the last flush
+    int softWorkers_ = -1;
+    std::unique_ptr<SoftQueue> queue_;  // made with the first software target
+    int sdlDrawn_ = 0, softCopies_ = 0; // this frame's, so far
+    float screenWidth_ = 0;
     float screenHeight_ = 0;
 };
 

@@ -31,6 +31,27 @@ TEST(InputModel, FingerPhasesFrameByFrame) {
     EXPECT_FALSE(in.primaryReleasedThisFrame());
 }
 
+TEST(InputModel, APressMovedWithinItsFrameIsReportedWhereItWentDown) {
+    // A mouse that moves right after its button goes down, before the next frame.
+    Input in;
+    in.fingerDown(0, {10, 10});
+    in.fingerMove(0, {30, 10});
+    in.fingerDown(0, {40, 12}); // a repeated down is a move too
+    in.fingerMove(0, {50, 14});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(in.touch(0).position, Vec2(10, 10));
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touch(0).position, Vec2(50, 14));
+    EXPECT_EQ(in.touch(0).deltaPosition, Vec2(40, 4));
+    in.fingerUp(0, {60, 14});
+    in.beginFrame();
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in.touch(0).position, Vec2(60, 14));
+}
+
 TEST(InputModel, PressAndReleaseBetweenTwoFramesIsNotLost) {
     Input in;
     in.fingerDown(0, {1, 1});

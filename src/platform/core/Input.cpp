@@ -116,6 +116,10 @@ void Input::apply(const Event& e, std::vector<Event>& deferred) {
             return;
         }
         if (f && f->down) {
+            if (f->began) {
+                deferred.push_back(e); // a repeated down is a move, and a press moves next frame
+                return;
+            }
             f->position = e.position; // a repeated down is a move
             return;
         }
@@ -130,6 +134,12 @@ void Input::apply(const Event& e, std::vector<Event>& deferred) {
         break;
     case EventKind::Move:
         if (f && f->down) {
+            if (f->began) {
+                // The press is reported where the finger went down, so it reaches what is
+                // under it; a move that came in the same frame shows from the next one.
+                deferred.push_back(e);
+                return;
+            }
             f->position = e.position;
         }
         break;

@@ -137,6 +137,42 @@ bool splitAtRootSize(const std::string& text, std::string& head, std::string& ta
     return true;
 }
 
+// The SVG with only its root element, empty: nanosvg takes a picture's size from the
+// root's width, height and viewBox before it looks at any shape, so this gives the same
+// natural size without drawing the whole picture at it. Empty when that is not sure: a
+// second <svg> (nanosvg reads its size too) or no root to cut at. A size that would come
+// from the shapes' bounds (no usable attributes) fails to load empty, and the whole file is
+// read then.
+std::string rootOnly(const std::string& text) {
+    const auto open = text.find("<svg");
+    if (open == std::string::npos || text.find("<svg", open + 4) != std::string::npos) {
+        return {};
+    }
+    const auto close = text.find('>', open);
+    if (close == std::string::npos) {
+        return {};
+    }
+    std::string root = text.substr(0, close + 1);
+    if (text[close - 1] != '/') {
+        root += "</svg>";
+    }
+    return root;
+}
+
+// The picture's size as nanosvg reads it, drawn at 1:1; null when it cannot be read.
+SDL_Surface* loadNatural(const std::string& text) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    if (rw) {
+        SDL_RWclose(rw);
+    }
+    if (s && (s->w <= 0 || s->h <= 0)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    return s;
+}
+
 // The upright raster turned into `pose`; `up` is freed when a new surface is made.
 SDL_Surface* turn(SDL_Surface* up, int pose) {
     if (pose == 0) {
@@ -210,15 +246,12 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
         fail(name, src, "not a readable SVG picture");
         return src;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
-    SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-    if (rw) {
-        SDL_RWclose(rw);
+    const std::string root = rootOnly(src.svg);
+    SDL_Surface* natural = root.empty() ? nullptr : loadNatural(root);
+    if (!natural) {
+        natural = loadNatural(src.svg);
     }
-    if (!natural || natural->w <= 0 || natural->h <= 0) {
-        if (natural) {
-            SDL_FreeSurface(natural);
-        }
+    if (!natural) {
         fail(name, src, "not a readable SVG picture");
         return src;
     }

@@ -6,9 +6,15 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace glyph {
 
@@ -137,6 +143,75 @@ bool splitAtRootSize(const std::string& text, std::string& head, std::string& ta
     return true;
 }
 
+// The SVG with only its root element, empty: nanosvg takes a picture's size from the
+// root's width, height and viewBox before it looks at any shape, so this gives the same
+// natural size without drawing the whole picture at it. Empty when that is not sure: a
+// second <svg> (nanosvg reads its size too), no root to cut at, or a root without a
+// positive width and height or viewBox (the shapes' bounds decide then).
+std::string rootOnly(const std::string& text) {
+    const auto open = text.find("<svg");
+    if (open == std::string::npos || text.find("<svg", open + 4) != std::string::npos) {
+        return {};
+    }
+    const auto close = text.find('>', open);
+    if (close == std::string::npos) {
+        return {};
+    }
+    // Only a root that surely has a size: SDL_image leaks what it parsed of one without.
+    const std::string tag = text.substr(open, close - open);
+    const auto numbers = [&](const char* attr, int count, double* out) {
+        auto at = tag.find(attr);
+        while (at != std::string::npos && !std::isspace(static_cast<unsigned char>(tag[at - 1]))) {
+            at = tag.find(attr, at + 1);
+        }
+        if (at == std::string::npos) {
+            return false;
+        }
+        const auto quote = at + std::strlen(attr);
+        if (quote >= tag.size() || (tag[quote] != '"' && tag[quote] != '\'')) {
+            return false;
+        }
+        const char* p = tag.c_str() + quote + 1;
+        for (int i = 0; i < count; ++i) {
+            while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r') {
+                ++p;
+            }
+            char* end = nullptr;
+            out[i] = std::strtod(p, &end);
+            if (end == p || *end == '%') {
+                return false;
+            }
+            p = end;
+        }
+        return true;
+    };
+    double width = 0, height = 0, box[4] = {};
+    const bool sized =
+        numbers("width=", 1, &width) && numbers("height=", 1, &height) && width > 0 && height > 0;
+    if (!sized && !(numbers("viewBox=", 4, box) && box[2] > 0 && box[3] > 0)) {
+        return {};
+    }
+    std::string root = text.substr(0, close + 1);
+    if (text[close - 1] != '/') {
+        root += "</svg>";
+    }
+    return root;
+}
+
+// The picture's size as nanosvg reads it, drawn at 1:1; null when it cannot be read.
+SDL_Surface* loadNatural(const std::string& text) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+    SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    if (rw) {
+        SDL_RWclose(rw);
+    }
+    if (s && (s->w <= 0 || s->h <= 0)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    return s;
+}
+
 // The upright raster turned into `pose`; `up` is freed when a new surface is made.
 SDL_Surface* turn(SDL_Surface* up, int pose) {
     if (pose == 0) {
@@ -210,15 +285,12 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
         fail(name, src, "not a readable SVG picture");
         return src;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
-    SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-    if (rw) {
-        SDL_RWclose(rw);
+    const std::string root = rootOnly(src.svg);
+    SDL_Surface* natural = root.empty() ? nullptr : loadNatural(root);
+    if (!natural) {
+        natural = loadNatural(src.svg);
     }
-    if (!natural || natural->w <= 0 || natural->h <= 0) {
-        if (natural) {
-            SDL_FreeSurface(natural);
-        }
+    if (!natural) {
         fail(name, src, "not a readable SVG picture");
         return src;
     }
@@ -249,14 +321,15 @@ int PictureCache::poseOf(Axes a) {
     return -1;
 }
 
-SDL_Surface* PictureCache::rasterise(std::string_view name, Source& src, int w, int h) {
+SDL_Surface* PictureCache::draw(const Source& src, int w, int h, std::string& scratch,
+                                std::string& why) {
     SDL_Surface* s = nullptr;
     if (!src.head.empty()) {
-        scratch_.assign(src.head);
-        scratch_.append(" width=\"").append(std::to_string(w));
-        scratch_.append("\" height=\"").append(std::to_string(h));
-        scratch_.append("\" preserveAspectRatio=\"none\"").append(src.tail);
-        SDL_RWops* rw = SDL_RWFromConstMem(scratch_.data(), static_cast<int>(scratch_.size()));
+        scratch.assign(src.head);
+        scratch.append(" width=\"").append(std::to_string(w));
+        scratch.append("\" height=\"").append(std::to_string(h));
+        scratch.append("\" preserveAspectRatio=\"none\"").append(src.tail);
+        SDL_RWops* rw = SDL_RWFromConstMem(scratch.data(), static_cast<int>(scratch.size()));
         s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) {
             SDL_RWclose(rw);
@@ -273,7 +346,7 @@ SDL_Surface* PictureCache::rasterise(std::string_view name, Source& src, int w, 
         }
     }
     if (!s) {
-        fail(name, src, std::string("cannot be drawn (") + IMG_GetError() + ")");
+        why = std::string("cannot be drawn (") + IMG_GetError() + ")";
         return nullptr;
     }
     if (s->w != w || s->h != h) {
@@ -285,10 +358,54 @@ SDL_Surface* PictureCache::rasterise(std::string_view name, Source& src, int w, 
         SDL_FreeSurface(s);
         s = fit;
         if (!s) {
-            fail(name, src, std::string("cannot be drawn (") + SDL_GetError() + ")");
+            why = std::string("cannot be drawn (") + SDL_GetError() + ")";
         }
     }
     return s;
+}
+
+SDL_Surface* PictureCache::rasterise(std::string_view name, Source& src, int w, int h) {
+    std::string why;
+    SDL_Surface* s = draw(src, w, h, scratch_, why);
+    if (!s) {
+        fail(name, src, why);
+    }
+    return s;
+}
+
+void PictureCache::make(Job& job, bool keepSoft, std::string& scratch) {
+    SDL_Surface* s = draw(*job.src, job.w, job.h, scratch, job.why);
+    s = s ? turn(s, job.pose) : nullptr;
+    if (s && keepSoft) {
+        job.soft = std::make_unique<SoftPicture>();
+        if (!job.soft->fill(s)) {
+            job.soft.reset();
+        }
+    }
+    job.surface = s;
+}
+
+const PictureCache::Entry* PictureCache::add(std::string_view name, Source& src, int w, int h,
+                                             int pose, SDL_Surface* s,
+                                             std::unique_ptr<SoftPicture> soft) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    Entry e{t,    frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4,
+            s->w, s->h,   nullptr};
+    SDL_FreeSurface(s);
+    if (!t) {
+        return nullptr;
+    }
+    if (soft) {
+        e.bytes += soft->bytes();
+        e.soft = std::move(soft);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    src.posesDrawn = static_cast<std::uint8_t>(src.posesDrawn | (1u << pose));
+    bytes_ += e.bytes;
+    ++made_;
+    return &textures_.emplace(TextureKey{std::string(name), w, h, pose}, std::move(e))
+                .first->second;
 }
 
 const PictureCache::Entry* PictureCache::raster(std::string_view name, Source& src, int w, int h,
@@ -302,27 +419,14 @@ const PictureCache::Entry* PictureCache::raster(std::string_view name, Source& s
     if (!s) {
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Entry e{t,    frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4,
-            s->w, s->h,   nullptr};
-    if (t && keepSoft_) {
-        e.soft = std::make_unique<SoftPicture>();
-        if (e.soft->fill(s)) {
-            e.bytes += e.soft->bytes();
-        } else {
-            e.soft.reset();
+    std::unique_ptr<SoftPicture> soft;
+    if (keepSoft_) {
+        soft = std::make_unique<SoftPicture>();
+        if (!soft->fill(s)) {
+            soft.reset();
         }
     }
-    SDL_FreeSurface(s);
-    if (!t) {
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    src.posesDrawn = static_cast<std::uint8_t>(src.posesDrawn | (1u << pose));
-    bytes_ += e.bytes;
-    return &textures_.emplace(TextureKey{std::string(name), w, h, pose}, std::move(e))
-                .first->second;
+    return add(name, src, w, h, pose, s, std::move(soft));
 }
 
 PictureCache::Picture PictureCache::get(std::string_view name, float w, float h) {
@@ -350,11 +454,32 @@ PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, i
     if (src.broken) {
         return {magenta_, nullptr, 0, 0, false, true};
     }
-    bool exact = exactAtOnce_ || (src.posesDrawn & (1u << pose)) == 0;
+    // A first drawing in its pose made ahead at a smaller size: exact, as it was asked for.
+    bool first = false;
+    for (auto it = clampedFirsts_.begin(); it != clampedFirsts_.end(); ++it) {
+        if (it->src == &src && it->w == w && it->h == h && it->pose == pose) {
+            clampedFirsts_.erase(it);
+            first = true;
+            break;
+        }
+    }
+    const Size r = rasterSize(key, src, true, first);
+    const Entry* e = raster(name, src, r.w, r.h, pose);
+    if (!e) {
+        return {magenta_, nullptr, 0, 0, false, true};
+    }
+    return {e->texture, e->soft.get(), e->w, e->h, r.w == w && r.h == h, false};
+}
+
+PictureCache::Size PictureCache::rasterSize(const TextureKeyView& key, const Source& src,
+                                            bool record, bool first) {
+    const int w = key.a, h = key.b, pose = key.c;
+    const unsigned poses = src.posesDrawn | src.posesWanted;
+    bool exact = first || exactAtOnce_ || (poses & (1u << pose)) == 0;
     if (!exact) {
         const std::size_t hash = TextureKeyHash{}(key);
         exact = std::binary_search(askedLast_.begin(), askedLast_.end(), hash);
-        if (!exact) {
+        if (!exact && record) {
             askedNow_.push_back(hash);
         }
     }
@@ -365,14 +490,106 @@ PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, i
         rw = std::max(1, static_cast<int>(static_cast<float>(rw) * k));
         rh = std::max(1, static_cast<int>(static_cast<float>(rh) * k));
     }
-    const Entry* e = raster(name, src, rw, rh, pose);
-    if (!e) {
-        return {magenta_, nullptr, 0, 0, false, true};
+    return {rw, rh};
+}
+
+void PictureCache::want(std::string_view name, int w, int h, int pose) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    pose &= 7;
+    const TextureKeyView key{name, w, h, pose};
+    if (textures_.find(key) != textures_.end()) {
+        return;
     }
-    return {e->texture, e->soft.get(), e->w, e->h, rw == w && rh == h, false};
+    Source& src = source(name);
+    if (src.broken) {
+        return;
+    }
+    // Made by now, as the drawing would find it: cached or asked for already.
+    const auto made = [&](int rw, int rh) {
+        for (const Job& j : jobs_) {
+            if (j.src == &src && j.w == rw && j.h == rh && j.pose == pose) {
+                return true;
+            }
+        }
+        return textures_.find(TextureKeyView{name, rw, rh, pose}) != textures_.end();
+    };
+    if (made(w, h)) {
+        return;
+    }
+    const Size r = rasterSize(key, src, false, false);
+    if ((r.w != w || r.h != h) && ((src.posesDrawn | src.posesWanted) & (1u << pose)) == 0) {
+        // Too big, made smaller: the drawing will not find it by its size.
+        clampedFirsts_.push_back({&src, w, h, pose});
+    }
+    if (made(r.w, r.h)) {
+        return;
+    }
+    const std::string_view kept = sources_.find(name)->first;
+    Job& job = jobs_.emplace_back();
+    job.name = kept;
+    job.src = &src;
+    job.w = r.w;
+    job.h = r.h;
+    job.pose = pose;
+    // As drawing it would: the picture's next size in this pose is no longer its first.
+    src.posesWanted = static_cast<std::uint8_t>(src.posesWanted | (1u << pose));
+}
+
+void PictureCache::prefetch(int threads) {
+    if (jobs_.empty()) {
+        return;
+    }
+    const int n = std::clamp(threads, 1, static_cast<int>(jobs_.size()));
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        std::string scratch;
+        for (std::size_t i = next++; i < jobs_.size(); i = next++) {
+            make(jobs_[i], keepSoft_, scratch);
+        }
+    };
+    if (n == 1) {
+        for (Job& job : jobs_) {
+            make(job, keepSoft_, scratch_);
+        }
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(static_cast<std::size_t>(n - 1));
+        for (int i = 1; i < n; ++i) {
+            try {
+                pool.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // fewer threads, the same rasters
+            }
+        }
+        work();
+        for (std::thread& t : pool) {
+            t.join();
+        }
+    }
+    // Kept in the order asked, as the frame would have made them: a picture that cannot be
+    // drawn says so once and is a magenta square from then on.
+    for (Job& job : jobs_) {
+        job.src->posesWanted = 0;
+        if (job.src->broken) {
+            if (job.surface) {
+                SDL_FreeSurface(job.surface);
+            }
+        } else if (!job.surface) {
+            fail(job.name, *job.src, job.why);
+        } else {
+            add(job.name, *job.src, job.w, job.h, job.pose, job.surface, std::move(job.soft));
+        }
+    }
+    jobs_.clear();
 }
 
 void PictureCache::clear() {
+    for (Job& job : jobs_) {
+        job.src->posesWanted = 0;
+    }
+    jobs_.clear();
+    clampedFirsts_.clear();
     for (auto& [key, e] : textures_) {
         SDL_DestroyTexture(e.texture);
     }
@@ -415,6 +632,8 @@ void PictureCache::endFrame() {
     askedLast_.swap(askedNow_);
     askedNow_.clear();
     std::sort(askedLast_.begin(), askedLast_.end());
+    made_ = 0;
+    clampedFirsts_.clear();
     ++frame_;
 }
 

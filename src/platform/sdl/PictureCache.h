@@ -68,6 +68,15 @@ public:
     // picture every frame. A picture's first drawing in a pose is exact at once, and every
     // one is while exactAtOnce is on.
     Raster turned(std::string_view name, int w, int h, int pose);
+    // Before a frame: asks for the raster turned(name, w, h, pose) would make, when it is
+    // not made yet. prefetch() then makes every one asked for on up to `threads` threads
+    // (SDL_image's SVG reading and drawing run on any thread; textures are made here), so
+    // the frame's turned() finds them all: the same rasters, made at once.
+    void want(std::string_view name, int w, int h, int pose);
+    void prefetch(int threads);
+    // Rasters made since the last endFrame().
+    std::size_t made() const { return made_; }
+
     // On for one-off drawings (screenshots): every size is exact at once.
     void setExactAtOnce(bool on) { exactAtOnce_ = on; }
     // On for a software target: rasters made from now on also keep a SoftPicture.
@@ -97,7 +106,8 @@ private:
         std::string head, tail;
         Vec2 natural;
         bool broken = false;
-        std::uint8_t posesDrawn = 0; // bit p: drawn in pose p once
+        std::uint8_t posesDrawn = 0;  // bit p: drawn in pose p once
+        std::uint8_t posesWanted = 0; // the same for rasters asked for by want()
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
@@ -108,11 +118,38 @@ private:
     };
     using Textures = std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual>;
 
+    // A raster being made by prefetch().
+    struct Job {
+        std::string_view name; // a key of sources_
+        Source* src = nullptr;
+        int w = 0, h = 0, pose = 0;
+        SDL_Surface* surface = nullptr; // turned; null when it could not be drawn
+        std::unique_ptr<SoftPicture> soft;
+        std::string why;
+    };
+
     Source& source(std::string_view name);
+    // Exactly w × h pixels, upright; null with the reason when it cannot be drawn. Touches
+    // nothing of the cache: runs on any thread.
+    static SDL_Surface* draw(const Source& src, int w, int h, std::string& scratch,
+                             std::string& why);
+    // The raster's surface turned into `pose`, and its software copy when kept.
+    static void make(Job& job, bool keepSoft, std::string& scratch);
     // Exactly w × h pixels, upright; null with an error line when it cannot be drawn.
     SDL_Surface* rasterise(std::string_view name, Source& src, int w, int h);
+    // The raster size turned() uses for w × h pixels in `pose`: `exact` or a stand-in (see
+    // turned); the ask is remembered for the next frame when `record`. `first`: taken as the
+    // picture's first drawing in the pose.
+    struct Size {
+        int w = 0, h = 0;
+    };
+    Size rasterSize(const TextureKeyView& key, const Source& src, bool record, bool first);
     // The cached raster for the key, made when missing; null when it cannot be.
     const Entry* raster(std::string_view name, Source& src, int w, int h, int pose);
+    // Keeps turned surface `s` (freed here) as the raster for the key; null when no texture
+    // can be made of it.
+    const Entry* add(std::string_view name, Source& src, int w, int h, int pose, SDL_Surface* s,
+                     std::unique_ptr<SoftPicture> soft);
     void fail(std::string_view name, Source& src, const std::string& why);
     void evict();
 
@@ -129,6 +166,15 @@ private:
     std::vector<std::size_t> askedNow_, askedLast_;
     std::vector<Textures::iterator> victims_; // kept for its capacity
     std::string scratch_;                     // a resized SVG text, kept for its capacity
+    std::vector<Job> jobs_;                   // asked for by want(), kept for its capacity
+    // Sizes asked for as a picture's first drawing in a pose but made smaller (too big), this
+    // frame: drawn, they are exact still.
+    struct Asked {
+        const Source* src = nullptr;
+        int w = 0, h = 0, pose = 0;
+    };
+    std::vector<Asked> clampedFirsts_;
+    std::size_t made_ = 0;
     SDL_Texture* white_ = nullptr;
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* magenta_ = nullptr;

@@ -120,6 +120,7 @@ void Renderer::setClip(const SDL_Rect* clip) {
 void Renderer::invalidate() {
     pictures_.clear();
     texts_.clear();
+    prefetch_ = true;
 }
 
 void Renderer::draw(const World& world) {
@@ -149,6 +150,15 @@ void Renderer::draw(const World& world) {
         sdlPending_ = true;
     }
     Frame top;
+    if (prefetch_ && prefetchThreads_ != 0) {
+        // The pictures this frame draws first, made together on a few threads.
+        for (const auto& child : world.root().children()) {
+            wantNode(*child, top);
+        }
+        const int automatic =
+            static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        pictures_.prefetch(prefetchThreads_ > 0 ? prefetchThreads_ : automatic);
+    }
     for (const auto& child : world.root().children()) {
         drawNode(*child, top);
     }
@@ -157,6 +167,8 @@ void Renderer::draw(const World& world) {
     }
     setClip(nullptr);
     flushSdl();
+    // A new screen's pictures come in over a few frames: looked for ahead while they do.
+    prefetch_ = pictures_.made() >= 2;
     pictures_.endFrame();
     texts_.endFrame();
 }
@@ -179,15 +191,15 @@ std::uint8_t Renderer::kindOf(const Component& c) {
     return kind;
 }
 
-void Renderer::drawNode(const Node& node, const Frame& parent) {
+bool Renderer::enter(const Node& node, const Frame& parent, Frame& f, bool& ownClip) {
     if (!node.activeSelf()) {
-        return;
+        return false;
     }
-    Frame f = parent;
+    f = parent;
     f.matrix = parent.matrix * node.localMatrix();
 
     // Fade groups and clips first: they cover this node's own graphics too.
-    bool ownClip = false;
+    ownClip = false;
     for (const auto& c : node.components()) {
         const std::uint8_t kind = kindOf(*c);
         if (kind & kFade) {
@@ -209,8 +221,35 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
             }
         }
     }
-    if (f.alpha <= 0 || (ownClip && (f.clip.w <= 0 || f.clip.h <= 0))) {
-        return; // faded out or clipped away entirely
+    // Faded out or clipped away entirely: not drawn.
+    return f.alpha > 0 && (!ownClip || (f.clip.w > 0 && f.clip.h > 0));
+}
+
+void Renderer::wantNode(const Node& node, const Frame& parent) {
+    Frame f;
+    bool ownClip = false;
+    if (!enter(node, parent, f, ownClip)) {
+        return;
+    }
+    for (const auto& c : node.components()) {
+        if (c->enabled() && (kindOf(*c) & kImage)) {
+            Placed p;
+            const auto& image = *static_cast<const Image*>(c.get());
+            if (place(image, f, p) && !p.white) {
+                pictures_.want(image.picture, p.pw, p.ph, p.pose);
+            }
+        }
+    }
+    for (const auto& child : node.children()) {
+        wantNode(*child, f);
+    }
+}
+
+void Renderer::drawNode(const Node& node, const Frame& parent) {
+    Frame f;
+    bool ownClip = false;
+    if (!enter(node, parent, f, ownClip)) {
+        return;
     }
     if (ownClip) {
         setClip(&f.clip);
@@ -351,59 +390,70 @@ bool Renderer::offScreen(Vec2 centre, Vec2 halfExtent) const {
            centre.y + halfExtent.y < 0 || centre.y - halfExtent.y > screenHeight_;
 }
 
-void Renderer::drawImage(const Image& image, const Frame& f) {
+bool Renderer::place(const Image& image, const Frame& f, Placed& p) {
     const Node& n = image.node();
-    Vec2 lo = n.rectMin();
-    Vec2 size = n.size;
-    Color c{image.color.r * image.tint.r, image.color.g * image.tint.g,
-            image.color.b * image.tint.b, image.color.a * image.tint.a * f.alpha};
-    if (c.a <= 0 || size.x == 0 || size.y == 0) {
-        return;
+    p.lo = n.rectMin();
+    p.size = n.size;
+    p.c = {image.color.r * image.tint.r, image.color.g * image.tint.g, image.color.b * image.tint.b,
+           image.color.a * image.tint.a * f.alpha};
+    if (p.c.a <= 0 || p.size.x == 0 || p.size.y == 0) {
+        return false;
     }
-    if (image.picture.empty()) {
-        blit(pictures_.white(), f.matrix, lo, size, c);
-        return;
+    p.white = image.picture.empty();
+    if (p.white) {
+        return true;
     }
     if (image.preserveAspect) {
         const Vec2 natural = pictures_.naturalSize(image.picture);
-        if (natural.x > 0 && natural.y > 0 && size.x > 0 && size.y > 0) {
-            const float k = std::min(size.x / natural.x, size.y / natural.y);
+        if (natural.x > 0 && natural.y > 0 && p.size.x > 0 && p.size.y > 0) {
+            const float k = std::min(p.size.x / natural.x, p.size.y / natural.y);
             const Vec2 fitted = natural * k;
-            lo = lo + (size - fitted) * 0.5f;
-            size = fitted;
+            p.lo = p.lo + (p.size - fitted) * 0.5f;
+            p.size = fitted;
         }
     }
     const Affine& m = f.matrix;
     // Pixels along the picture's own axes.
-    const float w = std::abs(size.x) * std::sqrt(m.a * m.a + m.b * m.b);
-    const float h = std::abs(size.y) * std::sqrt(m.c * m.c + m.d * m.d);
-    const Vec2 world = m.apply(lo + size * 0.5f);
-    const Vec2 centre{world.x, screenHeight_ - world.y};
-    int pose = 0;
-    if (!quarterPose(m, pose)) {
+    const float w = std::abs(p.size.x) * std::sqrt(m.a * m.a + m.b * m.b);
+    const float h = std::abs(p.size.y) * std::sqrt(m.c * m.c + m.d * m.d);
+    const Vec2 world = m.apply(p.lo + p.size * 0.5f);
+    p.centre = {world.x, screenHeight_ - world.y};
+    p.pw = static_cast<int>(std::lround(w));
+    p.ph = static_cast<int>(std::lround(h));
+    p.pose = 0;
+    p.free = !quarterPose(m, p.pose);
+    if (p.free) {
         // A free turn (a shake, a bob): SDL turns the upright raster.
+        p.pose = 0;
         const float reach = 0.5f * std::sqrt(w * w + h * h);
-        if (offScreen(centre, {reach, reach})) {
-            return;
-        }
-        const PictureCache::Raster r = pictures_.turned(
-            image.picture, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), 0);
+        return !offScreen(p.centre, {reach, reach});
+    }
+    const bool across = PictureCache::axes(p.pose).ux != 0;
+    p.drawn = across ? Vec2{w, h} : Vec2{h, w};
+    // Off screen: not even rasterised.
+    return !offScreen(p.centre, p.drawn * 0.5f) && p.pw > 0 && p.ph > 0;
+}
+
+void Renderer::drawImage(const Image& image, const Frame& f) {
+    Placed p;
+    if (!place(image, f, p)) {
+        return;
+    }
+    Color c = p.c;
+    if (p.white) {
+        blit(pictures_.white(), f.matrix, p.lo, p.size, c);
+        return;
+    }
+    if (p.free) {
+        const PictureCache::Raster r = pictures_.turned(image.picture, p.pw, p.ph, 0);
         if (r.placeholder) {
             c = {1, 1, 1, c.a};
         }
-        blit(r.texture, m, lo, size, c);
+        blit(r.texture, f.matrix, p.lo, p.size, c);
         return;
     }
-    const bool across = PictureCache::axes(pose).ux != 0;
-    const Vec2 drawn = across ? Vec2{w, h} : Vec2{h, w};
-    if (offScreen(centre, drawn * 0.5f)) {
-        return; // not even rasterised
-    }
-    const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
-    if (pw <= 0 || ph <= 0) {
-        return;
-    }
-    const PictureCache::Raster r = pictures_.turned(image.picture, pw, ph, pose);
+    const Vec2 centre = p.centre, drawn = p.drawn;
+    const PictureCache::Raster r = pictures_.turned(image.picture, p.pw, p.ph, p.pose);
     if (r.placeholder) {
         // Magenta whatever the tint, so it is noticed.
         const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};

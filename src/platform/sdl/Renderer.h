@@ -41,6 +41,11 @@ public:
     // the machine's, at most 3; 0 copies on the drawing thread.
     void setSoftWorkers(int workers);
 
+    // Threads that rasterise a frame's new pictures before it is drawn (the first frame, a
+    // new screen coming in): by default the machine's, at most 4; 0 rasterises each one
+    // where the drawing first meets it. The rasters are the same.
+    void setPrefetchThreads(int threads) { prefetchThreads_ = threads; }
+
     Color background{0.09f, 0.1f, 0.13f, 1};
     SDL_Renderer* sdl() const { return renderer_; }
     PictureCache& pictures() { return pictures_; }
@@ -53,7 +58,11 @@ private:
         bool clipped = false;
         SDL_Rect clip{};
     };
+    // Whether `node` is drawn, and in which frame (`ownClip`: it clips its subtree).
+    bool enter(const Node& node, const Frame& parent, Frame& f, bool& ownClip);
     void drawNode(const Node& node, const Frame& parent);
+    // Asks the picture cache for every raster the subtree's drawing will make.
+    void wantNode(const Node& node, const Frame& parent);
     enum Kind : std::uint8_t { kFade = 1, kClip = 2, kImage = 4, kLabel = 8, kParticles = 16 };
     std::uint8_t kindOf(const class Component& c);
     void setClip(const SDL_Rect* clip);
@@ -69,6 +78,18 @@ private:
     void fill(const SDL_FRect& rect, SDL_Color c);
     // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
     void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
+    // Where an image lands: its local rectangle, colour, pixel size along its own axes and
+    // pose (0 and `free` for a free turn), screen centre and drawn extent.
+    struct Placed {
+        Vec2 lo, size;
+        Color c;
+        bool white = false; // no picture: a plain rectangle
+        bool free = false;
+        int pose = 0, pw = 0, ph = 0;
+        Vec2 centre, drawn;
+    };
+    // False when nothing of the image is drawn.
+    bool place(const class Image& image, const Frame& f, Placed& p);
     void drawImage(const class Image& image, const Frame& f);
     // The quarter-turn pose (see PictureCache::Axes) `m` draws a picture in; false for a
     // free turn.
@@ -90,6 +111,8 @@ private:
     int softWorkers_ = -1;
     std::unique_ptr<SoftQueue> queue_;  // made with the first software target
     int sdlDrawn_ = 0, softCopies_ = 0; // this frame's, so far
+    bool prefetch_ = true;              // look for the frame's new pictures before drawing it
+    int prefetchThreads_ = -1;
     float screenWidth_ = 0;
     float screenHeight_ = 0;
 };

@@ -31,16 +31,13 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     LevelScreen screen;
     screen.level = button(*ui, "BtnLevel", "UI/BtnLevel", kButtonSize, {-kTopRowX, kTopRowY});
     screen.setting = button(*ui, "BtnSetting", "UI/BtnSetting", kButtonSize, {kTopRowX, kTopRowY});
-    // Under the settings, where a thumb finds it without covering the title.
-    screen.hint = button(*ui, "BtnHint", "UI/BtnHint", kButtonSize,
-                         {kTopRowX, kTopRowY - kButtonSize.y - 20});
-
-    // Under the level list, across from the hint: undo, then redo towards the middle.
-    // Hidden on the tutorials, where the help button stands there.
-    const float historyY = kTopRowY - kButtonSize.y - 20;
-    screen.undo = button(*ui, "BtnUndo", "UI/BtnUndo", kButtonSize, {-kTopRowX, historyY});
+    // The map's top is where a level's results stand, so the other controls keep to the
+    // bottom, just above the toolbar: the hint over the toolbar's tab, undo and redo
+    // across from it.
+    screen.hint = button(*ui, "BtnHint", "UI/BtnHint", kButtonSize, kHintAt);
+    screen.undo = button(*ui, "BtnUndo", "UI/BtnUndo", kButtonSize, kUndoAt);
     screen.redo = button(*ui, "BtnRedo", "UI/BtnRedo", kButtonSize,
-                         {-kTopRowX + kButtonSize.x + 20, historyY});
+                         {kUndoAt.x + kButtonSize.x + 20, kUndoAt.y});
     gm.BtnUndo = screen.undo;
     gm.BtnRedo = screen.redo;
 

@@ -58,8 +58,8 @@ bool inView(const Area& a, float width) {
     const Area covered[] = {
         {0, 0, width, 300},
         {mid + 275, 0, mid + 425, 372},
-        {mid + 300, 1585, mid + 430, 1715},
-        {mid - 430, 1585, mid - 150, 1715}, // undo and redo, from level 3 on
+        {mid + 300, 392, mid + 430, 522}, // the hint, above the tab
+        {mid - 430, 320, mid - 150, 450}, // undo and redo, from level 3 on
         {0, 1725, width, kScreenH},
     };
     if (a.x0 < 0 || a.x1 > width || a.y0 < 0 || a.y1 > kScreenH) {

@@ -26,7 +26,7 @@ constexpr int kPortReach = 25;
 // The view the script sets up: zoom 1 after five presses of minus about the screen's
 // centre (the map's origin 873.33 pixels above the bottom of the screen, in the middle of
 // its width), then 9 frames of s (1000 pixels a second) move the map up to 1023.33 pixels:
-// as high as the results go clear of the undo and redo buttons.
+// the results then sit just under the top row of controls.
 constexpr int kZoomOutPresses = 5;
 constexpr int kScreenHeight = 1920;
 
@@ -52,11 +52,11 @@ struct Screen {
     bool shows(double x, double y, double w, double h) const {
         const double mid = width / 2.0;
         const ScreenRect covered[] = {
-            {0, 0, static_cast<double>(width), 310},             // the toolbar
-            {mid + 265, 0, mid + 435, 382},                      // its toggle tab
-            {mid + 290, 1575, static_cast<double>(width), 1920}, // the hint button
-            {0, 1575, mid - 140, 1920},                          // undo and redo
-            {0, 1715, static_cast<double>(width), 1920},         // the top row
+            {0, 0, static_cast<double>(width), 310},     // the toolbar
+            {mid + 265, 0, mid + 435, 382},              // its toggle tab
+            {mid + 290, 372, mid + 440, 542},            // the hint button
+            {mid - 440, 300, mid - 140, 470},            // undo and redo
+            {0, 1715, static_cast<double>(width), 1920}, // the top row
         };
         const double x0 = mid + x - w / 2;
         const double x1 = mid + x + w / 2;

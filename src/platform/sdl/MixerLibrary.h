@@ -8,8 +8,8 @@ namespace glyph {
 
 // SDL_mixer's functions the game plays through. The library is not linked but loaded
 // once a sound device can open: its own tree of decoders and synthesisers (FLAC, MP3,
-// MIDI with glib, JACK, ...) costs milliseconds of every start, and most starts without a
-// device never play a note.
+// MIDI with glib, JACK, ...) costs milliseconds of every start, and a start without a
+// device plays nothing.
 #define GLYPH_MIXER_FUNCTIONS(X)                                                                   \
     X(Init)                                                                                        \
     X(Quit)                                                                                        \

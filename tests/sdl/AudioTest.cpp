@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -183,6 +184,87 @@ TEST_F(AudioTest, NoSoundCardStartsNothingOfSdlAudio) {
     }
     EXPECT_EQ(lines(LogLevel::Warning), 1);
 }
+
+// SDL_mixer is not linked: a start where no device can open never loads it (nor its own
+// tree of decoders); one where a device opens does.
+TEST_F(AudioTest, SdlMixerIsLoadedOnlyOnceADeviceCanOpen) {
+    std::string libraries;
+    const std::string command = "ldd '" + fs::read_symlink("/proc/self/exe").string() + "'";
+    if (FILE* ldd = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, ldd)) {
+            libraries += buffer;
+        }
+        ::pclose(ldd);
+    }
+    ASSERT_NE(libraries.find("libSDL2-2.0"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libSDL2_mixer"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libfluidsynth"), std::string::npos) << libraries;
+
+    auto mixerLoaded = [] {
+        void* lib = ::dlopen(SdlAudio::kMixerFile, RTLD_LAZY | RTLD_NOLOAD);
+        if (lib) {
+            ::dlclose(lib);
+        }
+        return lib != nullptr;
+    };
+    const bool before = mixerLoaded(); // by an earlier test of this process, if any
+    {
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+        test::ScopedEnv device("AUDIODEV", "glyph-no-such-device");
+        SdlAudio audio(assets.str(), log, time);
+        ASSERT_FALSE(audio.hasDevice());
+        EXPECT_EQ(mixerLoaded(), before);
+    }
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SdlAudio audio(assets.str(), log, time);
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_TRUE(mixerLoaded());
+}
+
+struct MissingMixerCase {
+    const char* name;
+    const char* file;
+    const char* warning; // what the one warning line names
+};
+
+class MissingMixerTest : public AudioTest,
+                         public ::testing::WithParamInterface<MissingMixerCase> {};
+
+// A device could open, but SDL_mixer is not there, or is not the library it should be:
+// the game runs silent as without a device, after one line naming what is missing, and
+// SDL's audio is not started either.
+TEST_P(MissingMixerTest, RunsSilentWithOneLineNamingWhatIsMissing) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    {
+        SdlAudio audio(assets.str(), log, time, GetParam().file);
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.lines()[0].text.find(GetParam().warning), std::string::npos)
+            << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].text.find("the game runs silent"), std::string::npos);
+
+        EXPECT_TRUE(audio.effectNames().count("error"));
+        audio.effects().playOnce("Error", 1.0f);
+        audio.music().setClip("Calm");
+        audio.music().play();
+        time.realTime = 1.9;
+        EXPECT_TRUE(audio.music().isPlaying()) << "silent music lasts the clip's length";
+        time.realTime = 2.1;
+        EXPECT_FALSE(audio.music().isPlaying());
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, MissingMixerTest,
+                         ::testing::Values(MissingMixerCase{"NoFile", "libglyph-no-such-mixer.so.0",
+                                                            "libglyph-no-such-mixer.so.0"},
+                                           MissingMixerCase{"NoMixerFunctions", "libSDL2-2.0.so.0",
+                                                            "libSDL2-2.0.so.0 has no Mix_Init"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the device really receives: SDL's disk driver writes the mix to a file, as the
 // 16-bit stereo at SdlAudio::kRate that SDL_mixer opens it with. An effect of constant 0.5

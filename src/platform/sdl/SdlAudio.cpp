@@ -2,9 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/sdl/MixerLibrary.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cctype>
@@ -202,14 +202,14 @@ bool soundDeviceMayOpen(std::string& why) {
 
 class SdlAudio::Effects : public EffectsOutput {
 public:
-    Effects(std::map<std::string, fs::path> files, bool device, Log& log)
-        : device_(device), log_(log) {
+    Effects(std::map<std::string, fs::path> files, const MixerLibrary* mix, Log& log)
+        : mix_(mix), log_(log) {
         for (auto& [name, path] : files) {
             Mix_Chunk* chunk = nullptr;
-            if (device) {
-                chunk = Mix_LoadWAV(path.string().c_str());
+            if (mix_) {
+                chunk = mix_->LoadWAV(path.string().c_str());
                 if (!chunk) {
-                    log_.error("sound " + path.string() + " cannot be loaded (" + Mix_GetError() +
+                    log_.error("sound " + path.string() + " cannot be loaded (" + SDL_GetError() +
                                "); it stays silent");
                     continue;
                 }
@@ -218,12 +218,12 @@ public:
         }
     }
     ~Effects() override {
-        if (device_) {
-            Mix_HaltChannel(-1);
+        if (mix_) {
+            mix_->HaltChannel(-1);
         }
         for (auto& [name, chunk] : chunks_) {
             if (chunk) {
-                Mix_FreeChunk(chunk);
+                mix_->FreeChunk(chunk);
             }
         }
     }
@@ -248,22 +248,22 @@ public:
         if (!it->second) {
             return; // no device
         }
-        const int channel = Mix_PlayChannel(-1, it->second, 0);
+        const int channel = mix_->PlayChannel(-1, it->second, 0);
         if (channel >= 0) {
-            Mix_Volume(channel, mixVolume(volume));
+            mix_->Volume(channel, mixVolume(volume));
         }
     }
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> missing_;
-    bool device_;
+    const MixerLibrary* mix_; // null: no device
     Log& log_;
 };
 
 class SdlAudio::Music : public MusicOutput {
 public:
-    Music(std::string assetsDir, bool device, Log& log, const Time& time)
-        : assetsDir_(std::move(assetsDir)), device_(device), log_(log), time_(time) {
+    Music(std::string assetsDir, const MixerLibrary* mix, Log& log, const Time& time)
+        : assetsDir_(std::move(assetsDir)), mix_(mix), log_(log), time_(time) {
         files_ = soundFiles(fs::path(assetsDir_) / "Music");
         for (auto& [name, path] : soundFiles(fs::path(assetsDir_) / "Sounds")) {
             files_.emplace(name, path);
@@ -282,10 +282,10 @@ public:
             }
             return;
         }
-        if (device_) {
-            music_ = Mix_LoadMUS(it->second.string().c_str());
+        if (mix_) {
+            music_ = mix_->LoadMUS(it->second.string().c_str());
             if (!music_) {
-                log_.error("music " + it->second.string() + " cannot be loaded (" + Mix_GetError() +
+                log_.error("music " + it->second.string() + " cannot be loaded (" + SDL_GetError() +
                            "); it stays silent");
             }
         } else {
@@ -297,44 +297,44 @@ public:
 
     void play() override {
         if (music_) {
-            Mix_VolumeMusic(mixVolume(volume_));
-            Mix_PlayMusic(music_, 0);
+            mix_->VolumeMusic(mixVolume(volume_));
+            mix_->PlayMusic(music_, 0);
         } else if (known_) {
             silentUntil_ = time_.realTime + length_;
         }
     }
     void stop() override {
         if (music_) {
-            Mix_HaltMusic();
+            mix_->HaltMusic();
         }
         silentUntil_ = -1;
     }
     bool isPlaying() const override {
         if (music_) {
-            return Mix_PlayingMusic() != 0;
+            return mix_->PlayingMusic() != 0;
         }
         return time_.realTime < silentUntil_;
     }
     float volume() const override { return volume_; }
     void setVolume(float volume) override {
         volume_ = std::clamp(volume, 0.0f, 1.0f);
-        if (device_) {
-            Mix_VolumeMusic(mixVolume(volume_));
+        if (mix_) {
+            mix_->VolumeMusic(mixVolume(volume_));
         }
     }
 
 private:
     void release() {
         if (music_) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(music_);
+            mix_->HaltMusic();
+            mix_->FreeMusic(music_);
             music_ = nullptr;
         }
         known_ = false;
     }
 
     std::string assetsDir_;
-    bool device_;
+    const MixerLibrary* mix_; // null: no device
     Log& log_;
     const Time& time_;
     std::map<std::string, fs::path> files_;
@@ -346,40 +346,43 @@ private:
     float volume_ = 1.0f;
 };
 
-SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time)
+SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time, const std::string& mixerFile)
     : assetsDir_(std::move(assetsDir)), log_(log) {
     alsa(); // quiet before anything of ALSA runs, whichever way SDL ends up there
     std::string why;
+    const MixerLibrary* mix = nullptr;
     if (!soundDeviceMayOpen(why)) {
         log_.warning("no sound device (" + why + "); the game runs silent");
+    } else if (!(mix = loadMixerLibrary(mixerFile, why))) {
+        log_.warning("SDL_mixer cannot be loaded (" + why + "); the game runs silent");
     } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.warning(std::string("no sound device (") + SDL_GetError() + "); the game runs silent");
     } else {
         sdlAudioStarted_ = true;
-        if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            log_.warning(std::string("no sound device (") + Mix_GetError() +
+        if (mix->OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            log_.warning(std::string("no sound device (") + SDL_GetError() +
                          "); the game runs silent");
         } else {
-            open_ = true;
-            Mix_AllocateChannels(kChannels);
+            mix_ = mix;
+            mix_->AllocateChannels(kChannels);
             // The synthesised sounds and music are Ogg Vorbis.
-            if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
-                log_.warning(std::string("no Ogg Vorbis decoder (") + Mix_GetError() +
+            if ((mix_->Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
+                log_.warning(std::string("no Ogg Vorbis decoder (") + SDL_GetError() +
                              "); the game's sounds stay silent");
             }
         }
     }
     const fs::path sounds = fs::path(assetsDir_) / "Sounds";
-    effects_ = std::make_unique<Effects>(soundFiles(sounds), open_, log_);
-    music_ = std::make_unique<Music>(assetsDir_, open_, log_, time);
+    effects_ = std::make_unique<Effects>(soundFiles(sounds), mix_, log_);
+    music_ = std::make_unique<Music>(assetsDir_, mix_, log_, time);
 }
 
 SdlAudio::~SdlAudio() {
     music_.reset();
     effects_.reset();
-    if (open_) {
-        Mix_CloseAudio();
-        Mix_Quit();
+    if (mix_) {
+        mix_->CloseAudio();
+        mix_->Quit();
     }
     if (sdlAudioStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -8,12 +8,10 @@
 #include <set>
 #include <string>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
-
 namespace glyph {
 
 class Log;
+struct MixerLibrary;
 struct Time;
 
 // The sound device through SDL_mixer, and the two outputs the game plays through.
@@ -25,18 +23,22 @@ struct Time;
 // SDL's audio is started only when a device can open: where the sound system has none,
 // nothing of it starts (its hot-plug watch would hold up the exit), everything is silent
 // after one warning line, and music still "plays" for the clip's length so the game's
-// playlist moves on as it would.
+// playlist moves on as it would. SDL_mixer itself is loaded only then (MixerLibrary.h);
+// where it or one of its functions is missing, the same: silence after one warning line.
 class SdlAudio {
 public:
     static constexpr int kChannels = 16;
     static constexpr int kRate = 44100;
+    static constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
 
-    SdlAudio(std::string assetsDir, Log& log, const Time& time);
+    // `mixerFile`: the SDL_mixer library to load.
+    SdlAudio(std::string assetsDir, Log& log, const Time& time,
+             const std::string& mixerFile = kMixerFile);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool hasDevice() const { return open_; }
+    bool hasDevice() const { return mix_ != nullptr; }
     EffectsOutput& effects();
     MusicOutput& music();
 
@@ -49,7 +51,7 @@ private:
 
     std::string assetsDir_;
     Log& log_;
-    bool open_ = false;
+    const MixerLibrary* mix_ = nullptr; // loaded and its device open
     bool sdlAudioStarted_ = false;
     std::unique_ptr<Effects> effects_;
     std::unique_ptr<Music> music_;

@@ -1,0 +1,37 @@
+#include "platform/sdl/MixerLibrary.h"
+
+#include <SDL_loadso.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace glyph {
+
+const MixerLibrary* loadMixerLibrary(const std::string& file, std::string& missing) {
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<MixerLibrary>> loaded;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto it = loaded.find(file); it != loaded.end()) {
+        return it->second.get();
+    }
+    void* object = SDL_LoadObject(file.c_str());
+    if (!object) {
+        missing = SDL_GetError();
+        return nullptr;
+    }
+    auto library = std::make_unique<MixerLibrary>();
+#define GLYPH_MIXER_RESOLVE(name)                                                                  \
+    library->name =                                                                                \
+        reinterpret_cast<decltype(library->name)>(SDL_LoadFunction(object, "Mix_" #name));         \
+    if (!library->name) {                                                                          \
+        missing = file + " has no Mix_" #name;                                                     \
+        SDL_UnloadObject(object);                                                                  \
+        return nullptr;                                                                            \
+    }
+    GLYPH_MIXER_FUNCTIONS(GLYPH_MIXER_RESOLVE)
+#undef GLYPH_MIXER_RESOLVE
+    return loaded.emplace(file, std::move(library)).first->second.get();
+}
+
+} // namespace glyph

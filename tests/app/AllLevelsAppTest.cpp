@@ -3,6 +3,7 @@
 // plays it from `--level N`. The win must show in the dump and in the saved record, and
 // the map at the win must be tidy: no two buildings overlap, no link runs under a
 // building or shares a cell with another link, and everything is on the screen.
+#include "PlayScript.h"
 #include "support/Program.h"
 #include "support/SavedRecord.h"
 
@@ -51,21 +52,13 @@ struct Area {
 };
 
 // Whether `a` lies on a screen `width` wide and clear of the level's controls: the
-// toolbar, its toggle tab, the hint button, undo and redo, and the top row (they keep to
-// the middle).
+// toolbar, its toggle tab, the hint button, undo and redo, and the top row, where the
+// scene lays them out.
 bool inView(const Area& a, float width) {
-    const float mid = width / 2;
-    const Area covered[] = {
-        {0, 0, width, 300},
-        {mid + 275, 0, mid + 425, 372},
-        {mid + 300, 392, mid + 430, 522}, // the hint, above the tab
-        {mid - 430, 320, mid - 150, 450}, // undo and redo, from level 3 on
-        {0, 1725, width, kScreenH},
-    };
     if (a.x0 < 0 || a.x1 > width || a.y0 < 0 || a.y1 > kScreenH) {
         return false;
     }
-    for (const Area& c : covered) {
+    for (const glyph::play::ScreenRect& c : glyph::play::controlRects(static_cast<int>(width), 0)) {
         if (a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1) {
             return false;
         }

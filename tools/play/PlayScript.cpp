@@ -3,6 +3,8 @@
 #include "Levels.h"
 #include "map/LineRoute.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/LevelScreen.h"
+#include "scene/MapScene.h"
 
 #include <algorithm>
 #include <array>
@@ -30,12 +32,6 @@ constexpr int kPortReach = 25;
 constexpr int kZoomOutPresses = 5;
 constexpr int kScreenHeight = 1920;
 
-// What the level's controls cover on the screen (pixels, origin bottom left, with a
-// 10-pixel margin), on a screen `width` wide: the controls keep to the middle 1080.
-struct ScreenRect {
-    double x0, y0, x1, y1;
-};
-
 // The screen the map is laid out for: 1920 pixels tall, `width` wide (the level's layout
 // is matched on its height, so a wider screen shows more of the map's width).
 struct Screen {
@@ -51,13 +47,6 @@ struct Screen {
     // controls.
     bool shows(double x, double y, double w, double h) const {
         const double mid = width / 2.0;
-        const ScreenRect covered[] = {
-            {0, 0, static_cast<double>(width), 310},     // the toolbar
-            {mid + 265, 0, mid + 435, 382},              // its toggle tab
-            {mid + 290, 372, mid + 440, 542},            // the hint button
-            {mid - 440, 300, mid - 140, 470},            // undo and redo
-            {0, 1715, static_cast<double>(width), 1920}, // the top row
-        };
         const double x0 = mid + x - w / 2;
         const double x1 = mid + x + w / 2;
         const double y0 = originY() + y - h / 2;
@@ -65,7 +54,8 @@ struct Screen {
         if (x0 < 0 || x1 > width || y0 < 0 || y1 > kScreenHeight) {
             return false;
         }
-        for (const ScreenRect& c : covered) {
+        // Kept 10 pixels clear of every control.
+        for (const ScreenRect& c : controlRects(width, 10)) {
             if (x0 < c.x1 && c.x0 < x1 && y0 < c.y1 && c.y0 < y1) {
                 return false;
             }
@@ -587,6 +577,27 @@ std::optional<std::pair<int, int>> dropPoint(const Piece& from, const Box& to,
 }
 
 } // namespace
+
+std::array<ScreenRect, 5> controlRects(int width, double margin) {
+    using namespace levelscreen;
+    const double mid = width / 2.0;
+    const double w = width;
+    // A control at canvas point `at`, `size` big: the canvas's centre is the screen's.
+    const auto around = [&](Vec2 at, Vec2 size) {
+        return ScreenRect{mid + at.x - size.x / 2 - margin, 960 + at.y - size.y / 2 - margin,
+                          mid + at.x + size.x / 2 + margin, 960 + at.y + size.y / 2 + margin};
+    };
+    ScreenRect tab = around(kToggleAt, kToggleSize);
+    tab.y0 = 0; // it stands on the toolbar
+    ScreenRect history = around(kUndoAt, kButtonSize);
+    history.x1 += kButtonSize.x + 20; // redo beside undo
+    ScreenRect top = around({0, kTopRowY}, kTitleSize);
+    top.x0 = 0;
+    top.x1 = w;
+    top.y1 = kScreenHeight;
+    return {ScreenRect{0, 0, w, mapscene::kToolbarHeight + margin}, tab,
+            around(kHintAt, kButtonSize), history, top};
+}
 
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include "ContentNotes.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,16 @@ struct PlayScript {
 // too wide for a phone's is laid out for a 1440 x 1920 one. With `screenshotFile` the
 // script takes a screenshot of the map built but for its last link (the frame before
 // that link's press), and one of the win itself (the name with "-won" before ".png").
+// A rectangle of the screen in pixels, origin bottom left.
+struct ScreenRect {
+    double x0, y0, x1, y1;
+};
+
+// What the level's controls cover on a screen `width` x 1920 (the canvas matched on its
+// height, so at scale 1), each widened by `margin` on every side: the toolbar, its tab,
+// the hint button, undo and redo, and the top row. Taken from the scene's own layout.
+std::array<ScreenRect, 5> controlRects(int width, double margin);
+
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error);
 

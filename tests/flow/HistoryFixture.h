@@ -6,6 +6,7 @@
 // moments of it compare in one line.
 
 #include "flow/LevelFixture.h"
+#include "map/FingerOnMap.h"
 
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
@@ -16,21 +17,12 @@
 
 namespace glyph::test {
 
-class HistoryTest : public LevelTest {
+class HistoryTest : public FingerOnMap<LevelTest> {
 public:
-    // The delete zone covers screen rows 0 to 300, that is map rows -960 to -660.
-    static constexpr float kZoneY = -810;
-    static constexpr float kToolbarY = -850;
     static constexpr int kUnreachable = 30; // a target no building makes
 
     HistoryTest() {
         registerBuilding<BuildingMirror>("BuildingMirror", 1);
-        Node* zone = &gm->DeleteZone->node();
-        zone->setLocalPosition({0, kZoneY, 0});
-        zone->setActive(false);
-        gm->DeleteZone->setAlpha(0);
-        toolbar = canvasNode->createChild("Toolbar");
-        toolbar->setSiblingIndex(zone->siblingIndex()); // under the zone
         for (const char* name : {"BtnUndo", "BtnRedo"}) {
             Node* n = gm->GameplayUI->node().createChild(name);
             (name[3] == 'U' ? gm->BtnUndo : gm->BtnRedo) = n->addComponent<Button>();
@@ -40,39 +32,6 @@ public:
         start(3);
     }
 
-    // A toolbar building of template `name` at toolbar column `x` (map units).
-    BuildingBase* tool(const std::string& name, float x) {
-        BuildingBase* b = gm->SpawnItem<BuildingBase>(name, toolbar);
-        const Vec2 at = screenOf({x, kToolbarY, 0});
-        b->node().setWorldPosition({at.x, at.y, 0});
-        b->OnAdd(gm, StageBuilding::onUI, nullptr, 0, 0, false);
-        return b;
-    }
-
-    Vec2 screenOf(Vec3 mapPoint) const {
-        return gm->buildingHolder->localToWorld({mapPoint.x, mapPoint.y});
-    }
-
-    // --- finger 0, one frame per step ---
-    void press(Vec3 at) {
-        world.input().fingerDown(0, screenOf(at));
-        world.frame(kFrame);
-    }
-    void moveTo(Vec3 at) {
-        world.input().fingerMove(0, screenOf(at));
-        world.frame(kFrame);
-    }
-    void lift(Vec3 at) {
-        world.input().fingerUp(0, screenOf(at));
-        world.frame(kFrame);
-    }
-    // Press at `from`, move to `to`, let the copy settle there, lift.
-    void drag(Vec3 from, Vec3 to) {
-        press(from);
-        moveTo(to);
-        frames(30);
-        lift(to);
-    }
     void click(Vec3 at) {
         press(at);
         lift(at);
@@ -161,8 +120,6 @@ public:
         }
         return out.str();
     }
-
-    Node* toolbar = nullptr;
 };
 
 } // namespace glyph::test

@@ -106,6 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         RootCase{"ViewBoxOnly", R"(<svg viewBox="0 0 50 20"><rect width="9" height="9"/></svg>)"},
         RootCase{"Units", R"(<svg width="1in" height="0.5in" viewBox="0 0 10 5"><rect width="3" )"
                           R"(height="3"/></svg>)"},
+        RootCase{"PxUnits", R"(<svg width="31px" height="17px"><rect width="3" height="3"/>)"
+                            R"(</svg>)"},
+        RootCase{"SingleQuoted", R"(<svg width='48' height='16' viewBox='0 0 4 2'><rect )"
+                                 R"(width="3" height="3"/></svg>)"},
+        RootCase{"PaddedNumbers", R"(<svg width=" 40 " height="40.0"><rect width="3" )"
+                                  R"(height="3"/></svg>)"},
+        RootCase{"PaddedViewBox", R"(<svg viewBox=" 1 2 50 20"><rect width="3" height="3"/>)"
+                                  R"(</svg>)"},
         RootCase{"FractionalSize",
                  R"(<svg width="33.4" height="12.2"><rect width="3" height="3"/></svg>)"},
         RootCase{"SelfClosing", R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" )"

@@ -143,12 +143,19 @@ bool splitAtRootSize(const std::string& text, std::string& head, std::string& ta
     return true;
 }
 
-// The SVG with only its root element, empty: nanosvg takes a picture's size from the
-// root's width, height and viewBox before it looks at any shape, so this gives the same
-// natural size without drawing the whole picture at it. Empty when that is not sure: a
-// second <svg> (nanosvg reads its size too), no root to cut at, or a root without a
+// What the root element alone tells of a picture's natural size. nanosvg takes a
+// picture's size from the root's width, height and viewBox before it looks at any shape:
+// `whole` is that size where the root gives both as whole pixel numbers (no unit, nothing
+// to convert or round), and `root` the SVG cut down to its root element, empty, which
+// nanosvg sizes the same without drawing the whole picture. Neither when that is not sure:
+// a second <svg> (nanosvg reads its size too), no root to cut at, or a root without a
 // positive width and height or viewBox (the shapes' bounds decide then).
-std::string rootOnly(const std::string& text) {
+struct RootSize {
+    Vec2 whole;
+    std::string root;
+};
+
+RootSize rootSize(const std::string& text) {
     const auto open = text.find("<svg");
     if (open == std::string::npos || text.find("<svg", open + 4) != std::string::npos) {
         return {};
@@ -159,7 +166,8 @@ std::string rootOnly(const std::string& text) {
     }
     // Only a root that surely has a size: SDL_image leaks what it parsed of one without.
     const std::string tag = text.substr(open, close - open);
-    const auto numbers = [&](const char* attr, int count, double* out) {
+    // The attribute's `count` numbers; `digitsOnly`: whether each is digits alone.
+    const auto numbers = [&](const char* attr, int count, double* out, bool* digitsOnly) {
         auto at = tag.find(attr);
         while (at != std::string::npos && !std::isspace(static_cast<unsigned char>(tag[at - 1]))) {
             at = tag.find(attr, at + 1);
@@ -172,6 +180,10 @@ std::string rootOnly(const std::string& text) {
             return false;
         }
         const char* p = tag.c_str() + quote + 1;
+        if (std::isspace(static_cast<unsigned char>(*p))) {
+            return false; // nanosvg reads a number after a leading space as 0
+        }
+        bool digits = true;
         for (int i = 0; i < count; ++i) {
             while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r') {
                 ++p;
@@ -181,21 +193,31 @@ std::string rootOnly(const std::string& text) {
             if (end == p || *end == '%') {
                 return false;
             }
+            digits = digits && std::all_of(p, static_cast<const char*>(end),
+                                           [](char c) { return c >= '0' && c <= '9'; });
             p = end;
+        }
+        if (digitsOnly) {
+            *digitsOnly = digits && *p == tag[quote];
         }
         return true;
     };
     double width = 0, height = 0, box[4] = {};
-    const bool sized =
-        numbers("width=", 1, &width) && numbers("height=", 1, &height) && width > 0 && height > 0;
-    if (!sized && !(numbers("viewBox=", 4, box) && box[2] > 0 && box[3] > 0)) {
+    bool wholeWidth = false, wholeHeight = false;
+    const bool sized = numbers("width=", 1, &width, &wholeWidth) &&
+                       numbers("height=", 1, &height, &wholeHeight) && width > 0 && height > 0;
+    if (!sized && !(numbers("viewBox=", 4, box, nullptr) && box[2] > 0 && box[3] > 0)) {
         return {};
     }
-    std::string root = text.substr(0, close + 1);
-    if (text[close - 1] != '/') {
-        root += "</svg>";
+    RootSize size;
+    if (sized && wholeWidth && wholeHeight && width <= 1e6 && height <= 1e6) {
+        size.whole = {static_cast<float>(width), static_cast<float>(height)};
     }
-    return root;
+    size.root = text.substr(0, close + 1);
+    if (text[close - 1] != '/') {
+        size.root += "</svg>";
+    }
+    return size;
 }
 
 // The picture's size as nanosvg reads it, drawn at 1:1; null when it cannot be read.
@@ -285,17 +307,22 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
         fail(name, src, "not a readable SVG picture");
         return src;
     }
-    const std::string root = rootOnly(src.svg);
-    SDL_Surface* natural = root.empty() ? nullptr : loadNatural(root);
-    if (!natural) {
-        natural = loadNatural(src.svg);
+    const RootSize root = rootSize(src.svg);
+    if (root.whole.x > 0) {
+        // Read off the root: drawing even an empty root clears a raster of that size.
+        src.natural = root.whole;
+    } else {
+        SDL_Surface* natural = root.root.empty() ? nullptr : loadNatural(root.root);
+        if (!natural) {
+            natural = loadNatural(src.svg);
+        }
+        if (!natural) {
+            fail(name, src, "not a readable SVG picture");
+            return src;
+        }
+        src.natural = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
+        SDL_FreeSurface(natural);
     }
-    if (!natural) {
-        fail(name, src, "not a readable SVG picture");
-        return src;
-    }
-    src.natural = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
-    SDL_FreeSurface(natural);
     if (!splitAtRootSize(src.svg, src.head, src.tail)) {
         src.head.clear();
         src.tail.clear();

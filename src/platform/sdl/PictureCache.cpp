@@ -1,9 +1,12 @@
 #include "platform/sdl/PictureCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/sdl/RasterStore.h"
 #include "platform/services/TextResources.h"
 
 #include <SDL_image.h>
+
+#include <cinttypes>
 
 #include <algorithm>
 #include <atomic>
@@ -400,10 +403,40 @@ SDL_Surface* PictureCache::rasterise(std::string_view name, Source& src, int w, 
     return s;
 }
 
-void PictureCache::make(Job& job, bool keepSoft, std::string& scratch) {
-    SDL_Surface* s = draw(*job.src, job.w, job.h, scratch, job.why);
-    s = s ? turn(s, job.pose) : nullptr;
-    if (s && keepSoft) {
+std::string PictureCache::storeKey(std::string_view name, Source& src, int w, int h, int pose) {
+    if (src.svgHash == 0) {
+        src.svgHash = RasterStore::hash(src.svg);
+    }
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);
+    const SDL_version* image = IMG_Linked_Version();
+    // 1: the raster's own layout (upright drawing, then turn()); raise it when that changes.
+    char tail[160];
+    std::snprintf(tail, sizeof tail, " %dx%d pose %d svg %016" PRIx64 " SDL %d.%d.%d image %d.%d.%d raster 1",
+                  w, h, pose, src.svgHash, sdl.major, sdl.minor, sdl.patch, image->major,
+                  image->minor, image->patch);
+    return "picture " + std::string(name) + tail;
+}
+
+void PictureCache::make(Job& job, const Making& how, std::string& scratch) {
+    SDL_Surface* s = nullptr;
+    if (how.store && !job.storeKey.empty()) {
+        s = how.store->load(job.storeKey);
+        const bool across = kAxes[job.pose].ux != 0;
+        if (s && (s->w != (across ? job.w : job.h) || s->h != (across ? job.h : job.w))) {
+            SDL_FreeSurface(s); // not the raster asked for
+            s = nullptr;
+        }
+        job.stored = s != nullptr;
+    }
+    if (!s) {
+        s = draw(*job.src, job.w, job.h, scratch, job.why);
+        s = s ? turn(s, job.pose) : nullptr;
+        if (s && how.store && how.save && !job.storeKey.empty()) {
+            how.store->save(job.storeKey, *s);
+        }
+    }
+    if (s && how.keepSoft) {
         job.soft = std::make_unique<SoftPicture>();
         if (!job.soft->fill(s)) {
             job.soft.reset();
@@ -559,6 +592,9 @@ void PictureCache::want(std::string_view name, int w, int h, int pose) {
     job.w = r.w;
     job.h = r.h;
     job.pose = pose;
+    if (store_) {
+        job.storeKey = storeKey(kept, src, r.w, r.h, pose);
+    }
     // As drawing it would: the picture's next size in this pose is no longer its first.
     src.posesWanted = static_cast<std::uint8_t>(src.posesWanted | (1u << pose));
 }
@@ -568,16 +604,25 @@ void PictureCache::prefetch(int threads) {
         return;
     }
     const int n = std::clamp(threads, 1, static_cast<int>(jobs_.size()));
+    const Making how{keepSoft_, store_, saveToStore_};
+    // The biggest first, so that no thread starts a long drawing when the rest are done.
+    order_.resize(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return std::int64_t{jobs_[a].w} * jobs_[a].h > std::int64_t{jobs_[b].w} * jobs_[b].h;
+    });
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         std::string scratch;
         for (std::size_t i = next++; i < jobs_.size(); i = next++) {
-            make(jobs_[i], keepSoft_, scratch);
+            make(jobs_[order_[i]], how, scratch);
         }
     };
     if (n == 1) {
         for (Job& job : jobs_) {
-            make(job, keepSoft_, scratch_);
+            make(job, how, scratch_);
         }
     } else {
         std::vector<std::thread> pool;
@@ -605,6 +650,7 @@ void PictureCache::prefetch(int threads) {
         } else if (!job.surface) {
             fail(job.name, *job.src, job.why);
         } else {
+            readFromStore_ += job.stored ? 1 : 0;
             add(job.name, *job.src, job.w, job.h, job.pose, job.surface, std::move(job.soft));
         }
     }

@@ -17,6 +17,7 @@
 namespace glyph {
 
 class Log;
+class RasterStore;
 
 // Pictures are SVG files, <assets>/Pictures/<name>.svg, rasterised at the pixel size they
 // are shown at and kept by (name, size, pose). A missing or broken file gets one error line
@@ -77,6 +78,15 @@ public:
     // Rasters made since the last endFrame().
     std::size_t made() const { return made_; }
 
+    // Rasters prefetch() makes are looked for in `store` first (null: none) and, with
+    // `save`, kept there once drawn. The store outlives its use here.
+    void setStore(const RasterStore* store, bool save) {
+        store_ = store;
+        saveToStore_ = save;
+    }
+    // Rasters read from the store so far.
+    std::size_t readFromStore() const { return readFromStore_; }
+
     // On for one-off drawings (screenshots): every size is exact at once.
     void setExactAtOnce(bool on) { exactAtOnce_ = on; }
     // On for a software target: rasters made from now on also keep a SoftPicture.
@@ -106,6 +116,7 @@ private:
         std::string head, tail;
         Vec2 natural;
         bool broken = false;
+        std::uint64_t svgHash = 0; // of `svg`, once a raster is looked for in the store
         std::uint8_t posesDrawn = 0;  // bit p: drawn in pose p once
         std::uint8_t posesWanted = 0; // the same for rasters asked for by want()
     };
@@ -126,6 +137,14 @@ private:
         SDL_Surface* surface = nullptr; // turned; null when it could not be drawn
         std::unique_ptr<SoftPicture> soft;
         std::string why;
+        std::string storeKey; // empty without a store
+        bool stored = false;  // read from the store
+    };
+    // What a prefetch() job's make() may use besides the job.
+    struct Making {
+        bool keepSoft = false;
+        const RasterStore* store = nullptr;
+        bool save = false;
     };
 
     Source& source(std::string_view name);
@@ -134,7 +153,11 @@ private:
     static SDL_Surface* draw(const Source& src, int w, int h, std::string& scratch,
                              std::string& why);
     // The raster's surface turned into `pose`, and its software copy when kept.
-    static void make(Job& job, bool keepSoft, std::string& scratch);
+    // Read from the store when it has it; drawn (and saved there, when asked) otherwise.
+    static void make(Job& job, const Making& how, std::string& scratch);
+    // The key a raster is kept under in the store: the picture's name and text, the
+    // raster's size and pose, and the libraries that draw it.
+    static std::string storeKey(std::string_view name, Source& src, int w, int h, int pose);
     // Exactly w × h pixels, upright; null with an error line when it cannot be drawn.
     SDL_Surface* rasterise(std::string_view name, Source& src, int w, int h);
     // The raster size turned() uses for w × h pixels in `pose`: `exact` or a stand-in (see
@@ -167,6 +190,7 @@ private:
     std::vector<Textures::iterator> victims_; // kept for its capacity
     std::string scratch_;                     // a resized SVG text, kept for its capacity
     std::vector<Job> jobs_;                   // asked for by want(), kept for its capacity
+    std::vector<std::size_t> order_;          // jobs_ in the order they are made
     // Sizes asked for as a picture's first drawing in a pose but made smaller (too big), this
     // frame: drawn, they are exact still.
     struct Asked {
@@ -175,6 +199,9 @@ private:
     };
     std::vector<Asked> clampedFirsts_;
     std::size_t made_ = 0;
+    const RasterStore* store_ = nullptr;
+    bool saveToStore_ = false;
+    std::size_t readFromStore_ = 0;
     SDL_Texture* white_ = nullptr;
     SDL_Texture* dot_ = nullptr;
     SDL_Texture* magenta_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/sdl/DataDir.h"
 #include "platform/sdl/ErrorBox.h"
 #include "platform/sdl/PngFile.h"
+#include "platform/sdl/RasterStore.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
@@ -114,6 +115,11 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     app->notifications_ = std::make_unique<StoredNotificationService>(*app->store_, world.log());
     app->ads_ = std::make_unique<HouseAds>(world, config.ads);
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
+    if (!app->dataDir_.empty()) {
+        // A returning player's first frame is read rather than drawn; see step().
+        app->rasters_ = std::make_unique<RasterStore>(app->dataDir_ + "rasters", world.log());
+        app->renderer_->pictures().setStore(app->rasters_.get(), true);
+    }
     app->input_ = std::make_unique<SdlInput>(world);
 
     Services& s = world.services();
@@ -137,6 +143,7 @@ WindowApp::~WindowApp() {
     world_.reset();
     input_.reset();
     renderer_.reset();
+    rasters_.reset();
     // The window goes before the sound: stopping SDL's audio may wait for its device watch.
     if (sdlRenderer_) {
         SDL_DestroyRenderer(sdlRenderer_);
@@ -228,6 +235,12 @@ bool WindowApp::step(double dt) {
     }
     renderer_->draw(world);
     SDL_RenderPresent(sdlRenderer_);
+    if (!drawnOnce_) {
+        drawnOnce_ = true;
+        // Only the start's first frame is kept: later screens are no wait to speak of,
+        // and a window being resized would fill the folder with its every size.
+        renderer_->pictures().setStore(rasters_.get(), false);
+    }
     return !world.quitRequested();
 }
 

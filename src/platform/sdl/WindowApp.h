@@ -16,6 +16,7 @@ namespace glyph {
 class ClipLibrary;
 class DataFolderLock;
 class FileTextResources;
+class RasterStore;
 class Renderer;
 class SdlAudio;
 class SdlDevice;
@@ -87,6 +88,8 @@ private:
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<StoredNotificationService> notifications_;
     std::unique_ptr<HouseAds> ads_;
+    // The first frame's pictures, kept between runs (none without a data folder).
+    std::unique_ptr<RasterStore> rasters_;
     std::unique_ptr<Renderer> renderer_;
     // After the services its components use, so it goes first.
     std::unique_ptr<World> world_;
@@ -94,6 +97,7 @@ private:
     std::uint64_t lastCounter_ = 0;
     std::uint64_t openedAt_ = 0; // for --until
     bool sdlStarted_ = false;
+    bool drawnOnce_ = false;
 };
 
 } // namespace glyph

@@ -177,6 +177,19 @@ TEST_F(TurnedPictureTest, FreeTurnStillDrawsTurned) {
     EXPECT_EQ(at(100 + 38, 100 + 38), (Rgba{0, 0, 0, 255})) << "the corner is turned away";
 }
 
+// Drawn straight into a software target a raster has no texture yet; a shake that then
+// turns it freely has SDL turn the texture made of it, the same as a first drawing.
+TEST_F(TurnedPictureTest, AShakeAfterAStraightDrawingStillDrawsTurned) {
+    Node* n = picture("pic", {100, 100}, {80, 80}, "quad");
+    auto out = renderer(true);
+    draw(*out);
+    n->setLocalRotation(45);
+    const Pixels afterStraight = draw(*out);
+    auto fresh = renderer(true);
+    EXPECT_EQ(draw(*fresh), afterStraight);
+    EXPECT_GT(afterStraight[static_cast<std::size_t>((kN - 1 - 125) * kN + 100)].g, 200);
+}
+
 // A pinch: a new size every frame. The size steps stand in, so the cache grows by one
 // raster per step at most and not at all the second time through; held still for a frame
 // the exact size is made and the drawing is the one-off drawing's.

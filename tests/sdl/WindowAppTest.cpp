@@ -2,6 +2,7 @@
 
 #include "platform/core/World.h"
 #include "platform/sdl/DataDir.h"
+#include "platform/sdl/Renderer.h"
 #include "platform/sdl/WindowApp.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Device.h"
@@ -14,6 +15,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace glyph {
 namespace {
 
@@ -21,6 +24,9 @@ class WindowAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::makeTestAssets(assets.path());
+        open();
+    }
+    void open() {
         WindowConfig config;
         config.assetsDir = assets.str();
         config.dataDir = data.str();
@@ -106,6 +112,46 @@ TEST_F(WindowAppTest, F12SavesAPictureOfTheWindowIntoTheDataFolder) {
     EXPECT_LT(g, 50);
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(s);
+}
+
+// The window's pixels as last presented.
+std::vector<Uint32> windowPixels(WindowApp& app) {
+    const Vec2 size = app.screenSize();
+    const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    std::vector<Uint32> px(static_cast<std::size_t>(w * h));
+    SDL_Renderer* r = SDL_GetRenderer(app.window());
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+    return px;
+}
+
+// The first frame's pictures are kept in the data folder and the next start reads them
+// back, to the same pixels; frames after the first keep nothing.
+TEST_F(WindowAppTest, ASecondStartReadsItsFirstFrameFromTheDataFolder) {
+    const auto rasters = [&] {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(data.path() / "rasters", ec), end;
+             !ec && it != end; it.increment(ec)) {
+            ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(app->step(1.0 / 60));
+    const std::vector<Uint32> first = windowPixels(*app);
+    const std::size_t kept = rasters();
+    EXPECT_GE(kept, 1u);
+    EXPECT_EQ(app->renderer().pictures().readFromStore(), 0u);
+    Node* more = app->world().createNode("more", &canvas->node());
+    more->size = {123, 77};
+    more->addComponent<Image>("quad");
+    ASSERT_TRUE(app->step(1.0 / 60));
+    EXPECT_EQ(rasters(), kept) << "a later frame kept its pictures too";
+    app.reset();
+
+    open();
+    ASSERT_TRUE(app->step(1.0 / 60));
+    EXPECT_EQ(app->renderer().pictures().readFromStore(), kept);
+    EXPECT_EQ(windowPixels(*app), first);
 }
 
 TEST_F(WindowAppTest, F11TogglesFullScreen) {

@@ -412,9 +412,10 @@ std::string PictureCache::storeKey(std::string_view name, Source& src, int w, in
     const SDL_version* image = IMG_Linked_Version();
     // 1: the raster's own layout (upright drawing, then turn()); raise it when that changes.
     char tail[160];
-    std::snprintf(tail, sizeof tail, " %dx%d pose %d svg %016" PRIx64 " SDL %d.%d.%d image %d.%d.%d raster 1",
-                  w, h, pose, src.svgHash, sdl.major, sdl.minor, sdl.patch, image->major,
-                  image->minor, image->patch);
+    std::snprintf(tail, sizeof tail,
+                  " %dx%d pose %d svg %016" PRIx64 " SDL %d.%d.%d image %d.%d.%d raster 1", w, h,
+                  pose, src.svgHash, sdl.major, sdl.minor, sdl.patch, image->major, image->minor,
+                  image->patch);
     return "picture " + std::string(name) + tail;
 }
 
@@ -445,22 +446,18 @@ void PictureCache::make(Job& job, const Making& how, std::string& scratch) {
     job.surface = s;
 }
 
-const PictureCache::Entry* PictureCache::add(std::string_view name, Source& src, int w, int h,
-                                             int pose, SDL_Surface* s,
-                                             std::unique_ptr<SoftPicture> soft) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Entry e{t,    frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4,
-            s->w, s->h,   nullptr};
-    SDL_FreeSurface(s);
-    if (!t) {
-        return nullptr;
-    }
+PictureCache::Entry* PictureCache::add(std::string_view name, Source& src, int w, int h, int pose,
+                                       SDL_Surface* s, std::unique_ptr<SoftPicture> soft) {
+    Entry e{nullptr, frame_, static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h) * 4,
+            s->w,    s->h,   nullptr,
+            s};
     if (soft) {
+        // Drawn straight from its software copy: the texture may never be needed.
         e.bytes += soft->bytes();
         e.soft = std::move(soft);
+    } else if (!textureOf(e)) {
+        return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     src.posesDrawn = static_cast<std::uint8_t>(src.posesDrawn | (1u << pose));
     bytes_ += e.bytes;
     ++made_;
@@ -468,8 +465,32 @@ const PictureCache::Entry* PictureCache::add(std::string_view name, Source& src,
                 .first->second;
 }
 
-const PictureCache::Entry* PictureCache::raster(std::string_view name, Source& src, int w, int h,
-                                                int pose) {
+SDL_Texture* PictureCache::textureOf(Entry& e) {
+    if (!e.texture && e.straight) {
+        e.texture = SDL_CreateTextureFromSurface(renderer_, e.straight);
+        SDL_FreeSurface(e.straight);
+        e.straight = nullptr;
+        if (e.texture) {
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+        }
+    }
+    return e.texture;
+}
+
+void PictureCache::release(Entry& e) {
+    if (e.texture) {
+        SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+    }
+    if (e.straight) {
+        SDL_FreeSurface(e.straight);
+        e.straight = nullptr;
+    }
+}
+
+PictureCache::Entry* PictureCache::raster(std::string_view name, Source& src, int w, int h,
+                                          int pose) {
     if (auto it = textures_.find(TextureKeyView{name, w, h, pose}); it != textures_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
@@ -494,21 +515,23 @@ PictureCache::Picture PictureCache::get(std::string_view name, float w, float h)
               bh = std::min(sizeBucket(h), kLargestSide);
     if (auto it = textures_.find(TextureKeyView{name, bw, bh, 0}); it != textures_.end()) {
         it->second.lastUsed = frame_;
-        return {it->second.texture, false};
+        return {textureOf(it->second), false};
     }
     Source& src = source(name);
-    const Entry* e = src.broken ? nullptr : raster(name, src, bw, bh, 0);
-    return e ? Picture{e->texture, false} : Picture{magenta_, true};
+    Entry* e = src.broken ? nullptr : raster(name, src, bw, bh, 0);
+    return e ? Picture{textureOf(*e), false} : Picture{magenta_, true};
 }
 
-PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, int pose) {
+PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, int pose,
+                                          bool texture) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     pose &= 7;
     const TextureKeyView key{name, w, h, pose};
     if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
-        return {it->second.texture, it->second.soft.get(), it->second.w, it->second.h, true, false};
+        Entry& e = it->second;
+        e.lastUsed = frame_;
+        return {texture ? textureOf(e) : e.texture, e.soft.get(), e.w, e.h, true, false};
     }
     Source& src = source(name);
     if (src.broken) {
@@ -524,11 +547,16 @@ PictureCache::Raster PictureCache::turned(std::string_view name, int w, int h, i
         }
     }
     const Size r = rasterSize(key, src, true, first);
-    const Entry* e = raster(name, src, r.w, r.h, pose);
+    Entry* e = raster(name, src, r.w, r.h, pose);
     if (!e) {
         return {magenta_, nullptr, 0, 0, false, true};
     }
-    return {e->texture, e->soft.get(), e->w, e->h, r.w == w && r.h == h, false};
+    return {texture ? textureOf(*e) : e->texture,
+            e->soft.get(),
+            e->w,
+            e->h,
+            r.w == w && r.h == h,
+            false};
 }
 
 PictureCache::Size PictureCache::rasterSize(const TextureKeyView& key, const Source& src,
@@ -664,7 +692,7 @@ void PictureCache::clear() {
     jobs_.clear();
     clampedFirsts_.clear();
     for (auto& [key, e] : textures_) {
-        SDL_DestroyTexture(e.texture);
+        release(e);
     }
     textures_.clear();
     bytes_ = 0;
@@ -694,7 +722,7 @@ void PictureCache::evict() {
             break;
         }
         bytes_ -= it->second.bytes;
-        SDL_DestroyTexture(it->second.texture);
+        release(it->second);
         textures_.erase(it);
     }
     victims_.clear();

@@ -68,7 +68,9 @@ public:
     // made once the size is drawn two frames in a row, so a zoom does not rasterise every
     // picture every frame. A picture's first drawing in a pose is exact at once, and every
     // one is while exactAtOnce is on.
-    Raster turned(std::string_view name, int w, int h, int pose);
+    // `texture` false: a raster with a software copy may come without its texture (drawn
+    // straight into a software target, it needs none).
+    Raster turned(std::string_view name, int w, int h, int pose, bool texture = true);
     // Before a frame: asks for the raster turned(name, w, h, pose) would make, when it is
     // not made yet. prefetch() then makes every one asked for on up to `threads` threads
     // (SDL_image's SVG reading and drawing run on any thread; textures are made here), so
@@ -116,7 +118,7 @@ private:
         std::string head, tail;
         Vec2 natural;
         bool broken = false;
-        std::uint64_t svgHash = 0; // of `svg`, once a raster is looked for in the store
+        std::uint64_t svgHash = 0;    // of `svg`, once a raster is looked for in the store
         std::uint8_t posesDrawn = 0;  // bit p: drawn in pose p once
         std::uint8_t posesWanted = 0; // the same for rasters asked for by want()
     };
@@ -126,6 +128,9 @@ private:
         std::size_t bytes = 0;
         int w = 0, h = 0;
         std::unique_ptr<SoftPicture> soft;
+        // With a software copy the texture is only made once something asks for it (a free
+        // turn, no software target): until then the surface it is made of.
+        SDL_Surface* straight = nullptr;
     };
     using Textures = std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual>;
 
@@ -168,12 +173,15 @@ private:
     };
     Size rasterSize(const TextureKeyView& key, const Source& src, bool record, bool first);
     // The cached raster for the key, made when missing; null when it cannot be.
-    const Entry* raster(std::string_view name, Source& src, int w, int h, int pose);
-    // Keeps turned surface `s` (freed here) as the raster for the key; null when no texture
-    // can be made of it.
-    const Entry* add(std::string_view name, Source& src, int w, int h, int pose, SDL_Surface* s,
-                     std::unique_ptr<SoftPicture> soft);
+    Entry* raster(std::string_view name, Source& src, int w, int h, int pose);
+    // Keeps turned surface `s` (freed here, or kept until a texture is asked for when there
+    // is a software copy) as the raster for the key; null when no texture can be made of it.
+    Entry* add(std::string_view name, Source& src, int w, int h, int pose, SDL_Surface* s,
+               std::unique_ptr<SoftPicture> soft);
     void fail(std::string_view name, Source& src, const std::string& why);
+    // The entry's texture, made now when it was put off; null when it cannot be made.
+    SDL_Texture* textureOf(Entry& e);
+    static void release(Entry& e);
     void evict();
 
     SDL_Renderer* renderer_;

@@ -133,8 +133,8 @@ SDL_Surface* RasterStore::load(std::string_view key) const {
                 }
                 std::uint32_t crc = 0;
                 for (int y = 0; whole && y < s->h; ++y) {
-                    crc = static_cast<std::uint32_t>(crc32_z(
-                        crc, static_cast<const Bytef*>(s->pixels) + y * s->pitch, row));
+                    crc = static_cast<std::uint32_t>(
+                        crc32_z(crc, static_cast<const Bytef*>(s->pixels) + y * s->pitch, row));
                 }
                 if (!whole || crc != head.crc) {
                     if (s) {

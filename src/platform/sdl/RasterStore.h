@@ -38,8 +38,7 @@ public:
     std::string pathOf(std::string_view key) const;
 
     // 64-bit FNV-1a: names files after keys, and keys after the text they are drawn from.
-    static std::uint64_t hash(std::string_view bytes,
-                              std::uint64_t seed = 0xcbf29ce484222325ull);
+    static std::uint64_t hash(std::string_view bytes, std::uint64_t seed = 0xcbf29ce484222325ull);
 
 private:
     // Removes half-written files and, past the budget, the least recently saved rasters.

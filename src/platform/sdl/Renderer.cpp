@@ -453,7 +453,9 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
         return;
     }
     const Vec2 centre = p.centre, drawn = p.drawn;
-    const PictureCache::Raster r = pictures_.turned(image.picture, p.pw, p.ph, p.pose);
+    // Into a software target the software copy is drawn, and no texture is needed.
+    const PictureCache::Raster r =
+        pictures_.turned(image.picture, p.pw, p.ph, p.pose, target_ == nullptr);
     if (r.placeholder) {
         // Magenta whatever the tint, so it is noticed.
         const SDL_FRect dst{centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};

@@ -46,6 +46,13 @@ public:
     // where the drawing first meets it. The rasters are the same.
     void setPrefetchThreads(int threads) { prefetchThreads_ = threads; }
 
+    // Pictures made ahead of a frame and texts are looked for in `store` (null: none) and,
+    // with `save`, kept there once drawn.
+    void setStore(const RasterStore* store, bool save) {
+        pictures_.setStore(store, save);
+        texts_.setStore(store, save);
+    }
+
     Color background{0.09f, 0.1f, 0.13f, 1};
     SDL_Renderer* sdl() const { return renderer_; }
     PictureCache& pictures() { return pictures_; }

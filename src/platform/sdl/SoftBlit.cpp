@@ -95,24 +95,35 @@ void overRunTinted(const std::uint32_t* in, std::uint32_t* out, int n, const std
 } // namespace
 
 bool SoftPicture::fill(SDL_Surface* s) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) {
-        return false;
+    // SDL_image's rasters (ABGR) and ARGB are read as they are; anything else is converted
+    // first, which costs a copy.
+    const Uint32 format = s->format->format;
+    const bool swapRedBlue = format == SDL_PIXELFORMAT_ABGR8888;
+    SDL_Surface* argb = nullptr;
+    if (!swapRedBlue && format != SDL_PIXELFORMAT_ARGB8888) {
+        argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (!argb) {
+            return false;
+        }
     }
-    w = argb->w;
-    h = argb->h;
+    const SDL_Surface* from = argb ? argb : s;
+    w = from->w;
+    h = from->h;
     pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const int red = swapRedBlue ? 0 : 16, blue = swapRedBlue ? 16 : 0;
     for (int y = 0; y < h; ++y) {
         const auto* in = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+            static_cast<const std::uint8_t*>(from->pixels) + y * from->pitch);
         std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = in[x], a = p >> 24;
-            out[x] = a << 24 | div255(((p >> 16) & 0xFF) * a) << 16 |
-                     div255(((p >> 8) & 0xFF) * a) << 8 | div255((p & 0xFF) * a);
+            out[x] = a << 24 | div255(((p >> red) & 0xFF) * a) << 16 |
+                     div255(((p >> 8) & 0xFF) * a) << 8 | div255(((p >> blue) & 0xFF) * a);
         }
     }
-    SDL_FreeSurface(argb);
+    if (argb) {
+        SDL_FreeSurface(argb);
+    }
     runs.clear();
     rowStart.assign(static_cast<std::size_t>(h) + 1, 0);
     for (int y = 0; y < h; ++y) {

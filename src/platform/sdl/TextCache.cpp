@@ -1,8 +1,13 @@
 #include "platform/sdl/TextCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/sdl/RasterStore.h"
 
 #include <SDL_ttf.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace glyph {
 
@@ -73,17 +78,11 @@ const TextCache::Text* TextCache::get(std::string_view text, float pixelSize, HA
         it->second.lastUsed = frame_;
         return &it->second.text;
     }
-    TTF_Font* f = font(size);
-    if (!f) {
-        return nullptr;
-    }
-    TTF_SetFontWrappedAlign(f, ttfAlign(align));
-    const std::string owned(text);
-    // Wrap length 0: lines break only at '\n'.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), {255, 255, 255, 255}, 0);
+    SDL_Surface* s = surfaceOf(text, size, align);
     if (!s) {
         return nullptr;
     }
+    const std::string owned(text);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     Text entry{t, s->w, s->h, size};
     SDL_FreeSurface(s);
@@ -94,6 +93,51 @@ const TextCache::Text* TextCache::get(std::string_view text, float pixelSize, HA
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     auto [it, inserted] = texts_.emplace(TextureKey{owned, size, alignKey}, Entry{entry, frame_});
     return &it->second.text;
+}
+
+std::string TextCache::storeKey(std::string_view text, int size, HAlign align) {
+    if (fontStamp_.empty()) {
+        struct stat st {};
+        if (::stat(file_.c_str(), &st) != 0) {
+            return {};
+        }
+        fontStamp_ = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                     std::to_string(st.st_mtim.tv_nsec);
+    }
+    const SDL_version* ttf = TTF_Linked_Version();
+    int ft[3] = {}, hb[3] = {};
+    TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
+    TTF_GetHarfBuzzVersion(&hb[0], &hb[1], &hb[2]);
+    char libs[128];
+    std::snprintf(libs, sizeof libs, " %d align %d ttf %d.%d.%d ft %d.%d.%d hb %d.%d.%d\n", size,
+                  static_cast<int>(align), ttf->major, ttf->minor, ttf->patch, ft[0], ft[1], ft[2],
+                  hb[0], hb[1], hb[2]);
+    std::string key = "text " + file_ + " " + fontStamp_ + libs;
+    key.append(text);
+    return key;
+}
+
+SDL_Surface* TextCache::surfaceOf(std::string_view text, int size, HAlign align) {
+    std::string key;
+    if (store_ && !failed_) {
+        key = storeKey(text, size, align);
+        if (SDL_Surface* s = key.empty() ? nullptr : store_->load(key)) {
+            ++readFromStore_;
+            return s;
+        }
+    }
+    TTF_Font* f = font(size);
+    if (!f) {
+        return nullptr;
+    }
+    TTF_SetFontWrappedAlign(f, ttfAlign(align));
+    const std::string owned(text);
+    // Wrap length 0: lines break only at '\n'.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), {255, 255, 255, 255}, 0);
+    if (s && saveToStore_ && !key.empty()) {
+        store_->save(key, *s);
+    }
+    return s;
 }
 
 void TextCache::clear() {

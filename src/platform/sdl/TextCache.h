@@ -15,6 +15,7 @@ typedef struct _TTF_Font TTF_Font;
 namespace glyph {
 
 class Log;
+class RasterStore;
 
 // Label texts drawn in white with one font (DejaVu Sans), kept by (text, pixel size,
 // alignment) and tinted when drawn. A font file that cannot be opened gets one error line
@@ -35,6 +36,14 @@ public:
     // Null when there is no font or nothing to draw.
     const Text* get(std::string_view text, float pixelSize, HAlign align);
     bool hasFont();
+    // Texts are looked for in `store` before they are drawn (null: none) and, with `save`,
+    // kept there once drawn. The store outlives its use here.
+    void setStore(const RasterStore* store, bool save) {
+        store_ = store;
+        saveToStore_ = save;
+    }
+    // Texts read from the store so far.
+    std::size_t readFromStore() const { return readFromStore_; }
 
     void clear();
     void endFrame();
@@ -45,6 +54,12 @@ private:
         std::uint64_t lastUsed = 0;
     };
     TTF_Font* font(int pixelSize);
+    // The key a text is kept under in the store: the font file (by its size and time), the
+    // text, its size and alignment, and the libraries that draw it; empty when the font
+    // file cannot be looked at.
+    std::string storeKey(std::string_view text, int size, HAlign align);
+    // The drawn text as a surface: from the store, or drawn with the font.
+    SDL_Surface* surfaceOf(std::string_view text, int size, HAlign align);
 
     SDL_Renderer* renderer_;
     std::string file_;
@@ -53,6 +68,10 @@ private:
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual> texts_;
     std::uint64_t frame_ = 0;
+    const RasterStore* store_ = nullptr;
+    bool saveToStore_ = false;
+    std::size_t readFromStore_ = 0;
+    std::string fontStamp_; // the font file's size and time, once looked at
 };
 
 } // namespace glyph

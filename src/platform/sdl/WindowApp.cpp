@@ -116,9 +116,10 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     app->ads_ = std::make_unique<HouseAds>(world, config.ads);
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
     if (!app->dataDir_.empty()) {
-        // A returning player's first frame is read rather than drawn; see step().
+        // A returning player's first frame is read rather than drawn: its pictures and
+        // texts. See step().
         app->rasters_ = std::make_unique<RasterStore>(app->dataDir_ + "rasters", world.log());
-        app->renderer_->pictures().setStore(app->rasters_.get(), true);
+        app->renderer_->setStore(app->rasters_.get(), true);
     }
     app->input_ = std::make_unique<SdlInput>(world);
 
@@ -239,7 +240,7 @@ bool WindowApp::step(double dt) {
         drawnOnce_ = true;
         // Only the start's first frame is kept: later screens are no wait to speak of,
         // and a window being resized would fill the folder with its every size.
-        renderer_->pictures().setStore(rasters_.get(), false);
+        renderer_->setStore(rasters_.get(), false);
     }
     return !world.quitRequested();
 }

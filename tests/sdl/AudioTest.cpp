@@ -185,6 +185,30 @@ TEST_F(AudioTest, NoSoundCardStartsNothingOfSdlAudio) {
     EXPECT_EQ(lines(LogLevel::Warning), 1);
 }
 
+// The check asked for ahead (on a thread, while the window opens) is the same answer, and
+// the audio goes by it: where it found no device nothing of SDL's audio starts, even with a
+// driver that would open.
+TEST_F(AudioTest, ADeviceCheckAskedAheadDecidesTheSame) {
+    {
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+        test::ScopedEnv device("AUDIODEV", "glyph-no-such-device");
+        const SdlAudio::DeviceCheck check = SdlAudio::checkDevice();
+        EXPECT_FALSE(check.mayOpen);
+        EXPECT_EQ(check.why.rfind("ALSA: cannot open glyph-no-such-device", 0), 0u) << check.why;
+    }
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    EXPECT_TRUE(SdlAudio::checkDevice().mayOpen);
+    {
+        SdlAudio audio(assets.str(), log, time, SdlAudio::kMixerFile,
+                       SdlAudio::DeviceCheck{false, "ALSA: cannot open default: told so"});
+        EXPECT_FALSE(audio.hasDevice());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    ASSERT_EQ(lines(LogLevel::Warning), 1);
+    SdlAudio audio(assets.str(), log, time, SdlAudio::kMixerFile, SdlAudio::DeviceCheck{});
+    EXPECT_TRUE(audio.hasDevice());
+}
+
 // SDL_mixer is not linked: a start where no device can open never loads it (nor its own
 // tree of decoders); one where a device opens does.
 TEST_F(AudioTest, SdlMixerIsLoadedOnlyOnceADeviceCanOpen) {

@@ -346,12 +346,22 @@ private:
     float volume_ = 1.0f;
 };
 
-SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time, const std::string& mixerFile)
-    : assetsDir_(std::move(assetsDir)), log_(log) {
+SdlAudio::DeviceCheck SdlAudio::checkDevice() {
     alsa(); // quiet before anything of ALSA runs, whichever way SDL ends up there
-    std::string why;
+    DeviceCheck check;
+    check.mayOpen = soundDeviceMayOpen(check.why);
+    return check;
+}
+
+SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time, const std::string& mixerFile,
+                   std::optional<DeviceCheck> checked)
+    : assetsDir_(std::move(assetsDir)), log_(log) {
+    if (!checked) {
+        checked = checkDevice();
+    }
+    std::string why = checked->why;
     const MixerLibrary* mix = nullptr;
-    if (!soundDeviceMayOpen(why)) {
+    if (!checked->mayOpen) {
         log_.warning("no sound device (" + why + "); the game runs silent");
     } else if (!(mix = loadMixerLibrary(mixerFile, why))) {
         log_.warning("SDL_mixer cannot be loaded (" + why + "); the game runs silent");

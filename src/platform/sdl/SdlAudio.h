@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,9 +32,19 @@ public:
     static constexpr int kRate = 44100;
     static constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
 
-    // `mixerFile`: the SDL_mixer library to load.
+    // Whether a sound device may open, and why not when it cannot. ALSA reads its whole
+    // configuration to answer, so a caller with other work to do may ask on a thread first.
+    struct DeviceCheck {
+        bool mayOpen = true;
+        std::string why;
+    };
+    static DeviceCheck checkDevice();
+
+    // `mixerFile`: the SDL_mixer library to load. `checked`: checkDevice()'s answer, when
+    // asked already.
     SdlAudio(std::string assetsDir, Log& log, const Time& time,
-             const std::string& mixerFile = kMixerFile);
+             const std::string& mixerFile = kMixerFile,
+             std::optional<DeviceCheck> checked = std::nullopt);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

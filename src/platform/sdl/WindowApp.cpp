@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <future>
+#include <optional>
+#include <system_error>
 
 namespace glyph {
 
@@ -42,6 +45,13 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         // Wayland cannot work without a runtime folder, and its library would print its own
         // complaint before ours.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+    }
+    // ALSA's answer takes a while; meanwhile SDL opens the window. Joined on every way out.
+    std::future<SdlAudio::DeviceCheck> soundCheck;
+    try {
+        soundCheck = std::async(std::launch::async, &SdlAudio::checkDevice);
+    } catch (const std::system_error&) {
+        // no thread to spare: asked where the sound starts
     }
     const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (noWayland) {
@@ -102,7 +112,9 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
 
     app->store_ = DataDir::openStore(app->dataDir_, world.log());
     app->text_ = std::make_unique<FileTextResources>(config.assetsDir);
-    app->audio_ = std::make_unique<SdlAudio>(config.assetsDir, world.log(), world.time());
+    app->audio_ = std::make_unique<SdlAudio>(
+        config.assetsDir, world.log(), world.time(), SdlAudio::kMixerFile,
+        soundCheck.valid() ? std::optional(soundCheck.get()) : std::nullopt);
     app->device_ = std::make_unique<SdlDevice>(app->window_, world.log());
     if (config.seed) {
         app->device_->seedRandom(*config.seed);

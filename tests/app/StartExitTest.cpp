@@ -44,4 +44,36 @@ TEST(StartExit, WindowWithoutSoundDeviceRunsSilentWithOneLineAndExitsAtOnce) {
     fs::remove_all(dir);
 }
 
+// A returning player's start reads its first frame from the data folder: it loads
+// neither SDL_image nor SDL_ttf (nor what they bring), which the game does not link; the
+// first start, which draws that frame, loads both.
+TEST(StartExit, AReturningStartLoadsNeitherDrawingLibrary) {
+    const fs::path dir = fs::temp_directory_path() / ("glyph_return_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto start = [&] {
+        // The dynamic loader names every object it maps.
+        return glyph::test::runProgram(dir, GLYPH_EXE,
+                                       {"--until", "0", "--data-dir", (dir / "data").string()},
+                                       "LD_DEBUG=files SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa "
+                                       "AUDIODEV=glyph-no-such-device DISPLAY=");
+    };
+    const auto loads = [](const glyph::test::ProgramResult& r, const char* library) {
+        return r.err.find(std::string("file=") + library) != std::string::npos;
+    };
+    const glyph::test::ProgramResult first = start();
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(loads(first, "libSDL2_image-2.0.so.0"));
+    EXPECT_TRUE(loads(first, "libSDL2_ttf-2.0.so.0"));
+    ASSERT_TRUE(fs::is_directory(dir / "data" / "rasters"));
+    EXPECT_FALSE(fs::is_empty(dir / "data" / "rasters"));
+    const glyph::test::ProgramResult again = start();
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(loads(again, "libSDL2-2.0.so.0")) << "the loader's lines are read";
+    for (const char* library : {"libSDL2_image", "libSDL2_ttf", "libfreetype", "libharfbuzz"}) {
+        EXPECT_FALSE(loads(again, library)) << library;
+    }
+    fs::remove_all(dir);
+}
+
 } // namespace

@@ -63,10 +63,11 @@ class RasterStoreTest : public ::testing::Test {
 protected:
     RasterStoreTest() { log.setSink({}); }
     std::string dir() const { return (tmp.path() / "rasters").string(); }
+    // Raster files (the folder also keeps what drew them).
     std::size_t files() const {
         std::size_t n = 0;
-        for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir())) {
-            ++n;
+        for (const auto& f : fs::directory_iterator(dir())) {
+            n += f.path().extension() == ".raster" ? 1 : 0;
         }
         return n;
     }
@@ -192,6 +193,28 @@ TEST_F(RasterStoreTest, KeepsWithinItsBudgetOldestFirst) {
     }
 }
 
+// A library that drew rasters and is now another version: everything saved goes, once;
+// the first time a library is seen, what is there stays.
+TEST_F(RasterStoreTest, RastersOfAnotherLibraryVersionAreDropped) {
+    RasterStore store(dir(), log);
+    SDL_Surface* s = pattern(8, 8);
+    ASSERT_TRUE(store.save("a", *s));
+    ASSERT_TRUE(store.save("b", *s));
+    store.keepOnlyDrawnBy("pictures", "SDL_image 2.6.3");
+    store.keepOnlyDrawnBy("texts", "SDL_ttf 2.20.1 FreeType 2.12.1");
+    store.keepOnlyDrawnBy("pictures", "SDL_image 2.6.3");
+    EXPECT_EQ(files(), 2u);
+    store.keepOnlyDrawnBy("texts", "SDL_ttf 2.20.1 FreeType 2.13.0");
+    EXPECT_EQ(files(), 0u);
+    ASSERT_TRUE(store.save("c", *s));
+    store.keepOnlyDrawnBy("texts", "SDL_ttf 2.20.1 FreeType 2.13.0");
+    store.keepOnlyDrawnBy("pictures", "SDL_image 2.6.3");
+    SDL_Surface* back = store.load("c");
+    EXPECT_NE(back, nullptr);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(s);
+}
+
 // Threads saving and loading one key at once: every load is the whole of one of the
 // rasters saved, or none.
 TEST_F(RasterStoreTest, SavesAndLoadsOnThreadsNeverTear) {
@@ -218,7 +241,10 @@ TEST_F(RasterStoreTest, SavesAndLoadsOnThreadsNeverTear) {
     }
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GT(whole.load(), 0);
-    EXPECT_EQ(files(), 1u) << "no file left aside";
+    EXPECT_EQ(files(), 1u);
+    for (const auto& f : fs::directory_iterator(dir())) {
+        EXPECT_NE(f.path().extension(), ".aside") << "a file left aside";
+    }
     SDL_FreeSurface(one);
     SDL_FreeSurface(two);
 }

@@ -132,7 +132,7 @@ TEST_F(WindowAppTest, ASecondStartReadsItsFirstFrameFromTheDataFolder) {
         std::error_code ec;
         for (std::filesystem::directory_iterator it(data.path() / "rasters", ec), end;
              !ec && it != end; it.increment(ec)) {
-            ++n;
+            n += it->path().extension() == ".raster" ? 1 : 0;
         }
         return n;
     };

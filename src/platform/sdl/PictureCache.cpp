@@ -1,10 +1,9 @@
 #include "platform/sdl/PictureCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/sdl/DrawingLibraries.h"
 #include "platform/sdl/RasterStore.h"
 #include "platform/services/TextResources.h"
-
-#include <SDL_image.h>
 
 #include <cinttypes>
 
@@ -225,8 +224,10 @@ RootSize rootSize(const std::string& text) {
 
 // The picture's size as nanosvg reads it, drawn at 1:1; null when it cannot be read.
 SDL_Surface* loadNatural(const std::string& text) {
-    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-    SDL_Surface* s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    std::string missing;
+    const ImageLibrary* img = imageLibrary(missing);
+    SDL_RWops* rw = img ? SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())) : nullptr;
+    SDL_Surface* s = rw ? img->LoadSVG_RW(rw) : nullptr;
     if (rw) {
         SDL_RWclose(rw);
     }
@@ -353,6 +354,12 @@ int PictureCache::poseOf(Axes a) {
 
 SDL_Surface* PictureCache::draw(const Source& src, int w, int h, std::string& scratch,
                                 std::string& why) {
+    std::string missing;
+    const ImageLibrary* img = imageLibrary(missing);
+    if (!img) {
+        why = "cannot be drawn (SDL_image cannot be loaded: " + missing + ")";
+        return nullptr;
+    }
     SDL_Surface* s = nullptr;
     if (!src.head.empty()) {
         scratch.assign(src.head);
@@ -360,7 +367,7 @@ SDL_Surface* PictureCache::draw(const Source& src, int w, int h, std::string& sc
         scratch.append("\" height=\"").append(std::to_string(h));
         scratch.append("\" preserveAspectRatio=\"none\"").append(src.tail);
         SDL_RWops* rw = SDL_RWFromConstMem(scratch.data(), static_cast<int>(scratch.size()));
-        s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        s = rw ? img->LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) {
             SDL_RWclose(rw);
         }
@@ -370,13 +377,13 @@ SDL_Surface* PictureCache::draw(const Source& src, int w, int h, std::string& sc
         const int rw = std::max(1, static_cast<int>(std::ceil(src.natural.x * scale)));
         const int rh = std::max(1, static_cast<int>(std::ceil(src.natural.y * scale)));
         SDL_RWops* rwops = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
-        s = rwops ? IMG_LoadSizedSVG_RW(rwops, rw, rh) : nullptr;
+        s = rwops ? img->LoadSizedSVG_RW(rwops, rw, rh) : nullptr;
         if (rwops) {
             SDL_RWclose(rwops);
         }
     }
     if (!s) {
-        why = std::string("cannot be drawn (") + IMG_GetError() + ")";
+        why = std::string("cannot be drawn (") + SDL_GetError() + ")";
         return nullptr;
     }
     if (s->w != w || s->h != h) {
@@ -409,13 +416,14 @@ std::string PictureCache::storeKey(std::string_view name, Source& src, int w, in
     }
     SDL_version sdl;
     SDL_GetVersion(&sdl);
-    const SDL_version* image = IMG_Linked_Version();
+    // SDL_image's version as built against: asking the library would load it. One that
+    // changes under the game drops the rasters where it is next loaded (checkDrawer()).
     // 1: the raster's own layout (upright drawing, then turn()); raise it when that changes.
     char tail[160];
     std::snprintf(tail, sizeof tail,
                   " %dx%d pose %d svg %016" PRIx64 " SDL %d.%d.%d image %d.%d.%d raster 1", w, h,
-                  pose, src.svgHash, sdl.major, sdl.minor, sdl.patch, image->major, image->minor,
-                  image->patch);
+                  pose, src.svgHash, sdl.major, sdl.minor, sdl.patch, SDL_IMAGE_MAJOR_VERSION,
+                  SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
     return "picture " + std::string(name) + tail;
 }
 
@@ -683,6 +691,18 @@ void PictureCache::prefetch(int threads) {
         }
     }
     jobs_.clear();
+    checkDrawer();
+}
+
+void PictureCache::checkDrawer() {
+    if (!store_ || drawerChecked_ || !imageLibraryLoaded()) {
+        return;
+    }
+    drawerChecked_ = true;
+    std::string missing;
+    if (const ImageLibrary* img = imageLibrary(missing)) {
+        store_->keepOnlyDrawnBy("pictures", img->versions());
+    }
 }
 
 void PictureCache::clear() {

@@ -179,6 +179,8 @@ private:
     Entry* add(std::string_view name, Source& src, int w, int h, int pose, SDL_Surface* s,
                std::unique_ptr<SoftPicture> soft);
     void fail(std::string_view name, Source& src, const std::string& why);
+    // Once SDL_image is loaded: the store drops rasters another version of it drew.
+    void checkDrawer();
     // The entry's texture, made now when it was put off; null when it cannot be made.
     SDL_Texture* textureOf(Entry& e);
     static void release(Entry& e);
@@ -209,6 +211,7 @@ private:
     std::size_t made_ = 0;
     const RasterStore* store_ = nullptr;
     bool saveToStore_ = false;
+    bool drawerChecked_ = false;
     std::size_t readFromStore_ = 0;
     SDL_Texture* white_ = nullptr;
     SDL_Texture* dot_ = nullptr;

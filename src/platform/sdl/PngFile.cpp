@@ -1,8 +1,7 @@
 #include "platform/sdl/PngFile.h"
 
+#include "platform/sdl/DrawingLibraries.h"
 #include "platform/services/WholeFile.h"
-
-#include <SDL_image.h>
 
 #include <cstddef>
 
@@ -53,10 +52,12 @@ bool encodePng(SDL_Surface* surface, std::string& png, std::string& error) {
         return count;
     };
     rw->close = [](SDL_RWops*) { return 0; };
-    const bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
+    std::string missing;
+    const ImageLibrary* img = imageLibrary(missing);
+    const bool ok = img && img->SavePNG_RW(surface, rw, 0) == 0;
     SDL_FreeRW(rw);
     if (!ok) {
-        error = IMG_GetError();
+        error = img ? SDL_GetError() : "SDL_image cannot be loaded: " + missing;
     }
     return ok;
 }

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 constexpr char kMagic[8] = {'G', 'M', 'R', 'A', 'S', 'T', '1', '\n'};
 constexpr const char* kSuffix = ".raster";
 constexpr const char* kAside = ".aside";
+constexpr const char* kDrawer = ".drawer";
 // Far past any raster the game makes: a bigger header is a broken file.
 constexpr std::uint32_t kMaxSide = 1u << 14;
 constexpr std::uint32_t kMaxKey = 1u << 16;
@@ -191,6 +194,31 @@ bool RasterStore::save(std::string_view key, const SDL_Surface& s) const {
     }
     ::unlink(aside.c_str());
     return false;
+}
+
+void RasterStore::keepOnlyDrawnBy(std::string_view library, std::string_view versions) const {
+    if (!usable_) {
+        return;
+    }
+    const std::string stamp = dir_ + std::string(library) + kDrawer;
+    std::string seen;
+    if (std::ifstream in{stamp, std::ios::binary}) {
+        seen.assign(std::istreambuf_iterator<char>(in), {});
+    } else {
+        seen = versions; // the first time: what is here was drawn by this run
+    }
+    if (seen != versions) {
+        std::error_code ec;
+        for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code e;
+            if (it->path().extension() == kSuffix) {
+                fs::remove(it->path(), e);
+            }
+        }
+    }
+    if (seen != versions || !fs::exists(stamp)) {
+        std::ofstream(stamp, std::ios::binary | std::ios::trunc) << versions;
+    }
 }
 
 void RasterStore::trim(std::uint64_t budget) {

@@ -34,6 +34,10 @@ public:
     SDL_Surface* load(std::string_view key) const;
     // Keeps `s` (32 bits a pixel) under `key`; false when it cannot be written.
     bool save(std::string_view key, const SDL_Surface& s) const;
+    // Drops every raster when `library` (a name of the caller's) was last seen here in
+    // other `versions` than now: what another version of it drew. Only a caller that has
+    // the library loaded can tell, so this is asked once it is.
+    void keepOnlyDrawnBy(std::string_view library, std::string_view versions) const;
     // The file `key` is kept in.
     std::string pathOf(std::string_view key) const;
 

@@ -1,9 +1,8 @@
 #include "platform/sdl/TextCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/sdl/DrawingLibraries.h"
 #include "platform/sdl/RasterStore.h"
-
-#include <SDL_ttf.h>
 
 #include <sys/stat.h>
 
@@ -32,17 +31,12 @@ int ttfAlign(HAlign a) {
 } // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, std::string fontFile, Log& log)
-    : renderer_(renderer), file_(std::move(fontFile)), log_(log) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        failed_ = true;
-        log_.error(std::string("text cannot be drawn: ") + TTF_GetError());
-    }
-}
+    : renderer_(renderer), file_(std::move(fontFile)), log_(log) {}
 
 TextCache::~TextCache() {
     clear();
     for (auto& [size, f] : fonts_) {
-        TTF_CloseFont(f);
+        ttf_->CloseFont(f);
     }
 }
 
@@ -53,10 +47,29 @@ TTF_Font* TextCache::font(int pixelSize) {
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
         return it->second;
     }
-    TTF_Font* f = TTF_OpenFont(file_.c_str(), pixelSize);
+    if (!ttf_) {
+        // SDL_ttf is loaded with the first text the store does not have.
+        std::string missing;
+        const FontLibrary* ttf = fontLibrary(missing);
+        if (!ttf) {
+            failed_ = true;
+            log_.error("text cannot be drawn: SDL_ttf cannot be loaded (" + missing + ")");
+            return nullptr;
+        }
+        if (!ttf->WasInit() && ttf->Init() != 0) {
+            failed_ = true;
+            log_.error(std::string("text cannot be drawn: ") + SDL_GetError());
+            return nullptr;
+        }
+        ttf_ = ttf;
+        if (store_) {
+            store_->keepOnlyDrawnBy("texts", ttf_->versions());
+        }
+    }
+    TTF_Font* f = ttf_->OpenFont(file_.c_str(), pixelSize);
     if (!f) {
         failed_ = true;
-        log_.error("font " + file_ + " cannot be opened (" + TTF_GetError() +
+        log_.error("font " + file_ + " cannot be opened (" + SDL_GetError() +
                    "); labels show as magenta boxes");
         return nullptr;
     }
@@ -104,14 +117,12 @@ std::string TextCache::storeKey(std::string_view text, int size, HAlign align) {
         fontStamp_ = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
                      std::to_string(st.st_mtim.tv_nsec);
     }
-    const SDL_version* ttf = TTF_Linked_Version();
-    int ft[3] = {}, hb[3] = {};
-    TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
-    TTF_GetHarfBuzzVersion(&hb[0], &hb[1], &hb[2]);
-    char libs[128];
-    std::snprintf(libs, sizeof libs, " %d align %d ttf %d.%d.%d ft %d.%d.%d hb %d.%d.%d\n", size,
-                  static_cast<int>(align), ttf->major, ttf->minor, ttf->patch, ft[0], ft[1], ft[2],
-                  hb[0], hb[1], hb[2]);
+    // SDL_ttf's version as built against: asking the library would load it. One that changes
+    // under the game, or a FreeType or HarfBuzz that does, drops the texts where SDL_ttf is
+    // next loaded (font()).
+    char libs[96];
+    std::snprintf(libs, sizeof libs, " %d align %d ttf %d.%d.%d\n", size, static_cast<int>(align),
+                  SDL_TTF_MAJOR_VERSION, SDL_TTF_MINOR_VERSION, SDL_TTF_PATCHLEVEL);
     std::string key = "text " + file_ + " " + fontStamp_ + libs;
     key.append(text);
     return key;
@@ -130,10 +141,10 @@ SDL_Surface* TextCache::surfaceOf(std::string_view text, int size, HAlign align)
     if (!f) {
         return nullptr;
     }
-    TTF_SetFontWrappedAlign(f, ttfAlign(align));
+    ttf_->SetFontWrappedAlign(f, ttfAlign(align));
     const std::string owned(text);
     // Wrap length 0: lines break only at '\n'.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), {255, 255, 255, 255}, 0);
+    SDL_Surface* s = ttf_->RenderUTF8_Blended_Wrapped(f, owned.c_str(), {255, 255, 255, 255}, 0);
     if (s && saveToStore_ && !key.empty()) {
         store_->save(key, *s);
     }

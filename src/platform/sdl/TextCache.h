@@ -16,6 +16,7 @@ namespace glyph {
 
 class Log;
 class RasterStore;
+struct FontLibrary;
 
 // Label texts drawn in white with one font (DejaVu Sans), kept by (text, pixel size,
 // alignment) and tinted when drawn. A font file that cannot be opened gets one error line
@@ -65,6 +66,7 @@ private:
     std::string file_;
     Log& log_;
     bool failed_ = false;
+    const FontLibrary* ttf_ = nullptr; // loaded with the first font
     std::map<int, TTF_Font*> fonts_;
     std::unordered_map<TextureKey, Entry, TextureKeyHash, TextureKeyEqual> texts_;
     std::uint64_t frame_ = 0;

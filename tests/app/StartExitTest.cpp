@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +76,40 @@ TEST(StartExit, AReturningStartLoadsNeitherDrawingLibrary) {
     for (const char* library : {"libSDL2_image", "libSDL2_ttf", "libfreetype", "libharfbuzz"}) {
         EXPECT_FALSE(loads(again, library)) << library;
     }
+    fs::remove_all(dir);
+}
+
+// SDL_image and SDL_ttf found but not what they should be (here: another library under
+// their names): the game runs, its pictures and labels magenta, and says so in one line
+// for each library, not one for every picture.
+TEST(StartExit, DrawingLibrariesThatCannotBeLoadedAreOneLineEach) {
+    const fs::path dir = fs::temp_directory_path() / ("glyph_nolibs_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "lib");
+    Dl_info zlib{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::crc32), &zlib), 0);
+    for (const char* name : {"libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0"}) {
+        fs::create_symlink(fs::canonical(zlib.dli_fname), dir / "lib" / name);
+    }
+    const glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--until", "0", "--data-dir", (dir / "data").string()},
+        "LD_LIBRARY_PATH=" + (dir / "lib").string() +
+            " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=glyph-no-such-device DISPLAY=");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> errors;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[error]", 0) == 0) {
+            errors.push_back(line);
+        }
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "[error] pictures cannot be drawn: SDL_image cannot be loaded "
+                          "(libSDL2_image-2.0.so.0 has no IMG_LoadSVG_RW); they show as "
+                          "magenta squares",
+                          "[error] text cannot be drawn: SDL_ttf cannot be loaded "
+                          "(libSDL2_ttf-2.0.so.0 has no TTF_WasInit); labels show as magenta "
+                          "boxes"}));
     fs::remove_all(dir);
 }
 

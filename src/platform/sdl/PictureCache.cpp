@@ -22,6 +22,8 @@ namespace glyph {
 
 namespace {
 
+constexpr const char* kNoImageLibrary = "SDL_image cannot be loaded";
+
 // Past this side a picture is rasterised smaller and stretched: one map-sized raster would
 // take the whole budget.
 constexpr int kLargestSide = 4096;
@@ -285,6 +287,14 @@ PictureCache::~PictureCache() {
 
 void PictureCache::fail(std::string_view name, Source& src, const std::string& why) {
     src.broken = true;
+    if (why.rfind(kNoImageLibrary, 0) == 0) {
+        // One cause for every picture: said once.
+        if (!noLibrarySaid_) {
+            noLibrarySaid_ = true;
+            log_.error("pictures cannot be drawn: " + why + "; they show as magenta squares");
+        }
+        return;
+    }
     log_.error("picture \"" + std::string(name) + "\" (" + dir_ + "/" + std::string(name) +
                ".svg): " + why + "; shown as a magenta square");
 }
@@ -316,6 +326,10 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
         // Read off the root: drawing even an empty root clears a raster of that size.
         src.natural = root.whole;
     } else {
+        if (std::string missing; !imageLibrary(missing)) {
+            fail(name, src, std::string(kNoImageLibrary) + " (" + missing + ")");
+            return src;
+        }
         SDL_Surface* natural = root.root.empty() ? nullptr : loadNatural(root.root);
         if (!natural) {
             natural = loadNatural(src.svg);
@@ -357,7 +371,7 @@ SDL_Surface* PictureCache::draw(const Source& src, int w, int h, std::string& sc
     std::string missing;
     const ImageLibrary* img = imageLibrary(missing);
     if (!img) {
-        why = "cannot be drawn (SDL_image cannot be loaded: " + missing + ")";
+        why = std::string(kNoImageLibrary) + " (" + missing + ")";
         return nullptr;
     }
     SDL_Surface* s = nullptr;

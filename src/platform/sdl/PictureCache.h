@@ -212,6 +212,7 @@ private:
     const RasterStore* store_ = nullptr;
     bool saveToStore_ = false;
     bool drawerChecked_ = false;
+    bool noLibrarySaid_ = false; // SDL_image cannot be loaded: said once for every picture
     std::size_t readFromStore_ = 0;
     SDL_Texture* white_ = nullptr;
     SDL_Texture* dot_ = nullptr;

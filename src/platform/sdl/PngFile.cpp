@@ -57,7 +57,7 @@ bool encodePng(SDL_Surface* surface, std::string& png, std::string& error) {
     const bool ok = img && img->SavePNG_RW(surface, rw, 0) == 0;
     SDL_FreeRW(rw);
     if (!ok) {
-        error = img ? SDL_GetError() : "SDL_image cannot be loaded: " + missing;
+        error = img ? std::string(SDL_GetError()) : "SDL_image cannot be loaded (" + missing + ")";
     }
     return ok;
 }

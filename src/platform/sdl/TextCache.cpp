@@ -53,7 +53,8 @@ TTF_Font* TextCache::font(int pixelSize) {
         const FontLibrary* ttf = fontLibrary(missing);
         if (!ttf) {
             failed_ = true;
-            log_.error("text cannot be drawn: SDL_ttf cannot be loaded (" + missing + ")");
+            log_.error("text cannot be drawn: SDL_ttf cannot be loaded (" + missing +
+                       "); labels show as magenta boxes");
             return nullptr;
         }
         if (!ttf->WasInit() && ttf->Init() != 0) {

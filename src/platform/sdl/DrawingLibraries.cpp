@@ -1,6 +1,6 @@
 #include "platform/sdl/DrawingLibraries.h"
 
-#include <SDL_loadso.h>
+#include "platform/sdl/LoadedObject.h"
 
 #include <atomic>
 #include <cstdio>
@@ -11,29 +11,31 @@ namespace {
 
 std::atomic<bool> imageLoaded{false};
 
-// `fill` resolves every function of the table in `object`; false with the missing one.
+// The table `fill` resolves in `file`, loaded the first time (never unloaded: its threads
+// and types may outlive any one user); null with the reason in `missing`, every time.
 template <class Table, class Fill>
-const Table* load(const char* file, std::string& why, Fill fill) {
-    static Table table;
-    void* object = SDL_LoadObject(file);
-    if (!object) {
-        why = SDL_GetError();
-        return nullptr;
+const Table* loadOnce(const char* file, std::string& missing, Fill fill) {
+    struct Loaded {
+        const Table* table = nullptr;
+        std::string why;
+    };
+    static const Loaded loaded = [&] {
+        static Table table;
+        Loaded l;
+        void* object = SDL_LoadObject(file);
+        if (!object) {
+            l.why = SDL_GetError();
+        } else if (!fill(table, object, l.why)) {
+            SDL_UnloadObject(object);
+        } else {
+            l.table = &table;
+        }
+        return l;
+    }();
+    if (!loaded.table) {
+        missing = loaded.why;
     }
-    if (!fill(table, object, why)) {
-        SDL_UnloadObject(object);
-        return nullptr;
-    }
-    return &table; // never unloaded: its threads and types may outlive any one user
-}
-
-template <class Pointer>
-bool resolve(void* object, const char* file, const char* name, Pointer& into, std::string& why) {
-    into = reinterpret_cast<Pointer>(SDL_LoadFunction(object, name));
-    if (!into) {
-        why = std::string(file) + " has no " + name;
-    }
-    return into != nullptr;
+    return loaded.table;
 }
 
 std::string version(const char* what, int major, int minor, int patch) {
@@ -59,33 +61,25 @@ std::string FontLibrary::versions() const {
 }
 
 const ImageLibrary* imageLibrary(std::string& missing) {
-    static std::string why;
-    static const ImageLibrary* const table =
-        load<ImageLibrary>(kImageLibraryFile, why, [](ImageLibrary& t, void* o, std::string& w) {
-#define GLYPH_IMAGE_RESOLVE(name) &&resolve(o, kImageLibraryFile, "IMG_" #name, t.name, w)
+    const ImageLibrary* table = loadOnce<ImageLibrary>(
+        kImageLibraryFile, missing, [](ImageLibrary& t, void* o, std::string& why) {
+#define GLYPH_IMAGE_RESOLVE(name) &&resolveFunction(o, kImageLibraryFile, "IMG_" #name, t.name, why)
             return true GLYPH_IMAGE_FUNCTIONS(GLYPH_IMAGE_RESOLVE);
 #undef GLYPH_IMAGE_RESOLVE
         });
-    if (!table) {
-        missing = why;
-    } else {
+    if (table) {
         imageLoaded = true;
     }
     return table;
 }
 
 const FontLibrary* fontLibrary(std::string& missing) {
-    static std::string why;
-    static const FontLibrary* const table =
-        load<FontLibrary>(kFontLibraryFile, why, [](FontLibrary& t, void* o, std::string& w) {
-#define GLYPH_FONT_RESOLVE(name) &&resolve(o, kFontLibraryFile, "TTF_" #name, t.name, w)
-            return true GLYPH_FONT_FUNCTIONS(GLYPH_FONT_RESOLVE);
+    return loadOnce<FontLibrary>(kFontLibraryFile, missing,
+                                 [](FontLibrary& t, void* o, std::string& why) {
+#define GLYPH_FONT_RESOLVE(name) &&resolveFunction(o, kFontLibraryFile, "TTF_" #name, t.name, why)
+                                     return true GLYPH_FONT_FUNCTIONS(GLYPH_FONT_RESOLVE);
 #undef GLYPH_FONT_RESOLVE
-        });
-    if (!table) {
-        missing = why;
-    }
-    return table;
+                                 });
 }
 
 bool imageLibraryLoaded() {

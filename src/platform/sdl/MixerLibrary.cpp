@@ -1,6 +1,6 @@
 #include "platform/sdl/MixerLibrary.h"
 
-#include <SDL_loadso.h>
+#include "platform/sdl/LoadedObject.h"
 
 #include <map>
 #include <memory>
@@ -22,10 +22,7 @@ const MixerLibrary* loadMixerLibrary(const std::string& file, std::string& missi
     }
     auto library = std::make_unique<MixerLibrary>();
 #define GLYPH_MIXER_RESOLVE(name)                                                                  \
-    library->name =                                                                                \
-        reinterpret_cast<decltype(library->name)>(SDL_LoadFunction(object, "Mix_" #name));         \
-    if (!library->name) {                                                                          \
-        missing = file + " has no Mix_" #name;                                                     \
+    if (!resolveFunction(object, file.c_str(), "Mix_" #name, library->name, missing)) {            \
         SDL_UnloadObject(object);                                                                  \
         return nullptr;                                                                            \
     }

@@ -45,11 +45,11 @@ struct ProgramResult {
 
 // Runs `exe args...` in `dir` (which takes its stdout and stderr files), with `env` put in
 // front of the command ("NAME=value ..."). One that hangs is stopped after a minute
-// (status 124).
+// (status 124), and killed ten seconds later if it will not stop (status 137).
 inline ProgramResult runProgram(const std::filesystem::path& dir, const std::string& exe,
                                 const std::vector<std::string>& args, const std::string& env = "") {
     std::string cmd =
-        "cd " + shellQuote(dir.string()) + " && " + env + " timeout 60 " + shellQuote(exe);
+        "cd " + shellQuote(dir.string()) + " && " + env + " timeout -k 10 60 " + shellQuote(exe);
     for (const auto& a : args) {
         cmd += " " + shellQuote(a);
     }

@@ -4,20 +4,25 @@ set(CPACK_PACKAGE_NAME glyphmill)
 set(CPACK_PACKAGE_VENDOR Quorvane)
 set(CPACK_PACKAGE_CONTACT Quorvane)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game about a mill of letters")
-set(CPACK_PACKAGE_DESCRIPTION "On a square grid you drag buildings from a toolbar and link
-them output to input; letter tokens flow along the links, and supply, curve, flip, mirror
-and merge buildings turn letters into other letters. 28 levels, the first three guided.")
+# Debian shows the long description as written: lines under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "On a square grid you drag buildings from a toolbar and link them
+output to input; letter tokens flow along the links, and supply, curve, flip,
+mirror and merge buildings turn letters into other letters. A level is won when
+its result buildings receive their target letters. 28 levels, the first three
+guided.")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://quorvane.com)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries linked in come from dpkg-shlibdeps. SDL_image, SDL_ttf and SDL_mixer are
 # loaded by name when first used, so no link line shows them: they are named here, with the
-# font the texts are drawn in.
+# font the texts are drawn in. The least versions have the functions the game asks them for
+# (sized SVG pictures, wrapped text's alignment).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libsdl2-mixer-2.0-0 (>= 2.6), fonts-dejavu-core")
+# A source package is the repository's files, without builds or history.
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git$" "^${PROJECT_SOURCE_DIR}/build" "/[.]cache$")
 include(CPack)
 
 if(GLYPHMILL_TESTS)

@@ -1,5 +1,5 @@
-# cmake -DBUILD_DIR=... -DBUILD_EXE=... -DPREFIX=... -DAPP_ID=... -DBINDIR=bin -DDATADIR=share
-#       -P InstallTest.cmake
+# cmake -DBUILD_DIR=... -DBUILD_EXE=... -DPREFIX=... -DAPP_ID=... -DVERSION=...
+#       -DBINDIR=bin -DDATADIR=share -P InstallTest.cmake
 # Installs the build into PREFIX, checks what a desktop looks for is there and valid, and
 # plays the installed game headless from outside the build: it must draw the same frame as
 # the build tree's game, which proves it found every asset (tables, pictures, font) under
@@ -51,6 +51,11 @@ endif()
 run_checked(${DESKTOP_FILE_VALIDATE} ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop)
 run_checked(${APPSTREAMCLI} validate --no-net
   ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml)
+file(READ ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml _metainfo)
+string(FIND "${_metainfo}" "<release version=\"${VERSION}\"" _release)
+if(_release EQUAL -1)
+  fail("the AppStream metadata lists no release ${VERSION}: add one to dist/linux")
+endif()
 file(STRINGS ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop _entry)
 if(NOT "Exec=glyphmill" IN_LIST _entry OR NOT "Icon=${APP_ID}" IN_LIST _entry)
   fail("the desktop entry names another program or icon: ${_entry}")

@@ -30,6 +30,7 @@ if(GLYPHMILL_TESTS)
   add_test(NAME install_prefix
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DBUILD_EXE=$<TARGET_FILE:glyphmill>
             -DPREFIX=${CMAKE_BINARY_DIR}/install-test -DAPP_ID=${GLYPHMILL_APP_ID}
+            -DVERSION=${PROJECT_VERSION}
             -DBINDIR=${CMAKE_INSTALL_BINDIR} -DDATADIR=${CMAKE_INSTALL_DATADIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/InstallTest.cmake)
   set_tests_properties(install_prefix PROPERTIES

@@ -12,7 +12,9 @@ for option in "$@"; do
   case "$option" in
     --tests)
       # xvfb and xdotool: the test that plays in a real window on a virtual display.
-      packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool)
+      # desktop-file-utils and appstream: the install test checks the desktop files.
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+        desktop-file-utils appstream)
       ;;
     --fuzz)
       # clang and its libFuzzer runtime: only the fuzzing build (GLYPHMILL_FUZZ) uses them.

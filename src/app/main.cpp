@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "app/AssetsDir.h"
 #include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
@@ -7,25 +8,9 @@
 #include "platform/sdl/Offscreen.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
-
-namespace {
-
-// The build mirrors the assets beside the executable.
-std::string assetsDirBeside(const char* argv0) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) {
-        exe = fs::absolute(argv0 ? argv0 : "", ec);
-    }
-    return (exe.parent_path() / "assets").string();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -35,6 +20,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto& cl = std::get<glyph::CommandLine>(parsed);
+    const std::string assetsDir =
+        glyph::assetsDirOfThisProgram(argc > 0 ? argv[0] : nullptr).string();
     switch (cl.mode) {
     case glyph::CommandLine::Mode::Help:
         std::fputs(glyph::usageText(), stdout);
@@ -43,11 +30,11 @@ int main(int argc, char** argv) {
         std::printf("glyphmill %s\n", glyph::kAppVersion);
         return 0;
     case glyph::CommandLine::Mode::CheckContent:
-        return glyph::runCheckContent(cl.checkContentDir, assetsDirBeside(argv[0]));
+        return glyph::runCheckContent(cl.checkContentDir, assetsDir);
     case glyph::CommandLine::Mode::Run:
         break;
     }
-    cl.options.assetsDir = assetsDirBeside(argc > 0 ? argv[0] : nullptr);
+    cl.options.assetsDir = assetsDir;
     if (!cl.options.headless) {
         return glyph::runWindowed(cl.options);
     }

@@ -253,8 +253,8 @@ TEST_F(RasterStoreTest, RastersOfAnotherLibraryVersionAreDropped) {
     SDL_FreeSurface(s);
 }
 
-// The player's record comes before the cache: the cache never fills its disk past the
-// margin kept free, and a disk found nearly full at the start has the cache dropped.
+// The player's record comes before the cache: the cache never writes into the margin it
+// keeps free on its disk.
 TEST_F(RasterStoreTest, SavesOnlyWhileTheDiskKeepsItsMarginFree) {
     const std::uint64_t fileBytes = kHeader + 1 + 16 * 16 * 4;
     std::atomic<std::uint64_t> free{1u << 30};
@@ -280,23 +280,49 @@ TEST_F(RasterStoreTest, SavesOnlyWhileTheDiskKeepsItsMarginFree) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(RasterStoreTest, ANearlyFullDiskAtTheStartDropsTheCache) {
+// At the start, the oldest rasters go until the disk has its margin free again.
+TEST_F(RasterStoreTest, ANearlyFullDiskAtTheStartGivesTheMarginBack) {
+    const std::uint64_t fileBytes = kHeader + 1 + 8 * 8 * 4;
+    const std::uint64_t margin = RasterStore::kFreeMargin;
+    const struct {
+        std::uint64_t free;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {margin, {"a", "b", "c", "d"}},
+        {margin - 1, {"b", "c", "d"}},
+        {margin - fileBytes - 1, {"c", "d"}},
+        {0, {}},
+    };
     SDL_Surface* s = pattern(8, 8);
-    {
-        RasterStore store(dir(), log);
-        ASSERT_TRUE(store.save("a", *s));
-        ASSERT_TRUE(store.save("b", *s));
-        store.keepOnlyDrawnBy("pictures", "SDL_image 2.6.3");
+    for (const auto& c : cases) {
+        fs::remove_all(dir());
+        {
+            RasterStore store(dir(), log);
+            const auto now = fs::file_time_type::clock::now();
+            for (int i = 0; i < 4; ++i) {
+                const std::string key(1, static_cast<char>('a' + i));
+                ASSERT_TRUE(store.save(key, *s));
+                fs::last_write_time(store.pathOf(key), now - std::chrono::minutes(60 - i));
+            }
+            store.keepOnlyDrawnBy("pictures", "SDL_image 2.6.3");
+        }
+        log.clear();
+        RasterStore store(dir(), log, RasterStore::kDefaultBudget, [&] { return c.free; });
+        std::vector<std::string> kept;
+        for (const char* k : {"a", "b", "c", "d"}) {
+            if (fs::exists(store.pathOf(k))) {
+                kept.push_back(k);
+            }
+        }
+        EXPECT_EQ(kept, c.kept) << c.free;
+        EXPECT_TRUE(fs::exists(fs::path(dir()) / "pictures.drawer"));
+        ASSERT_EQ(log.lines().size(), c.free < margin ? 1u : 0u) << c.free;
+        if (c.free < margin) {
+            EXPECT_NE(log.lines()[0].text.find("the oldest removed to keep 8 MiB free"),
+                      std::string::npos)
+                << log.lines()[0].text;
+        }
     }
-    RasterStore store(dir(), log, RasterStore::kDefaultBudget,
-                      [] { return RasterStore::kFreeMargin - 1; });
-    EXPECT_EQ(files(), 0u);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].text.find("pictures are not kept between runs: less than 8 MiB free"),
-              std::string::npos)
-        << log.lines()[0].text;
-    EXPECT_FALSE(store.save("a", *s));
-    EXPECT_TRUE(fs::exists(fs::path(dir()) / "pictures.drawer"));
     SDL_FreeSurface(s);
 }
 

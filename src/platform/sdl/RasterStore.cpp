@@ -187,10 +187,8 @@ RasterStore::RasterStore(std::string dir, Log& log, std::uint64_t budget, FreeSp
         }
         return;
     }
-    trim(budget);
-    if (freeBytes() < kFreeMargin) {
-        dropAll();
-        log.info("pictures are not kept between runs: less than " +
+    if (trim(budget)) {
+        log.info("pictures kept between runs: the oldest removed to keep " +
                  std::to_string(kFreeMargin >> 20) + " MiB free on the disk of " + dir_);
     }
 }
@@ -363,7 +361,7 @@ bool RasterStore::dropAll() {
     return usable_ && removeRasters();
 }
 
-void RasterStore::trim(std::uint64_t budget) const {
+bool RasterStore::trim(std::uint64_t budget) const {
     struct File {
         std::string name;
         std::uint64_t bytes = 0;
@@ -379,21 +377,27 @@ void RasterStore::trim(std::uint64_t budget) const {
             total += files.back().bytes;
         }
     });
-    if (total <= budget) {
-        return;
+    // The oldest go until the folder is within its budget and the disk has its margin.
+    const std::uint64_t free = freeBytes();
+    const std::uint64_t missing = free < kFreeMargin ? kFreeMargin - free : 0;
+    const std::uint64_t excess = std::max(total > budget ? total - budget : 0, missing);
+    if (excess == 0) {
+        return false;
     }
     std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
         return a.saved.tv_sec != b.saved.tv_sec ? a.saved.tv_sec < b.saved.tv_sec
                                                 : a.saved.tv_nsec < b.saved.tv_nsec;
     });
+    std::uint64_t removed = 0;
     for (const File& f : files) {
-        if (total <= budget) {
+        if (removed >= excess) {
             break;
         }
         if (::unlinkat(dirFd_, f.name.c_str(), 0) == 0) {
-            total -= f.bytes;
+            removed += f.bytes;
         }
     }
+    return missing > 0 && removed > 0;
 }
 
 } // namespace glyph

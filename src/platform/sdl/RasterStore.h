@@ -27,8 +27,8 @@ public:
 
     // `dir` is made when missing. A folder that cannot be made, or that is a link or not a
     // folder, turns the store off with one info line. Past `budget` bytes the least
-    // recently saved rasters are removed; with less than `kFreeMargin` free on its disk
-    // all of them are. `freeSpace` reads the disk (its default asks the system).
+    // recently saved rasters are removed, and as many more as give its disk `kFreeMargin`
+    // free. `freeSpace` reads the disk (its default asks the system).
     RasterStore(std::string dir, Log& log, std::uint64_t budget = kDefaultBudget,
                 FreeSpace freeSpace = {});
     ~RasterStore();
@@ -72,8 +72,9 @@ public:
 
 private:
     std::string nameOf(std::string_view key) const;
-    // Removes half-written files and, past the budget, the least recently saved rasters.
-    void trim(std::uint64_t budget) const;
+    // Removes half-written files and the least recently saved rasters past the budget or
+    // while the disk has less than its margin free; true when that removed any.
+    bool trim(std::uint64_t budget) const;
     // Removes every raster; true when one was.
     bool removeRasters() const;
     std::uint64_t freeBytes() const;

@@ -127,31 +127,69 @@ TEST_P(RasterStoreDamageTest, IsNoRaster) {
     EXPECT_EQ(fs::exists(path), !GetParam().removed);
 }
 
-// The header: 8 bytes of magic, then key length, width, height, format and checksum.
-constexpr std::size_t kHeader = 28;
+// The header: 8 bytes of magic, then key length, width, height, format, row length and
+// checksum; the key after it.
+constexpr std::size_t kHeader = 32;
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RasterStoreDamageTest,
-    ::testing::Values(Damage{"Empty", [](std::string& b) { b.clear(); }, true},
-                      Damage{"CutShort", [](std::string& b) { b.resize(b.size() - 5); }, true},
-                      Damage{"LongerThanItSays", [](std::string& b) { b += "xx"; }, true},
-                      Damage{"APixelChanged", [](std::string& b) { b[b.size() - 9] ^= 0x10; },
-                             true},
-                      Damage{"NotOurMagic", [](std::string& b) { b[2] = 'X'; }, true},
-                      Damage{"HugeWidth",
-                             [](std::string& b) {
-                                 const std::uint32_t w = 1u << 30;
-                                 std::memcpy(b.data() + 12, &w, 4);
-                             },
-                             true},
-                      Damage{"NotThirtyTwoBits",
-                             [](std::string& b) {
-                                 const std::uint32_t f = SDL_PIXELFORMAT_RGB565;
-                                 std::memcpy(b.data() + 20, &f, 4);
-                             },
-                             true},
-                      Damage{"AnotherKeysFile", [](std::string& b) { b[kHeader] = 'K'; }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+void setWord(std::string& b, std::size_t at, std::uint32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
+std::uint32_t word(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+std::vector<Damage> damages() {
+    std::vector<Damage> d = {
+        {"Empty", [](std::string& b) { b.clear(); }, true},
+        {"CutShort", [](std::string& b) { b.resize(b.size() - 5); }, true},
+        {"LongerThanItSays", [](std::string& b) { b += "xx"; }, true},
+        {"APixelChanged", [](std::string& b) { b[b.size() - 9] ^= 0x10; }, true},
+        {"NotOurMagic", [](std::string& b) { b[2] = 'X'; }, true},
+        {"HugeWidth", [](std::string& b) { setWord(b, 12, 1u << 30); }, true},
+        {"NotThirtyTwoBits", [](std::string& b) { setWord(b, 20, SDL_PIXELFORMAT_RGB565); }, true},
+        // As many pixels, another shape: the pixels' checksum alone passes it.
+        {"WidthAndHeightSwapped",
+         [](std::string& b) {
+             const std::uint32_t w = word(b, 12);
+             setWord(b, 12, word(b, 16));
+             setWord(b, 16, w);
+         },
+         true},
+        {"AnotherFormatTheGameWrites",
+         [](std::string& b) { setWord(b, 20, SDL_PIXELFORMAT_ARGB8888); }, true},
+        // A damaged key reads as another key's file: only a checksum over it tells.
+        {"AKeyByteChanged", [](std::string& b) { b[b.find("key")] ^= 0x01; }, true},
+    };
+    // Any one bit of the pixel format.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int bit = 0; bit < 32; ++bit) {
+            n.push_back("FormatBit" + std::to_string(bit));
+        }
+        return n;
+    }();
+    for (int bit = 0; bit < 32; ++bit) {
+        d.push_back({names[static_cast<std::size_t>(bit)].c_str(),
+                     [bit](std::string& b) { setWord(b, 20, word(b, 20) ^ (1u << bit)); }, true});
+    }
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RasterStoreDamageTest, ::testing::ValuesIn(damages()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another key's whole file under this key's name (their hashes the same) is left to it.
+TEST_F(RasterStoreTest, AnotherKeysFileIsNoneOfOursAndStays) {
+    RasterStore store(dir(), log);
+    SDL_Surface* s = pattern(6, 4);
+    ASSERT_TRUE(store.save("other", *s));
+    SDL_FreeSurface(s);
+    fs::copy_file(store.pathOf("other"), store.pathOf("key"));
+    EXPECT_EQ(store.load("key"), nullptr);
+    EXPECT_TRUE(fs::exists(store.pathOf("key")));
+}
 
 TEST_F(RasterStoreTest, AFolderThatCannotBeMadeTurnsItOff) {
     test::writeFile(tmp.path() / "rasters", "a file where the folder should be");
@@ -212,6 +250,100 @@ TEST_F(RasterStoreTest, RastersOfAnotherLibraryVersionAreDropped) {
     SDL_Surface* back = store.load("c");
     EXPECT_NE(back, nullptr);
     SDL_FreeSurface(back);
+    SDL_FreeSurface(s);
+}
+
+// The player's record comes before the cache: the cache never writes into the margin it
+// keeps free on its disk.
+TEST_F(RasterStoreTest, SavesOnlyWhileTheDiskKeepsItsMarginFree) {
+    const std::uint64_t fileBytes = kHeader + 1 + 16 * 16 * 4;
+    std::atomic<std::uint64_t> free{1u << 30};
+    RasterStore store(dir(), log, RasterStore::kDefaultBudget, [&] { return free.load(); });
+    SDL_Surface* s = pattern(16, 16);
+    const struct {
+        std::uint64_t free;
+        bool saved;
+    } cases[] = {
+        {RasterStore::kFreeMargin + fileBytes, true},
+        {RasterStore::kFreeMargin + fileBytes - 1, false}, // this file would cut into it
+        {RasterStore::kFreeMargin / 2, false},
+        {0, false}, // no telling
+    };
+    char key = 'a';
+    for (const auto& c : cases) {
+        free = c.free;
+        const std::string k(1, key++);
+        EXPECT_EQ(store.save(k, *s), c.saved) << c.free;
+        EXPECT_EQ(fs::exists(store.pathOf(k)), c.saved) << c.free;
+    }
+    SDL_FreeSurface(s);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// At the start, the oldest rasters go until the disk has its margin free again.
+TEST_F(RasterStoreTest, ANearlyFullDiskAtTheStartGivesTheMarginBack) {
+    const std::uint64_t fileBytes = kHeader + 1 + 8 * 8 * 4;
+    const std::uint64_t margin = RasterStore::kFreeMargin;
+    const struct {
+        std::uint64_t free;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {margin, {"a", "b", "c", "d"}},
+        {margin - 1, {"b", "c", "d"}},
+        {margin - fileBytes - 1, {"c", "d"}},
+        {0, {}},
+    };
+    SDL_Surface* s = pattern(8, 8);
+    for (const auto& c : cases) {
+        fs::remove_all(dir());
+        {
+            RasterStore store(dir(), log);
+            const auto now = fs::file_time_type::clock::now();
+            for (int i = 0; i < 4; ++i) {
+                const std::string key(1, static_cast<char>('a' + i));
+                ASSERT_TRUE(store.save(key, *s));
+                fs::last_write_time(store.pathOf(key), now - std::chrono::minutes(60 - i));
+            }
+            store.keepOnlyDrawnBy("pictures", "SDL_image 2.6.3");
+        }
+        log.clear();
+        RasterStore store(dir(), log, RasterStore::kDefaultBudget, [&] { return c.free; });
+        std::vector<std::string> kept;
+        for (const char* k : {"a", "b", "c", "d"}) {
+            if (fs::exists(store.pathOf(k))) {
+                kept.push_back(k);
+            }
+        }
+        EXPECT_EQ(kept, c.kept) << c.free;
+        EXPECT_TRUE(fs::exists(fs::path(dir()) / "pictures.drawer"));
+        ASSERT_EQ(log.lines().size(), c.free < margin ? 1u : 0u) << c.free;
+        if (c.free < margin) {
+            EXPECT_NE(log.lines()[0].text.find("the oldest removed to keep 8 MiB free"),
+                      std::string::npos)
+                << log.lines()[0].text;
+        }
+    }
+    SDL_FreeSurface(s);
+}
+
+// For a record that could not be saved for want of space: every raster goes at once, and
+// nothing else in or out of the folder.
+TEST_F(RasterStoreTest, DropAllFreesTheRastersAndSavesNoMore) {
+    RasterStore store(dir(), log);
+    SDL_Surface* s = pattern(8, 8);
+    for (const char* k : {"a", "b", "c"}) {
+        ASSERT_TRUE(store.save(k, *s));
+    }
+    store.keepOnlyDrawnBy("texts", "SDL_ttf 2.20.1");
+    test::writeFile(tmp.path() / "elsewhere.raster", "not the cache's");
+    fs::create_symlink(tmp.path() / "elsewhere.raster",
+                       fs::path(dir()) / "0000000000000000.raster");
+    EXPECT_TRUE(store.dropAll());
+    EXPECT_EQ(files(), 1u) << "only the link is left";
+    EXPECT_EQ(readAll(tmp.path() / "elsewhere.raster"), "not the cache's");
+    EXPECT_EQ(readAll(fs::path(dir()) / "texts.drawer"), "SDL_ttf 2.20.1");
+    EXPECT_FALSE(store.save("a", *s));
+    EXPECT_FALSE(store.dropAll()) << "nothing left to free";
     SDL_FreeSurface(s);
 }
 

@@ -63,6 +63,22 @@ void BuildingBase::OnAdd(BuildingHost* manager, StageBuilding stage, BuildingBas
         isTempMoveing = true;
     }
     outputID(curValue);
+    showFreePorts();
+}
+
+void BuildingBase::showFreePorts() {
+    // An object back from the pool still wears the looks of its last links.
+    if (!gameManager) {
+        return;
+    }
+    if (OutImage) {
+        OutImage->picture = gameManager->dotOutSprite[0];
+    }
+    for (Image* port : InsImage) {
+        if (port) {
+            port->picture = gameManager->dotInSprite[0];
+        }
+    }
 }
 
 void BuildingBase::toggleState(bool& state, const std::array<std::string, 2>& appearNames,

@@ -171,6 +171,8 @@ protected:
 
     // Snaps to the grid and starts the output puffs' routine anew.
     void placeOnGrid();
+    // Every port shows its free look: a building entering a stage has no links yet.
+    void showFreePorts();
     // Shows the skeleton instead of the icon, or the icon when there is no skeleton;
     // answers whether there is a skeleton.
     bool showSkeleton();

@@ -119,15 +119,17 @@ bool BuildingBase::Link(BuildingBase* to) {
     if (reachesDownstream(to, this)) {
         return false;
     }
-    // One output, one link: the old one goes even if this one is refused below.
+    // No free port on the target: refused before anything changes, so a refused drop
+    // never costs the building its old link.
+    if (to->validIns().empty()) {
+        return false;
+    }
+    // One output, one link: the old one makes way for the new. It never ends at `to`
+    // (that drop cut it above), so the target's free ports stay as they were.
     if (outGoLines.size() == 1) {
         Unlink(outGoLines.front());
     }
-    // No free port on the target.
     const std::vector<Node*>& ports = to->validIns();
-    if (ports.empty()) {
-        return false;
-    }
     // The free port nearest the dragged copy; ties go to the earlier port.
     Node* port = ports.front();
     if (tempClone) {

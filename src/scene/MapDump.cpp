@@ -7,14 +7,17 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "rules/BuildingFlip.h"
 #include "rules/BuildingMirror.h"
 #include "rules/BuildingResult.h"
 #include "rules/GameplayConfig.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace glyph {
@@ -43,6 +46,30 @@ std::string kindOf(BuildingBase& b) {
     return made.empty() ? b.BuildingName : std::string(made);
 }
 
+// Which of the port pictures `looks` a port shows (0 free, 1 linked), or null for none of
+// them (no picture, or one the port was given by something else).
+json lookOf(const Node* port, const std::array<std::string, 2>& looks) {
+    const Image* image = port ? port->getComponent<Image>() : nullptr;
+    if (!image) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        if (image->picture == looks[i]) {
+            return i;
+        }
+    }
+    return nullptr;
+}
+
+json portLooks(const GameManager& gm, const BuildingBase& b) {
+    json ins = json::array();
+    for (const Node* port : b.Ins) {
+        ins.push_back(lookOf(port, gm.dotInSprite));
+    }
+    return {{"out", b.Out ? lookOf(b.Out, gm.dotOutSprite) : json(nullptr)},
+            {"ins", std::move(ins)}};
+}
+
 json building(const GameManager& gm, BuildingBase& b) {
     json out = json::object();
     out["kind"] = kindOf(b);
@@ -66,6 +93,7 @@ json building(const GameManager& gm, BuildingBase& b) {
     }
     out["ins"] = std::move(ins);
     out["out"] = b.Out ? pair(onMap(gm, *b.Out)) : json(nullptr);
+    out["looks"] = portLooks(gm, b);
     return out;
 }
 

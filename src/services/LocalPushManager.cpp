@@ -118,7 +118,11 @@ void LocalPushManager::Init() {
     Inited = true;
     LocalNotification::OnNotificationOpened.add<&LocalPushManager::onNotificationOpened>(this);
     LocalNotification::Init(notificationChannel, "Default Channel", "Generic notifications");
-    CancelAllDailyNotifications();
+    // What earlier runs left goes. Reminders this run sent (a pause or a quit before now,
+    // with no return since) stay: the player is away, and they are what brings them back.
+    if (!NotifiInThisSession) {
+        CancelAllDailyNotifications();
+    }
 }
 
 void LocalPushManager::onNotificationOpened(const LocalNotification::Notification& notification) {
@@ -146,11 +150,16 @@ void LocalPushManager::CreateDailyNotifications() {
     };
     {
         const NotificationBatch batch(world().services().notifications);
-        for (int i = 0; i < 3; ++i) {
+        // These replace whatever an earlier run left under the same ids: a run that ends
+        // before the start-up's cancel would otherwise add its six to the last run's.
+        for (int i = 0; i < kReminderIds; ++i) {
+            LocalNotification::CancelNotification(i);
+        }
+        for (int i = 0; i < kReminderIds; ++i) {
             t = t.plusDays(1);
             LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
         }
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kReminderIds; ++i) {
             t = t.plusDays(2);
             LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
         }

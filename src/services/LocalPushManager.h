@@ -25,6 +25,8 @@ public:
                                            "Find new way to make Letter."};
     std::string notificationChannel = "quorvane_glyph_mill";
     std::string notificationTitle = "GlyphMill";
+    // An absence's reminders use ids 0 .. kReminderIds - 1, each twice.
+    static constexpr int kReminderIds = 3;
 
     ~LocalPushManager() override;
 

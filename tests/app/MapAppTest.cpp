@@ -58,6 +58,10 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     EXPECT_EQ(placed["buildings"][2]["kind"], "BuildingResult");
     EXPECT_TRUE(placed["links"].empty());
     EXPECT_GT(placed["puffs"], 0); // the unlinked supply drops its letter
+    const json freeOut = json::parse(R"({"out": 0, "ins": []})");
+    EXPECT_EQ(placed["buildings"][0]["looks"], freeOut);
+    EXPECT_EQ(placed["buildings"][1]["looks"], json::parse(R"({"out": 0, "ins": [0]})"));
+    EXPECT_EQ(placed["buildings"][2]["looks"], json::parse(R"({"out": null, "ins": [0]})"));
 
     const json linked = dump("linked.json")["map"];
     ASSERT_EQ(linked["links"].size(), 1u);
@@ -71,6 +75,8 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     EXPECT_EQ(link["segments"][0][1], -5);
     EXPECT_EQ(link["segments"][0][2], 0);
     EXPECT_EQ(linked["buildings"][0]["position"], json::parse("[-50, -300]")); // not moved
+    EXPECT_EQ(linked["buildings"][0]["looks"], json::parse(R"({"out": 1, "ins": []})"));
+    EXPECT_EQ(linked["buildings"][1]["looks"], json::parse(R"({"out": 0, "ins": [1]})"));
 
     const json clicked = dump("clicked.json")["map"];
     EXPECT_EQ(clicked["buildings"][1]["state"], false);
@@ -80,6 +86,43 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     ASSERT_EQ(deleted["buildings"].size(), 2u);
     EXPECT_EQ(deleted["buildings"][0]["kind"], "BuildingSupply");
     EXPECT_TRUE(deleted["links"].empty());
+    EXPECT_EQ(deleted["buildings"][0]["looks"], freeOut) << "its link went with the flip";
+}
+
+// A linked supply deleted goes back to the pool; the next supply from the toolbar is the
+// same object, and shows a free output port once placed.
+TEST_F(MapApp, ABuildingUsedAgainShowsFreePorts) {
+    glyph::test::spit(dir / "again.txt", "0.5 drag tool:0 map:-50,-300 0.5\n"
+                                         "1.5 drag tool:2 map:-75,-100 0.5\n"
+                                         "2.5 drag map:-50,-300 map:-75,-100 0.5\n"
+                                         "3.5 dump linked.json\n"
+                                         "# the linked supply dropped on the toolbar is deleted\n"
+                                         "4 drag map:-50,-300 tool:1 0.5\n"
+                                         "5 dump deleted.json\n"
+                                         "5.5 drag tool:0 map:250,-300 0.5\n"
+                                         "6.5 dump again.json\n");
+    glyph::test::ProgramResult r = glyph::test::runProgram(
+        dir, GLYPH_EXE, {"--headless", "--level", "4", "--script", "again.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
+
+    const json linked = dump("linked.json")["map"];
+    ASSERT_EQ(linked["links"].size(), 1u);
+    EXPECT_EQ(linked["buildings"][0]["looks"], json::parse(R"({"out": 1, "ins": []})"));
+    const json deleted = dump("deleted.json")["map"];
+    ASSERT_EQ(deleted["buildings"].size(), 2u);
+    EXPECT_EQ(deleted["buildings"][0]["kind"], "BuildingFlip");
+    EXPECT_EQ(deleted["buildings"][0]["looks"], json::parse(R"({"out": 0, "ins": [0]})"));
+
+    const json again = dump("again.json")["map"];
+    ASSERT_EQ(again["buildings"].size(), 3u);
+    const json* supply = nullptr;
+    for (const json& b : again["buildings"]) {
+        supply = b["kind"] == "BuildingSupply" ? &b : supply;
+    }
+    ASSERT_NE(supply, nullptr);
+    EXPECT_EQ((*supply)["position"], json::parse("[250, -300]"));
+    EXPECT_EQ((*supply)["looks"], json::parse(R"({"out": 0, "ins": []})"));
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 // Reminders end to end: the real binary, headless, on a data folder: a pause leaves six
-// reminders in the dump and in the store, and the next run starts from that schedule.
+// reminders in the dump and in the store, and the next run starts from that schedule; a
+// pause before the start-up outlasts it; a schedule piled up by runs that ended in their
+// first second is trimmed, and such runs add no more.
 #include "support/Program.h"
+
+#include "platform/core/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/services/SqliteStore.h"
+#include "platform/services/StoredNotificationService.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -60,6 +67,79 @@ TEST(NotificationApp, APauseSchedulesSixThatTheNextRunFindsInTheStore) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("bad --opened-by-notification \"x\""), std::string::npos) << r.err;
     fs::remove_all(dir);
+}
+
+class NotificationRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("glyph_notification_runs_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        data = (dir / "data").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    glyph::test::ProgramResult play(const std::string& script) {
+        glyph::test::spit(dir / "run.txt", script);
+        return glyph::test::runProgram(dir, GLYPH_EXE,
+                                       {"--headless", "--data-dir", data, "--script", "run.txt"});
+    }
+    json stored() {
+        glyph::Log log;
+        log.setSink(nullptr);
+        auto store = glyph::SqliteStore::open(
+            (fs::path(data) / glyph::HeadlessBackend::kStoreFileName).string(), log);
+        return json::parse(store->getString(glyph::StoredNotificationService::kStoreKey, "null"));
+    }
+    fs::path dir;
+    std::string data;
+};
+
+// Sent away in the first second and still away when the start-up comes: the six stay
+// scheduled, and the session flag says so.
+TEST_F(NotificationRuns, APauseInTheFirstSecondOutlastsTheStartUp) {
+    const glyph::test::ProgramResult r = play("0.5 pause\n2 dump away.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json n = json::parse(glyph::test::slurp(dir / "away.json"))["notifications"];
+    EXPECT_EQ(n["channel"], "quorvane_glyph_mill") << "the start-up ran";
+    EXPECT_EQ(n["cancelledAll"], 0);
+    EXPECT_EQ(n["sessionFlag"], true);
+    EXPECT_EQ(n["scheduled"].size(), 6u) << n.dump();
+    EXPECT_EQ(stored()["scheduled"].size(), 6u);
+}
+
+// A folder whose schedule an older version let pile up (1,806 reminders from 300 runs
+// that ended in their first second) is trimmed at the start, and runs ending as quickly
+// leave one absence's six.
+TEST_F(NotificationRuns, APiledUpScheduleIsTrimmedAndQuickRunsAddNoMore) {
+    {
+        fs::create_directories(data);
+        glyph::Log log;
+        log.setSink(nullptr);
+        auto store = glyph::SqliteStore::open(
+            (fs::path(data) / glyph::HeadlessBackend::kStoreFileName).string(), log);
+        glyph::StoredNotificationService older(*store, log);
+        older.beginBatch();
+        for (int i = 0; i < 1806; ++i) {
+            older.send({"GlyphMill", "Time to be Letter maker!", "icon_small", "icon_big",
+                        glyph::LocalDateTime{2025, 6, 1, 20, 0, 0}.plusDays(i % 9), ""},
+                       i % 3, "quorvane_glyph_mill");
+        }
+        older.endBatch();
+    }
+    ASSERT_EQ(stored()["scheduled"].size(), 1806u);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const glyph::test::ProgramResult r = play("0.2 dump start.json\n0.5 quit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json start = json::parse(glyph::test::slurp(dir / "start.json"));
+        EXPECT_LE(start["notifications"]["scheduled"].size(), 6u);
+        const json s = stored()["scheduled"];
+        ASSERT_EQ(s.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(s[i]["id"], i % 3);
+            EXPECT_EQ(s[i]["fireTime"].get<std::string>().substr(0, 4), "2026") << "this run's";
+        }
+    }
 }
 
 } // namespace

@@ -75,14 +75,6 @@ const StepCase kSteps[] = {
      [](HistoryTest& t) {
          t.drag({0, 0, 0}, {-300, 0, 0});
      }},
-    {"RefusedDropCutTheOldLink",
-     [](HistoryTest& t) {
-         basicMap(t);
-         t.gm->buildingGames.at(0)->AutoLink(t.gm->buildingGames.at(1)); // G's port taken
-     },
-     [](HistoryTest& t) {
-         t.drag({-300, 0, 0}, {0, -300, 0});
-     }},
     {"LinkMovedToAnotherBuilding", basicMap,
      [](HistoryTest& t) {
          t.drag({-300, 0, 0}, {0, -300, 0});
@@ -177,6 +169,21 @@ TEST_F(HistoryTest, StepsUndoInTurnAndANewStepDropsTheRedoOnes) {
     EXPECT_FALSE(gm->Redo());
     ASSERT_TRUE(gm->Undo());
     EXPECT_EQ(mapText(), maps[1]);
+}
+
+// A drop refused for want of a free port changes nothing: the dropped building keeps its
+// link, and there is no step to undo.
+TEST_F(HistoryTest, ADropRefusedForWantOfAFreePortIsNoStep) {
+    basicMap(*this);
+    gm->buildingGames.at(0)->AutoLink(gm->buildingGames.at(1)); // G's port taken
+    gm->SortBuilding();
+    frames(2);
+    const std::string before = mapText();
+    drag({-300, 0, 0}, {0, -300, 0}); // S1, which feeds F, onto G
+    frames(40);
+    EXPECT_EQ(mapText(), before);
+    EXPECT_EQ(gm->history().undoCount(), 0u);
+    EXPECT_EQ(strays(), "");
 }
 
 TEST_F(HistoryTest, TheControlsFollowTheHistory) {

@@ -8,7 +8,9 @@
 #include "platform/ui/TextLabel.h"
 #include "rules/GameplayConfig.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace glyph::test {
 namespace {
@@ -318,6 +320,40 @@ TEST_F(LevelTest, StopGameGivesEverythingBackAndRestsTheView) {
     EXPECT_EQ(gm->tempHodler->localScale(), (Vec3{1.75f, 1.75f, 1.75f}));
     frames(60);
     EXPECT_EQ(pool.liveCount("Character"), 0u) << "no token comes back after the stop";
+}
+
+// A level's stop gives every building back to the pool as it is, linked looks and all.
+// The same objects used again, as a new map building or as a press's dragged copy, show
+// every port free.
+TEST_F(LevelTest, ABuildingBackFromThePoolShowsFreePorts) {
+    BuildingBase* toolbar = gm->SpawnItem<BuildingBase>("BuildingSupply", canvasNode);
+    toolbar->OnAdd(gm, StageBuilding::onUI, nullptr, 0, 0, false);
+    setTargets(5, {2});
+    start(5);
+    std::vector<BuildingBase*> linked;
+    for (const float x : {-200.0f, 200.0f}) {
+        auto* s = placeAt<BuildingSupply>("BuildingSupply", {x, -300, 0});
+        auto* c = placeAt<BuildingCurve>("BuildingCurve", {x, 100, 0});
+        ASSERT_TRUE(s->Link(c));
+        ASSERT_EQ(s->OutImage->picture, "dot_out_linked");
+        linked.push_back(s);
+    }
+    gm->StopGame();
+    start(5);
+
+    BuildingBase* onMap = placeAt<BuildingSupply>("BuildingSupply", {0, -300, 0});
+    toolbar->spawnTempClone(0);
+    BuildingBase* copy = toolbar->tempClone;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->buildingStage, StageBuilding::temp);
+    std::vector<BuildingBase*> reused{onMap, copy};
+    std::sort(reused.begin(), reused.end());
+    std::sort(linked.begin(), linked.end());
+    ASSERT_EQ(reused, linked) << "the pool hands the linked objects back";
+    EXPECT_EQ(onMap->OutImage->picture, "dot_out_free");
+    EXPECT_EQ(copy->OutImage->picture, "dot_out_free");
+    gm->DespawnItem(&copy->node());
+    toolbar->tempClone = nullptr;
 }
 
 TEST_F(LevelTest, ALevelWithoutAnEntryLogsOneErrorAndDoesNotStart) {

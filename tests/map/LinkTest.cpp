@@ -147,28 +147,44 @@ TEST_F(LinkTest, DroppingOnItsSourceCutsTheReverseLink) {
     EXPECT_EQ(linkSounds(), 2);
 }
 
-// No free port on the target: refused, and the building's old link is cut all the same.
-TEST_F(LinkTest, NoFreePortStillCutsTheOldLink) {
-    auto* a = supply({0, 0, 0});
-    auto* fed = curve({0, 300, 0});
-    auto* other = supply({300, 0, 0});
-    auto* full = curve({300, 300, 0});
-    ASSERT_TRUE(a->Link(fed));
-    ASSERT_TRUE(other->Link(full));
-    const std::size_t fxBefore = effectsMade(kBlue) + effectsMade(kPink);
+// No free port on the target: refused before anything changes, so the building keeps
+// its old link (as the loop refusal does), whether the target's ports are all taken or it
+// has none.
+TEST_F(LinkTest, NoFreePortIsRefusedAndTheOldLinkStays) {
+    for (const bool portless : {false, true}) {
+        SCOPED_TRACE(portless ? "a target without input ports" : "a target with its port taken");
+        auto* a = supply({0, 0, 0});
+        auto* fed = curve({0, 300, 0});
+        auto* other = supply({300, 0, 0});
+        BuildingBase* full = portless ? static_cast<BuildingBase*>(supply({300, 300, 0}))
+                                      : static_cast<BuildingBase*>(curve({300, 300, 0}));
+        ASSERT_TRUE(a->Link(fed));
+        if (!portless) {
+            ASSERT_TRUE(other->Link(full));
+        }
+        const std::size_t linksBefore = links();
+        const std::size_t fxBefore = effectsMade(kBlue) + effectsMade(kPink);
+        const int soundsBefore = linkSounds();
+        BuildingLink* kept = a->outGoLines.at(0);
 
-    EXPECT_FALSE(a->Link(full));
-    EXPECT_TRUE(a->outGoLines.empty());
-    EXPECT_TRUE(fed->inGoLines.empty());
-    EXPECT_EQ(fed->outputID(), 0);
-    EXPECT_EQ(inLook(fed, 0), "dot_in_free");
-    EXPECT_EQ(outLook(a), "dot_out_free");
-    ASSERT_EQ(full->inGoLines.size(), 1u);
-    EXPECT_EQ(full->inGoLines[0]->from, other);
-    EXPECT_EQ(full->outputID(), 2);
-    EXPECT_EQ(links(), 1u);
-    EXPECT_EQ(effectsMade(kBlue) + effectsMade(kPink), fxBefore);
-    EXPECT_EQ(linkSounds(), 2);
+        EXPECT_FALSE(a->Link(full));
+        ASSERT_EQ(a->outGoLines.size(), 1u);
+        EXPECT_EQ(a->outGoLines[0], kept);
+        EXPECT_EQ(fed->inGoLines, std::vector<BuildingLink*>{kept});
+        EXPECT_EQ(fed->outputID(), 2);
+        EXPECT_EQ(inLook(fed, 0), "dot_in_linked");
+        EXPECT_EQ(outLook(a), "dot_out_linked");
+        EXPECT_EQ(full->inGoLines.size(), portless ? 0u : 1u);
+        EXPECT_EQ(links(), linksBefore);
+        EXPECT_EQ(effectsMade(kBlue) + effectsMade(kPink), fxBefore);
+        EXPECT_EQ(linkSounds(), soundsBefore);
+        for (BuildingBase* b : {static_cast<BuildingBase*>(a), static_cast<BuildingBase*>(fed),
+                                static_cast<BuildingBase*>(other), full}) {
+            b->OnRemove();
+            gm->DespawnItem(&b->node());
+        }
+        gm->buildingGames.clear();
+    }
 }
 
 // Refusals that change nothing at all: no target, no output port.
@@ -218,7 +234,7 @@ TEST_F(LinkTest, NearestFreePortWithTiesToTheEarlier) {
         EXPECT_EQ(s->outGoLines[0]->toPos, m->Ins[static_cast<std::size_t>(k.expectedPort)]);
         EXPECT_EQ(inLook(m, k.expectedPort), "dot_in_linked");
         if (!k.port0Taken) {
-            EXPECT_EQ(inLook(m, 1 - k.expectedPort), ""); // untouched
+            EXPECT_EQ(inLook(m, 1 - k.expectedPort), "dot_in_free"); // untouched
         }
         x += 400;
     }

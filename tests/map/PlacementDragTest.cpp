@@ -127,35 +127,50 @@ TEST_F(Drops, AMapBuildingMovesToAFreeSpot) {
     expectSettled();
 }
 
-// On an occupied spot the building tries to link to the nearest building; without a link
-// made it shakes and stays where it was.
-// A drop on an occupied spot links to the nearest building; one it cannot link to (a
-// supply has no input port) is refused with a shake. Neither building moves.
+// A drop on an occupied spot links to the nearest building; one it cannot link to for
+// want of a free input port (a supply has none; a curve whose one port is fed has none
+// free) is refused with a shake, and the building keeps the link it had. Nothing moves.
 TEST_F(Drops, ADropOnAnotherBuildingLinksOrShakesWhenRefused) {
     BuildingBase* a = placeAt<BuildingSupply>("BuildingSupply", {0, 0, 0});
     BuildingBase* b = placeAt<BuildingCurve>("BuildingCurve", {300, 0, 0});
     BuildingBase* c = placeAt<BuildingSupply>("BuildingSupply", {-300, 0, 0});
+    BuildingBase* full = placeAt<BuildingCurve>("BuildingCurve", {0, 300, 0});
+    ASSERT_TRUE(c->Link(full));
     journal.clear();
     drag({0, 0, 0}, {320, 20, 0});
     EXPECT_EQ(a->node().localPosition(), (Vec3{0, 0, 0}));
     EXPECT_EQ(b->node().localPosition(), (Vec3{300, 0, 0}));
     EXPECT_EQ(effectNames(), std::vector<std::string>{"BuildingLink"});
     ASSERT_EQ(a->outGoLines.size(), 1u);
-    EXPECT_EQ(a->outGoLines[0]->to, b);
+    BuildingLink* link = a->outGoLines[0];
+    EXPECT_EQ(link->to, b);
     EXPECT_FALSE(shaking(a));
     expectSettled();
 
-    journal.clear();
-    drag({0, 0, 0}, {-320, 20, 0});
-    EXPECT_EQ(effectNames(), std::vector<std::string>{"Error"});
-    EXPECT_TRUE(shaking(a));
-    EXPECT_FALSE(shaking(c));
-    // Refused for want of a free port: the old link is cut all the same.
-    EXPECT_TRUE(a->outGoLines.empty());
-    EXPECT_TRUE(b->inGoLines.empty());
-    frames(20);
-    EXPECT_EQ(a->node().localRotation(), 0);
-    expectSettled();
+    const struct {
+        const char* what;
+        Vec3 drop;
+        BuildingBase* target;
+    } refusals[] = {{"no input port", {-320, 20, 0}, c}, {"its port taken", {20, 320, 0}, full}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        journal.clear();
+        drag({0, 0, 0}, r.drop);
+        EXPECT_EQ(effectNames(), std::vector<std::string>{"Error"});
+        EXPECT_TRUE(shaking(a));
+        EXPECT_FALSE(shaking(r.target));
+        EXPECT_EQ(a->outGoLines, std::vector<BuildingLink*>{link});
+        EXPECT_EQ(b->inGoLines, std::vector<BuildingLink*>{link});
+        EXPECT_EQ(b->outputID(), 2) << "still fed";
+        EXPECT_EQ(b->InsImage[0]->picture, gm->dotInSprite[1]);
+        EXPECT_EQ(a->OutImage->picture, gm->dotOutSprite[1]);
+        ASSERT_EQ(full->inGoLines.size(), 1u);
+        EXPECT_EQ(full->inGoLines[0]->from, c);
+        EXPECT_EQ(a->node().localPosition(), (Vec3{0, 0, 0}));
+        frames(20);
+        EXPECT_EQ(a->node().localRotation(), 0);
+        expectSettled();
+    }
 }
 
 TEST_F(Drops, ADropOverTheDeleteZoneRemovesFromLevelThreeOn) {

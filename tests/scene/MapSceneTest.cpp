@@ -8,6 +8,7 @@
 #include "platform/services/MemoryTextResources.h"
 #include "platform/services/Services.h"
 #include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Raycast.h"
 #include "platform/ui/StateSwitcher.h"
 #include "rules/BuildingFlip.h"
@@ -162,19 +163,23 @@ TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
     }
     supply->outGoLines.push_back(link);
     flip->inGoLines.push_back(link);
+    // The looks a link gives its ports; the result's port shows a picture of its own.
+    supply->OutImage->picture = gm->dotOutSprite[1];
+    flip->InsImage[0]->picture = gm->dotInSprite[1];
+    result->InsImage[0]->picture = "Map/SomethingElse";
 
     json expected = json::parse(R"({
       "view": {"position": [40, -30], "scale": 2},
       "buildings": [
         {"kind": "BuildingSupply", "position": [0, -50], "size": [100, 100],
          "snapOffset": [0, 0], "output": 1, "state": null, "target": null, "complete": null,
-         "ins": [], "out": [0, 0]},
+         "ins": [], "out": [0, 0], "looks": {"out": 1, "ins": []}},
         {"kind": "BuildingFlip", "position": [25, 150], "size": [100, 100],
          "snapOffset": [25, 0], "output": 0, "state": true, "target": null, "complete": null,
-         "ins": [[0, 100]], "out": [0, 200]},
+         "ins": [[0, 100]], "out": [0, 200], "looks": {"out": 0, "ins": [1]}},
         {"kind": "BuildingResult", "position": [0, 475], "size": [100, 150],
          "snapOffset": [0, 25], "output": 7, "state": null, "target": 7, "complete": false,
-         "ins": [[0, 400]], "out": null}
+         "ins": [[0, 400]], "out": null, "looks": {"out": null, "ins": [null]}}
       ],
       "guides": [],
       "links": [{"from": 0, "to": 1, "port": 0, "segments": [[0, 0, 0, 0], [0, 1, 0, 2]],

@@ -14,10 +14,14 @@
 #include "support/CommitStore.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -207,6 +211,51 @@ TEST_F(Reminders, APauseInTheFirstSecondSendsOnTheEmptyChannelAndInitThenCancels
     EXPECT_EQ(LocalNotification::currentChannel, kChannel);
 }
 
+// Away within the first second (a pause, or the quit flow) and still away when the
+// start-up comes 1 s in: the start-up registers the channel but leaves this run's six,
+// which are what brings the player back; the session flag says they are there.
+TEST_F(Reminders, RemindersOfAnAbsenceStillInForceOutlastTheStartUp) {
+    const struct {
+        const char* away;
+        bool byPause;
+    } cases[] = {{"a pause", true}, {"the quit flow", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.away);
+        if (managerNode) {
+            world.setAppPaused(false);
+            world.destroy(managerNode);
+            world.destroy(&ui->node());
+            world.frame(kFrame);
+        }
+        service->cancelAllScheduled();
+        const int cancelledBefore = service->cancelledAll();
+        make();
+        run(0.5);
+        if (c.byPause) {
+            world.setAppPaused(true);
+        } else {
+            ui->OnAppQuit.fire();
+        }
+        ASSERT_EQ(service->scheduled().size(), 6u);
+        run(1.0);
+        ASSERT_TRUE(manager->Inited);
+        EXPECT_EQ(LocalNotification::currentChannel, kChannel);
+        EXPECT_EQ(service->cancelledAll(), cancelledBefore) << "the start-up cancels nothing";
+        EXPECT_EQ(service->scheduled().size(), 6u);
+        EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+        // Leaving for good adds nothing, and the next run finds the six in the store.
+        world.setAppPaused(true);
+        ui->OnAppQuit.fire();
+        EXPECT_EQ(service->scheduled().size(), 6u);
+        StoredNotificationService next(*storeUsed, world.log());
+        EXPECT_EQ(next.scheduled().size(), 6u);
+    }
+    // Back before it left: the return cancels them as always.
+    world.setAppPaused(false);
+    EXPECT_TRUE(service->scheduled().empty());
+    EXPECT_FALSE(LocalPushManager::NotifiInThisSession);
+}
+
 TEST_F(Reminders, ATappedReminderLeavesTheTrayOnceInitHasRunAndOnEachReturn) {
     service->openedBy(1);
     make();
@@ -331,15 +380,144 @@ TEST_F(Reminders, TheScheduleIsInTheStoreAndSurvivesARestart) {
     EXPECT_EQ(again.openingIntent()->channel, kChannel);
 }
 
-TEST_F(Reminders, ADamagedStoredScheduleIsOneErrorAndAnEmptySchedule) {
-    for (const char* bad : {"not json", R"({"scheduled":[{"id":0}]})",
-                            R"({"scheduled":[{"id":0,"channel":"","title":"","text":"",)"
-                            R"("fireTime":"2026-13-01 20:00:00"}]})"}) {
+// One stored reminder with the given id and fire time (JSON text), as the service writes it.
+std::string storedWith(const std::string& id, const std::string& fireTime) {
+    return R"({"scheduled":[{"id":)" + id + R"(,"channel":"c","title":"t","text":"x",)" +
+           R"("smallIcon":"","largeIcon":"","fireTime":)" + fireTime + R"(,"data":""}]})";
+}
+
+// A damaged stored schedule is one error line and an empty schedule, whatever it holds:
+// a number no 32-bit id can be, or a fire time no clock shows, is refused, never cast or
+// overflowed; the ids and times a schedule can hold are read as they are.
+TEST_F(Reminders, AStoredScheduleIsReadOnlyAsTheServiceWritesIt) {
+    const char* good = R"("2026-12-25 20:00:00")";
+    const struct {
+        std::string value;
+        std::optional<std::int32_t> id; // none: refused
+    } cases[] = {
+        {"not json", std::nullopt},
+        {R"({"scheduled":[{"id":0}]})", std::nullopt},
+        {R"({"scheduled":{"id":0}})", std::nullopt},
+        {R"([{"id":0}])", std::nullopt},
+        {storedWith("1e300", good), std::nullopt},
+        {storedWith("-1e300", good), std::nullopt},
+        {storedWith("NaN", good), std::nullopt},
+        {storedWith("1.5", good), std::nullopt},
+        {storedWith("2.0", good), std::nullopt},
+        {storedWith("2147483648", good), std::nullopt},
+        {storedWith("-2147483649", good), std::nullopt},
+        {storedWith("18446744073709551615", good), std::nullopt},
+        {storedWith("99999999999999999999999", good), std::nullopt},
+        {storedWith(R"("1")", good), std::nullopt},
+        {storedWith("true", good), std::nullopt},
+        {storedWith("null", good), std::nullopt},
+        {storedWith("2147483647", good), 2147483647},
+        {storedWith("-2147483648", good), -2147483647 - 1},
+        {storedWith("-1", good), -1},
+        {storedWith("0", R"("2026-13-01 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("2026-02-29 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("2026-04-31 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("99999999999-01-01 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("2026-01-01 20:00:99999999999")"), std::nullopt},
+        {storedWith("0", R"("-001-01-01 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("0000-01-01 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("2026-1-01 20:00:00")"), std::nullopt},
+        {storedWith("0", R"("2026-01-01 20:00:00 ")"), std::nullopt},
+        {storedWith("0", R"("2026-01-01 24:00:00")"), std::nullopt},
+        {storedWith("0", "20261225"), std::nullopt},
+        {storedWith("0", R"("2028-02-29 20:00:00")"), 0},
+        {storedWith("7", good) + " junk", std::nullopt},
+        {storedWith("7", good) + std::string(1, '\0'), std::nullopt},
+        {storedWith("7", good) + std::string(1, '\0') + "junk", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         world.log().clear();
-        storeUsed->setString(StoredNotificationService::kStoreKey, bad);
+        storeUsed->setString(StoredNotificationService::kStoreKey, c.value);
         StoredNotificationService read(*storeUsed, world.log());
-        EXPECT_TRUE(read.scheduled().empty()) << bad;
-        EXPECT_EQ(errors(), 1) << bad;
+        if (c.id) {
+            ASSERT_EQ(read.scheduled().size(), 1u);
+            EXPECT_EQ(read.scheduled()[0].id, *c.id);
+            EXPECT_EQ(errors(), 0);
+        } else {
+            EXPECT_TRUE(read.scheduled().empty());
+            EXPECT_EQ(errors(), 1);
+        }
+    }
+}
+
+// A value longer than any schedule, or nested deeper than one, is refused before it is
+// parsed: one error line, an empty schedule, and nothing else in the store touched.
+TEST_F(Reminders, AStoredValueNoScheduleCanBeIsRefusedUnread) {
+    constexpr std::size_t bound = StoredNotificationService::kMaxStoredBytes;
+    std::string reminders = R"({"scheduled":[)";
+    while (reminders.size() <= bound) {
+        reminders += storedWith("0", R"("2026-12-25 20:00:00")").substr(14);
+        reminders.resize(reminders.size() - 2);
+        reminders += ",";
+    }
+    reminders.back() = ']';
+    reminders += "}";
+    ASSERT_TRUE(nlohmann::json::accept(reminders));
+    const struct {
+        const char* what;
+        std::string value;
+        const char* line;
+    } cases[] = {
+        {"reminders past the bound", reminders, "more than a schedule can be"},
+        {"brackets past the bound", std::string(bound + 1, '['), "more than a schedule can be"},
+        {"brackets within it", std::string(bound, '['), "nested deeper than a schedule"},
+        {"a deep value within it",
+         storedWith("0", R"("2026-12-25 20:00:00")").insert(1, R"("x":[[[[[1]]]]],)"),
+         "nested deeper than a schedule"},
+    };
+    storeUsed->setString("UserData", "kept");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        world.log().clear();
+        storeUsed->setString(StoredNotificationService::kStoreKey, c.value);
+        StoredNotificationService read(*storeUsed, world.log());
+        EXPECT_TRUE(read.scheduled().empty());
+        EXPECT_EQ(errors(), 1);
+        EXPECT_EQ(linesWith(c.line), 1);
+        EXPECT_EQ(storeUsed->getString("UserData", ""), "kept");
+    }
+}
+
+// A schedule piled up by an older version (six more for every run that ended inside its
+// first second) keeps its newest six, the last absence's, and is saved so at once.
+TEST_F(Reminders, AStoredPileIsTrimmedToTheNewestSixAtStart) {
+    const struct {
+        std::size_t stored;
+        std::size_t kept;
+    } cases[] = {{1806, 6}, {7, 6}, {6, 6}, {2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            StoredNotificationService older(*storeUsed, world.log());
+            older.cancelAllScheduled();
+            older.beginBatch();
+            for (std::size_t i = 0; i < c.stored; ++i) {
+                const LocalDateTime fire =
+                    LocalDateTime{2026, 1, 1, 20, 0, 0}.plusDays(static_cast<int>(i));
+                older.send({"GlyphMill", "x", "", "", fire, ""}, static_cast<std::int32_t>(i % 3),
+                           kChannel);
+            }
+            older.endBatch();
+        }
+        ASSERT_LE(storeUsed->getString(StoredNotificationService::kStoreKey, "").size(),
+                  StoredNotificationService::kMaxStoredBytes);
+        world.log().clear();
+        StoredNotificationService read(*storeUsed, world.log());
+        ASSERT_EQ(read.scheduled().size(), c.kept);
+        EXPECT_EQ(read.scheduled().back().notification.fireTime,
+                  LocalDateTime({2026, 1, 1, 20, 0, 0}).plusDays(static_cast<int>(c.stored - 1)));
+        EXPECT_EQ(
+            read.scheduled().front().notification.fireTime,
+            LocalDateTime({2026, 1, 1, 20, 0, 0}).plusDays(static_cast<int>(c.stored - c.kept)));
+        EXPECT_EQ(errors(), 0);
+        StoredNotificationService after(*storeUsed, world.log());
+        EXPECT_EQ(after.scheduled().size(), c.kept) << "saved trimmed";
     }
 }
 
@@ -362,6 +540,69 @@ TEST_F(Reminders, AReportAfterTheManagerIsGoneDoesNothing) {
     EXPECT_EQ(LocalPushManager::Instance, nullptr);
     ui->OnAppQuit.fire(); // unsubscribed: nothing scheduled, nothing touched
     EXPECT_TRUE(service->scheduled().empty());
+}
+
+// One run of the game's reminder parts on a data folder's store file: the world, its
+// device and screen manager, the store opened from the file, the stored schedule, and the
+// reminder manager, gone again in the order the app takes them down.
+class QuickRun {
+public:
+    explicit QuickRun(const std::string& file) {
+        world.log().setSink(nullptr);
+        store = SqliteStore::open(file, world.log());
+        service = std::make_unique<StoredNotificationService>(*store, world.log());
+        Services& s = world.services();
+        s.store = store.get();
+        s.device = &device;
+        s.notifications = service.get();
+        device.setStartDateTime({2026, 12, 24, 15, 30, 0});
+        world.createNode("UIManager")->addComponent<UIManager>();
+        manager = world.createNode("LocalPushManager");
+        manager->addComponent<LocalPushManager>();
+    }
+    ~QuickRun() {
+        world.destroy(manager);
+        world.frame(kFrame);
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+            world.frame(kFrame);
+        }
+    }
+
+    World world;
+    HeadlessDevice device{world.time()};
+    std::unique_ptr<SqliteStore> store;
+    std::unique_ptr<StoredNotificationService> service;
+    Node* manager = nullptr;
+};
+
+// Runs that each end within their first second, before the start-up's cancel: every quit
+// schedules its six in place of what the run before left, so the folder's schedule stays
+// one absence's six however many there were.
+TEST(QuickRuns, ThreeHundredRunsEndingInTheirFirstSecondLeaveOneAbsencesSix) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("glyph_quick_runs_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "glyphmill.db").string();
+    for (int i = 0; i < 300; ++i) {
+        QuickRun r(file);
+        ASSERT_LE(r.service->scheduled().size(), 6u) << "run " << i;
+        r.run(0.5);
+        r.world.quit(); // the app's quit: the screen manager's quit event
+        ASSERT_EQ(r.service->scheduled().size(), 6u) << "run " << i;
+    }
+    QuickRun last(file);
+    std::vector<std::int32_t> ids;
+    for (const auto& s : last.service->scheduled()) {
+        ids.push_back(s.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{0, 1, 2, 0, 1, 2}));
+    EXPECT_LT(last.store->getString(StoredNotificationService::kStoreKey, "").size(), 2000u);
+    last.run(1.5); // a run that lasts: its start-up cancels them
+    EXPECT_TRUE(last.service->scheduled().empty());
+    std::filesystem::remove_all(dir);
 }
 
 class UnwritableReminders : public Reminders {

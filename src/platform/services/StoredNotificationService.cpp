@@ -6,24 +6,74 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstddef>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
 
 namespace glyph {
 
 namespace {
 
-std::optional<LocalDateTime> parseDateTime(const std::string& text) {
-    LocalDateTime t;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour,
-                    &t.minute, &t.second, &tail) != 6) {
+// A stored schedule is an object holding an array of flat objects: anything nested deeper
+// was not written by this service, and is refused before it costs more memory.
+constexpr int kMaxDepth = 4;
+
+// The `count` decimal digits of `text` at `at` as a number, or -1.
+int digits(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool leapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysIn(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
+}
+
+// "YYYY-MM-DD HH:MM:SS" exactly, as LocalDateTime::toString writes it, and a real date.
+std::optional<LocalDateTime> parseDateTime(std::string_view text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':') {
         return std::nullopt;
     }
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
-        t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) {
+    LocalDateTime t{digits(text, 0, 4),  digits(text, 5, 2),  digits(text, 8, 2),
+                    digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2)};
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysIn(t.year, t.month) ||
+        t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
+        t.second > 59) {
         return std::nullopt;
     }
     return t;
+}
+
+// A notification id: a whole JSON number in the 32-bit range. A fraction, an exponent or
+// a value out of range is refused, never cast.
+std::int32_t parseId(const nlohmann::json& value) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(hi)) {
+            return static_cast<std::int32_t>(u);
+        }
+    } else if (value.is_number_integer()) {
+        const auto i = value.get<std::int64_t>();
+        if (i >= lo && i <= hi) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    throw std::runtime_error("id " + value.dump() + " is not a 32-bit whole number");
 }
 
 } // namespace
@@ -38,12 +88,32 @@ void StoredNotificationService::load() {
         return;
     }
     const std::string text = store_.getString(kStoreKey);
+    if (text.size() > kMaxStoredBytes) {
+        log_.error("notifications: the stored schedule is " + std::to_string(text.size()) +
+                   " bytes, more than a schedule can be (" + std::to_string(kMaxStoredBytes) +
+                   "); it was dropped unread");
+        return;
+    }
     try {
-        const nlohmann::json root = nlohmann::json::parse(text);
+        // A JSON text holds no raw NUL; the parser would end the text there.
+        if (text.find('\0') != std::string::npos) {
+            throw std::runtime_error("a NUL byte in the text");
+        }
+        const auto shallow = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxDepth) {
+                throw std::runtime_error("nested deeper than a schedule");
+            }
+            return true;
+        };
+        const nlohmann::json root = nlohmann::json::parse(text, shallow);
+        const nlohmann::json& list = root.at("scheduled");
+        if (!list.is_array()) {
+            throw std::runtime_error("scheduled is not a list");
+        }
         std::vector<Scheduled> loaded;
-        for (const nlohmann::json& item : root.at("scheduled")) {
+        for (const nlohmann::json& item : list) {
             Scheduled s;
-            s.id = item.at("id").get<std::int32_t>();
+            s.id = parseId(item.at("id"));
             s.channel = item.at("channel").get<std::string>();
             OutgoingNotification& n = s.notification;
             n.title = item.at("title").get<std::string>();
@@ -62,6 +132,15 @@ void StoredNotificationService::load() {
     } catch (const std::exception& e) {
         log_.error(std::string("notifications: the stored schedule is damaged and was dropped: ") +
                    e.what());
+        return;
+    }
+    if (scheduled_.size() > kMostKeptAtStart) {
+        const std::size_t stored = scheduled_.size();
+        scheduled_.erase(scheduled_.begin(),
+                         scheduled_.end() - static_cast<std::ptrdiff_t>(kMostKeptAtStart));
+        log_.info("notifications: " + std::to_string(stored) + " stored reminders, the newest " +
+                  std::to_string(kMostKeptAtStart) + " kept");
+        persist();
     }
 }
 

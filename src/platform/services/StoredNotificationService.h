@@ -2,6 +2,7 @@
 
 #include "platform/services/NotificationService.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ class Log;
 class StoredNotificationService : public NotificationService {
 public:
     static constexpr const char* kStoreKey = "LocalNotifications";
+    // The game's schedule is one absence's six reminders, about 1.2 KB stored. Older
+    // versions let the schedule pile up, six more for every run that ended inside its
+    // first second (300 such runs: 318 KB); a pile that size is still read and trimmed.
+    // A longer value is no schedule and is dropped unread, before it can cost memory.
+    static constexpr std::size_t kMaxStoredBytes = 512 * 1024;
+    // A stored schedule longer than one absence's keeps its newest reminders.
+    static constexpr std::size_t kMostKeptAtStart = 6;
 
     struct Scheduled {
         std::int32_t id = 0;
@@ -31,8 +39,8 @@ public:
         OutgoingNotification notification;
     };
 
-    // Reads the schedule a previous run left; a damaged value is one error line and an
-    // empty schedule.
+    // Reads the schedule a previous run left; a damaged or oversized value is one error
+    // line and an empty schedule, and one longer than kMostKeptAtStart is trimmed.
     StoredNotificationService(KeyValueStore& store, Log& log);
 
     // As if the app had been opened by tapping notification `id`: its channel and data

@@ -890,3 +890,48 @@ TEST_F(StoreFile, PathLongerThanSqliteOpensIsReachedThroughItsFolder) {
         << errors()[0];
     EXPECT_TRUE(s->fellBack());
 }
+
+// Many bad rows: a few lines name them and one says there are more, never a line each; the
+// store still loads and the next save removes every one. A table without rowids (another
+// tool's) is read the same way.
+TEST_F(StoreFile, ManyBadRowsAreAFewLinesAndATableWithoutRowidsIsReadToo) {
+    {
+        RawDb db(file);
+        ASSERT_EQ(db.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
+                          "INSERT INTO kv VALUES('UserData', '{}');"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < 40) INSERT INTO kv SELECT 'k' || i, x'00' FROM n;"),
+                  "");
+    }
+    {
+        auto s = SqliteStore::open(file, log);
+        EXPECT_EQ(errors().size(), 9u);
+        EXPECT_NE(errors().back().find("more rows are not used"), std::string::npos)
+            << errors().back();
+        EXPECT_EQ(s->keys(), std::vector<std::string>{"UserData"});
+    }
+    EXPECT_EQ(RawDb(file).value("SELECT count(*) FROM kv"), "1");
+
+    fs::remove(file);
+    {
+        RawDb db(file);
+        ASSERT_EQ(db.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                          "INSERT INTO kv VALUES('UserData', '{}'), ('Best', x'00'),"
+                          "('Big', replace(hex(zeroblob(" +
+                          std::to_string(SqliteStore::kMaxValueBytes) + ")), '0', '['));"),
+                  "");
+    }
+    log.clear();
+    {
+        auto s = SqliteStore::open(file, log);
+        ASSERT_EQ(errors().size(), 2u);
+        EXPECT_NE(errors()[0].find("\"Best\" is stored as BLOB"), std::string::npos) << errors()[0];
+        EXPECT_NE(errors()[1].find("\"Big\" is"), std::string::npos) << errors()[1];
+        EXPECT_FALSE(s->fellBack());
+        EXPECT_EQ(s->keys(), std::vector<std::string>{"UserData"});
+        s->setString("UserData", "{\"CurrentLevel\":2}");
+    }
+    EXPECT_EQ(storedValue("UserData"), "{\"CurrentLevel\":2}");
+    EXPECT_EQ(storedValue("Best"), "<absent>");
+    EXPECT_EQ(RawDb(file).value("SELECT count(*) FROM kv WHERE key = 'Big'"), "1");
+}

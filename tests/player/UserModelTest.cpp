@@ -162,9 +162,18 @@ TEST_F(UserModelTest, DamagedBestsAreOneErrorAndNoneTheRecordKept) {
     const std::string record =
         R"({"IsSound":false,"IsMusic":true,"levelCompleted":[1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":2,"isFirstPlay":false,"BaseMapScale":1.5})";
     const std::string cases[] = {
-        R"({"3":4)",    R"([4])",         R"({"x":4})",          R"({"28":4})",
-        R"({"-1":4})",  R"({"03":4})",    R"({"3":0})",          R"({"3":"4"})",
-        R"({"3":4.5})", R"({"3":1e300})", R"({"2":3,"3":null})", "",
+        R"({"3":4)",
+        R"([4])",
+        R"({"x":4})",
+        R"({"28":4})",
+        R"({"-1":4})",
+        R"({"03":4})",
+        R"({"3":0})",
+        R"({"3":"4"})",
+        R"({"3":4.5})",
+        R"({"2":3,"3":null})",
+        "",
+        R"({"3":1e300})", // no int holds it
     };
     for (const std::string& damaged : cases) {
         store.live.clear();

@@ -26,7 +26,7 @@ constexpr int kRowLines = 8;
 
 // A path too long for SQLite is opened as /proc/self/fd/N/name, N the folder's descriptor.
 // SQLite's own file system resolves every link in a name, the descriptor's included, back
-// to the long path; this one takes such a name as it is and is the default otherwise.
+// to the long path; this one takes such a name as it is and is the default one otherwise.
 constexpr const char* kByFolderVfs = "glyphmill-by-folder";
 constexpr std::string_view kFdFolder = "/proc/self/fd/";
 sqlite3_vfs* gDefaultVfs = nullptr;

@@ -56,7 +56,11 @@ void UserModel::LoadData() {
         return;
     }
     userData = UserData();
-    const std::string why = readUserData(text, userData);
+    // Measured before it is parsed: a text of junk this long is no record.
+    const std::string why = text.size() > kMaxStoredBytes
+                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
+                                      std::to_string(kMaxStoredBytes)
+                                : readUserData(text, userData);
     if (!why.empty()) {
         // Kept aside, not overwritten by the next save: the player's progress may still be
         // read out of it.
@@ -75,16 +79,22 @@ void UserModel::LoadData() {
 
 void UserModel::LoadBest() {
     KeyValueStore* store = world().services().store;
+    best.clear();
+    keepStoredBest_ = false;
     if (!store || !store->hasKey(kBestKey)) {
-        best.clear();
         return;
     }
     const std::string text = store->getString(kBestKey, "");
-    const std::string why = readBestRecord(text, Config::totalLevel, best);
+    const std::string why = text.size() > kMaxStoredBytes
+                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
+                                      std::to_string(kMaxStoredBytes)
+                                : readBestRecord(text, Config::totalLevel, best);
     if (!why.empty()) {
         // The bests only decorate the record; the record itself is read apart and kept.
+        keepStoredBest_ = true;
         world().log().error(std::string(kBestKey) + ": the stored bests are damaged (" + why +
-                            "); the game starts with no bests");
+                            "); the game starts with no bests and leaves the stored text until "
+                            "there is a best to save");
     }
 }
 
@@ -114,7 +124,7 @@ bool UserModel::SaveData() {
     // No key until there is a best, so a store of a player without one holds the record alone.
     if (!best.empty()) {
         store->setString(kBestKey, bestRecordText(best));
-    } else if (store->hasKey(kBestKey)) {
+    } else if (!keepStoredBest_ && store->hasKey(kBestKey)) {
         store->deleteKey(kBestKey);
     }
     return store->save();
@@ -123,6 +133,7 @@ bool UserModel::SaveData() {
 bool UserModel::ResetData() {
     userData.Init();
     best.clear();
+    keepStoredBest_ = false;
     return SaveData();
 }
 

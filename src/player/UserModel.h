@@ -5,6 +5,8 @@
 #include "player/SoundSettings.h"
 #include "player/UserData.h"
 
+#include <cstddef>
+
 namespace glyph {
 
 // Owns the one player record for the whole run: loads it at creation from the store key
@@ -18,6 +20,10 @@ public:
     static constexpr const char* kDamagedKey = "UserData.damaged";
     // The store key of the bests, saved with the record.
     static constexpr const char* kBestKey = "Best";
+    // The longest stored record or bests that is parsed. The record is about 200 bytes (two
+    // per level in its list), the bests at most 14 per level; 64 KiB is room for hundreds of
+    // times that, and a text of nested brackets this long parses in a few megabytes.
+    static constexpr std::size_t kMaxStoredBytes = 64 * 1024;
 
     // The live owner; null while there is none.
     static UserModel* Instance;
@@ -58,6 +64,10 @@ private:
     void LoadData();
     void LoadBest();
     bool owner() const { return Instance == this; }
+
+    // The stored bests could not be read: they stay in the store until there is a best to
+    // write over them, so a save never deletes what the player may still have.
+    bool keepStoredBest_ = false;
 };
 
 } // namespace glyph

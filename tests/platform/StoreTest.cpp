@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -297,8 +298,6 @@ TEST_F(StoreFile, UnusableFileGivesOneErrorAndAnEmptyStoreInMemoryAndIsLeftAlone
         {"extra column", database("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT, at INT)")},
         {"kv is a view",
          database("CREATE TABLE t(k, v); CREATE VIEW kv(key, value) AS SELECT k, v FROM t")},
-        {"value not text", database("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
-                                    "INSERT INTO kv VALUES('UserData', x'00ff')")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -526,4 +525,413 @@ TEST_F(StoreSaveFailure, FolderTurnedReadOnly) {
         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
         return [this] { fs::permissions(dir, fs::perms::owner_all); };
     });
+}
+
+namespace {
+
+// A store file holding the record, one other key and `row`, a row of any types: made with
+// untyped columns, then given the store's own declaration, as one flipped type byte in a
+// row leaves the file (the integrity check still passes).
+void writeStoreWithRow(const std::string& path, const std::string& row) {
+    RawDb db(path);
+    ASSERT_EQ(db.exec("CREATE TABLE kv(key PRIMARY KEY, value);"
+                      "INSERT INTO kv VALUES('UserData', '{\"CurrentLevel\":9}');"
+                      "INSERT INTO kv VALUES('Other', 'x');"
+                      "INSERT INTO kv VALUES" +
+                      row +
+                      ";"
+                      "PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_schema SET sql = "
+                      "'CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT)' WHERE name = 'kv';"
+                      "PRAGMA writable_schema = OFF;"),
+              "");
+}
+
+} // namespace
+
+// A row of an unexpected type is its key's problem alone: one line naming it, the key
+// absent, every other row read, the file still the store's; the next save removes the row
+// or writes the game's value over it.
+TEST_F(StoreFile, RowOfAnotherTypeIsOneKeysProblemAndIsMendedAtTheNextSave) {
+    const struct {
+        const char* row;
+        const char* named; // what its error line names
+        const char* key;   // a text key the game may write again, or null
+    } cases[] = {
+        {"('Best', x'00ff')", "\"Best\" is stored as BLOB", "Best"},
+        {"('Best', NULL)", "\"Best\" is stored as NULL", "Best"},
+        {"('Best', 7)", "\"Best\" is stored as INTEGER", "Best"},
+        {"('Best', 2.5)", "\"Best\" is stored as REAL", "Best"},
+        {"('LocalNotifications', x'')", "\"LocalNotifications\" is stored as BLOB",
+         "LocalNotifications"},
+        {"(NULL, 'lost')", "a row with a NULL key", nullptr},
+        {"(x'4265', 'lost')", "the BLOB key x'4265'", nullptr},
+        {"(42, 'lost')", "the INTEGER key 42", nullptr},
+        {"(1.5, 'lost')", "the REAL key 1.5", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const bool gameWritesTheKey : {false, true}) {
+            if (gameWritesTheKey && !c.key) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.row) + (gameWritesTheKey ? " rewritten" : " left"));
+            fs::remove(file);
+            writeStoreWithRow(file, c.row);
+            // A number in a text column is the one thing the full check reports.
+            const std::string verdict = RawDb(file).value("PRAGMA integrity_check");
+            EXPECT_TRUE(verdict == "ok" || verdict.rfind("NUMERIC value in kv.", 0) == 0)
+                << verdict;
+            log.clear();
+            {
+                auto s = SqliteStore::open(file, log);
+                ASSERT_EQ(errors().size(), 1u);
+                EXPECT_NE(errors()[0].find(c.named), std::string::npos) << errors()[0];
+                EXPECT_NE(errors()[0].find(file), std::string::npos) << errors()[0];
+                EXPECT_FALSE(s->fellBack());
+                EXPECT_EQ(s->getString("UserData"), "{\"CurrentLevel\":9}");
+                EXPECT_EQ(s->getString("Other"), "x");
+                EXPECT_EQ(s->keys(), (std::vector<std::string>{"Other", "UserData"}));
+                if (c.key) {
+                    EXPECT_FALSE(s->hasKey(c.key));
+                }
+                s->setString("UserData", "{\"CurrentLevel\":10}");
+                if (gameWritesTheKey) {
+                    s->setString(c.key, "{}");
+                }
+                EXPECT_TRUE(s->save());
+            }
+            RawDb raw(file);
+            EXPECT_EQ(raw.value("SELECT count(*) FROM kv WHERE typeof(key) <> 'text' OR "
+                                "typeof(value) <> 'text'"),
+                      "0");
+            EXPECT_EQ(raw.value("SELECT count(*) FROM kv"), gameWritesTheKey ? "3" : "2");
+            EXPECT_EQ(storedValue("UserData"), "{\"CurrentLevel\":10}");
+            if (c.key) {
+                EXPECT_EQ(storedValue(c.key), gameWritesTheKey ? "{}" : "<absent>");
+            }
+            EXPECT_EQ(errors().size(), 1u);
+        }
+    }
+}
+
+namespace {
+
+// The peak memory of this process so far, in KiB.
+long peakKib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// A value over the bound is never loaded: one line, the key absent, the row left in the
+// file as it was until the game writes that key; one just under the bound is read.
+TEST_F(StoreFile, ValueOverTheBoundIsNotReadAndIsLeftInTheFile) {
+    constexpr std::size_t kHuge = 50u << 20;
+    // Made in a child, so that building the value does not count in this process's peak.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RawDb db(file);
+        const bool made =
+            db.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
+                    "INSERT INTO kv VALUES('UserData', '{}');"
+                    "INSERT INTO kv VALUES('Best', replace(hex(zeroblob(" +
+                    std::to_string(kHuge / 2) +
+                    ")), '0', '['));"
+                    "INSERT INTO kv VALUES('Near', replace(hex(zeroblob(" +
+                    std::to_string(SqliteStore::kMaxValueBytes / 2) + ")), '0', '['));") == "";
+        ::_exit(made ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const long before = peakKib();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        auto s = SqliteStore::open(file, log);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 2.0);
+        EXPECT_LT(peakKib() - before, 16 * 1024) << "KiB more at the peak";
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_NE(errors()[0].find("\"Best\" is " + std::to_string(kHuge) + " bytes"),
+                  std::string::npos)
+            << errors()[0];
+        EXPECT_FALSE(s->fellBack());
+        EXPECT_FALSE(s->hasKey("Best"));
+        EXPECT_EQ(s->getString("Near").size(), SqliteStore::kMaxValueBytes);
+        EXPECT_EQ(s->getString("UserData"), "{}");
+        s->deleteKey("Best"); // absent: nothing to delete
+        s->setString("UserData", "{\"CurrentLevel\":1}");
+        EXPECT_TRUE(s->save());
+    }
+    EXPECT_EQ(RawDb(file).value("SELECT length(value) FROM kv WHERE key = 'Best'"),
+              std::to_string(kHuge));
+    EXPECT_EQ(storedValue("UserData"), "{\"CurrentLevel\":1}");
+    {
+        // A fresh value the game saves replaces it.
+        auto s = SqliteStore::open(file, log);
+        s->setString("Best", "{\"3\":4}");
+    }
+    EXPECT_EQ(storedValue("Best"), "{\"3\":4}");
+}
+
+namespace {
+
+// A file system for the store's files whose writes fail as a full disk's do while
+// `failingWrites` is above zero: SQLITE_FULL, or an I/O error with `failErrno`.
+struct FullDisk {
+    static inline int failingWrites = 0;
+    static inline int failErrno = 0; // 0: SQLITE_FULL
+    static inline sqlite3_vfs* real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods methods{};
+
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner;
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner; }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->inner = reinterpret_cast<sqlite3_file*>(file + 1);
+        const int rc = real->xOpen(real, name, file->inner, flags, out);
+        file->base.pMethods = file->inner->pMethods ? &methods : nullptr;
+        return rc;
+    }
+    static int write(sqlite3_file* f, const void* data, int size, sqlite3_int64 at) {
+        if (failingWrites > 0) {
+            --failingWrites;
+            if (failErrno == 0) {
+                return SQLITE_FULL;
+            }
+            errno = failErrno;
+            return SQLITE_IOERR_WRITE;
+        }
+        return inner(f)->pMethods->xWrite(inner(f), data, size, at);
+    }
+
+    // Installed as the default for the life of this object.
+    FullDisk() {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "full-disk";
+        vfs.pNext = nullptr;
+        vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+        vfs.xOpen = open;
+        methods = sqlite3_io_methods{};
+        methods.iVersion = 1;
+        methods.xClose = [](sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); };
+        methods.xRead = [](sqlite3_file* f, void* d, int n, sqlite3_int64 at) {
+            return inner(f)->pMethods->xRead(inner(f), d, n, at);
+        };
+        methods.xWrite = write;
+        methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+            return inner(f)->pMethods->xTruncate(inner(f), n);
+        };
+        methods.xSync = [](sqlite3_file* f, int flags) {
+            return inner(f)->pMethods->xSync(inner(f), flags);
+        };
+        methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
+            return inner(f)->pMethods->xFileSize(inner(f), n);
+        };
+        methods.xLock = [](sqlite3_file* f, int l) {
+            return inner(f)->pMethods->xLock(inner(f), l);
+        };
+        methods.xUnlock = [](sqlite3_file* f, int l) {
+            return inner(f)->pMethods->xUnlock(inner(f), l);
+        };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+            return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
+        };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+        };
+        methods.xSectorSize = [](sqlite3_file* f) {
+            return inner(f)->pMethods->xSectorSize(inner(f));
+        };
+        methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+        };
+        failingWrites = 0;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~FullDisk() {
+        sqlite3_vfs_unregister(&vfs);
+        failingWrites = 0;
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+};
+
+} // namespace
+
+// A save that fails for space asks once for space to be freed and, given some, tries once
+// more; a failure of another kind never asks.
+TEST_F(StoreSaveFailure, SpaceReliefIsAskedOnceAndAGrantedOneRetriesTheSave) {
+    const struct {
+        const char* name;
+        int failErrno;  // how the disk fails: 0 SQLITE_FULL, else an I/O error's errno
+        bool frees;     // what the relief answers
+        bool stillFull; // the disk stays full after the relief
+        bool asks;      // the relief is asked
+        bool saved;
+    } cases[] = {
+        {"full, relief frees", 0, true, false, true, true},
+        {"no space errno, relief frees", ENOSPC, true, false, true, true},
+        {"quota errno, relief frees", EDQUOT, true, false, true, true},
+        {"full, nothing to free", 0, false, false, true, false},
+        {"full, freed but still full", 0, true, true, true, false},
+        {"another I/O error", EIO, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        log.clear();
+        FullDisk disk;
+        auto s = SqliteStore::open(file, log);
+        ASSERT_FALSE(s->fellBack());
+        s->setString("UserData", "saved");
+        ASSERT_TRUE(s->save());
+        int asked = 0;
+        s->setSpaceRelief([&] {
+            ++asked;
+            if (!c.stillFull) {
+                FullDisk::failingWrites = 0;
+            }
+            return c.frees;
+        });
+        s->setString("UserData", "won");
+        FullDisk::failErrno = c.failErrno;
+        FullDisk::failingWrites = 1000;
+        EXPECT_EQ(s->save(), c.saved);
+        FullDisk::failingWrites = 0;
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        EXPECT_EQ(errors().size(), c.saved ? 0u : 1u);
+        EXPECT_EQ(storedValue("UserData"), c.saved ? "won" : "saved");
+        // With room again the next save goes through without asking.
+        EXPECT_TRUE(s->save());
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        EXPECT_EQ(storedValue("UserData"), "won");
+    }
+}
+
+// The folder or the file taken away while the game runs: the save's line says it is gone,
+// never that the file keeps the last save.
+TEST_F(StoreSaveFailure, FolderOrFileDeletedWhileRunningIsSaidToBeGone) {
+    const struct {
+        const char* name;
+        bool wholeFolder;
+        const char* says;
+    } cases[] = {
+        {"folder deleted", true, "is gone (deleted while the game ran)"},
+        {"file deleted", false, "the file is gone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / "data";
+        fs::create_directories(folder);
+        const std::string path = (folder / "glyphmill.db").string();
+        log.clear();
+        auto s = SqliteStore::open(path, log);
+        s->setString("UserData", "saved");
+        ASSERT_TRUE(s->save());
+        if (c.wholeFolder) {
+            fs::remove_all(folder);
+        } else {
+            fs::remove(path);
+        }
+        s->setString("UserData", "won");
+        EXPECT_FALSE(s->save());
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_NE(errors()[0].find(c.says), std::string::npos) << errors()[0];
+        EXPECT_EQ(errors()[0].find("keeps the last save"), std::string::npos) << errors()[0];
+        EXPECT_EQ(s->getString("UserData"), "won");
+        s.reset();
+        fs::remove_all(folder);
+    }
+}
+
+// A folder path past SQLite's own limit of about 512 bytes still holds the store; where no
+// shorter name reaches it, the line says the path is too long.
+TEST_F(StoreFile, PathLongerThanSqliteOpensIsReachedThroughItsFolder) {
+    fs::path folder = dir;
+    while (folder.native().size() < 520) {
+        folder /= std::string(40, 'd');
+    }
+    fs::create_directories(folder);
+    const std::string path = (folder / "glyphmill.db").string();
+    {
+        auto s = SqliteStore::open(path, log);
+        EXPECT_TRUE(errors().empty()) << errors().front();
+        EXPECT_FALSE(s->fellBack());
+        s->setString("UserData", "long way");
+        EXPECT_TRUE(s->save());
+        s->setString("Other", "at the close");
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_FALSE(fs::exists(path + ".new"));
+    EXPECT_FALSE(fs::exists(path + "-journal"));
+    {
+        auto s = SqliteStore::open(path, log);
+        EXPECT_EQ(s->getString("UserData"), "long way");
+        EXPECT_EQ(s->getString("Other"), "at the close");
+    }
+    EXPECT_TRUE(errors().empty());
+
+    const std::string nowhere = (folder / "missing" / "glyphmill.db").string();
+    auto s = SqliteStore::open(nowhere, log);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("bytes, longer than the 511 SQLite can open"), std::string::npos)
+        << errors()[0];
+    EXPECT_TRUE(s->fellBack());
+}
+
+// Many bad rows: a few lines name them and one says there are more, never a line each; the
+// store still loads and the next save removes every one. A table without rowids (another
+// tool's) is read the same way.
+TEST_F(StoreFile, ManyBadRowsAreAFewLinesAndATableWithoutRowidsIsReadToo) {
+    {
+        RawDb db(file);
+        ASSERT_EQ(db.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT);"
+                          "INSERT INTO kv VALUES('UserData', '{}');"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < 40) INSERT INTO kv SELECT 'k' || i, x'00' FROM n;"),
+                  "");
+    }
+    {
+        auto s = SqliteStore::open(file, log);
+        EXPECT_EQ(errors().size(), 9u);
+        EXPECT_NE(errors().back().find("more rows are not used"), std::string::npos)
+            << errors().back();
+        EXPECT_EQ(s->keys(), std::vector<std::string>{"UserData"});
+    }
+    EXPECT_EQ(RawDb(file).value("SELECT count(*) FROM kv"), "1");
+
+    fs::remove(file);
+    {
+        RawDb db(file);
+        ASSERT_EQ(db.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                          "INSERT INTO kv VALUES('UserData', '{}'), ('Best', x'00'),"
+                          "('Big', replace(hex(zeroblob(" +
+                          std::to_string(SqliteStore::kMaxValueBytes) + ")), '0', '['));"),
+                  "");
+    }
+    log.clear();
+    {
+        auto s = SqliteStore::open(file, log);
+        ASSERT_EQ(errors().size(), 2u);
+        EXPECT_NE(errors()[0].find("\"Best\" is stored as BLOB"), std::string::npos) << errors()[0];
+        EXPECT_NE(errors()[1].find("\"Big\" is"), std::string::npos) << errors()[1];
+        EXPECT_FALSE(s->fellBack());
+        EXPECT_EQ(s->keys(), std::vector<std::string>{"UserData"});
+        s->setString("UserData", "{\"CurrentLevel\":2}");
+    }
+    EXPECT_EQ(storedValue("UserData"), "{\"CurrentLevel\":2}");
+    EXPECT_EQ(storedValue("Best"), "<absent>");
+    EXPECT_EQ(RawDb(file).value("SELECT count(*) FROM kv WHERE key = 'Big'"), "1");
 }

@@ -161,6 +161,9 @@ TEST(UserDataRead, DamagedTextLeavesTheRecordAlone) {
         {R"({"levelCompleted":[2147483648]})", "levelCompleted entry 0 is not"},
         {R"({"levelCompleted":[99999999999999999999999]})", "levelCompleted entry 0 is not"},
         {R"({"levelCompleted":[1,0.5]})", "levelCompleted entry 1 is not"},
+        // Numbers no integer holds: refused before any cast.
+        {R"({"levelCompleted":[1e300]})", "levelCompleted entry 0 is not"},
+        {R"({"CurrentLevel":-1e300})", "CurrentLevel is not an integer"},
         {R"({"levelCompleted":[true]})", "levelCompleted entry 0 is not"},
         {R"({"levelCompleted":[[1]]})", "levelCompleted entry 0 is not"},
         {R"({"CurrentLevel":1.5})", "CurrentLevel is not an integer"},

@@ -173,6 +173,7 @@ TEST_F(UserModelTest, DamagedBestsAreOneErrorAndNoneTheRecordKept) {
         R"({"3":4.5})",
         R"({"2":3,"3":null})",
         "",
+        R"({"3":1e300})", // no int holds it
     };
     for (const std::string& damaged : cases) {
         store.live.clear();
@@ -187,6 +188,33 @@ TEST_F(UserModelTest, DamagedBestsAreOneErrorAndNoneTheRecordKept) {
         EXPECT_EQ(userDataText(model->userData), record) << damaged;
         world.destroyImmediate(&model->node());
     }
+}
+
+// A stored text over the bound is refused before it is parsed: one line each, the record
+// kept aside and the bests left in the store until a best is saved over them.
+TEST_F(UserModelTest, OverlongStoredTextsAreRefusedUnparsedAndNothingIsLost) {
+    const std::string longRecord(UserModel::kMaxStoredBytes + 1, '[');
+    const std::string longBests(std::size_t{1} << 20, '[');
+    store.live["UserData"] = longRecord;
+    store.live["Best"] = longBests;
+    UserModel* model = make();
+    ASSERT_EQ(errors().size(), 2u);
+    EXPECT_NE(errors()[0].find("too long: " + std::to_string(longRecord.size()) + " bytes"),
+              std::string::npos)
+        << errors()[0];
+    EXPECT_EQ(errors()[1].rfind("Best: ", 0), 0u) << errors()[1];
+    EXPECT_NE(errors()[1].find("too long"), std::string::npos) << errors()[1];
+    EXPECT_EQ(userDataText(model->userData), kFresh);
+    EXPECT_TRUE(model->best.empty());
+
+    ASSERT_TRUE(model->SaveData());
+    EXPECT_EQ(store.committed["UserData.damaged"], longRecord);
+    EXPECT_EQ(store.committed["Best"], longBests);
+
+    // A best won later is saved over them.
+    EXPECT_TRUE(model->RecordBest(2, 3));
+    ASSERT_TRUE(model->SaveData());
+    EXPECT_EQ(store.committed["Best"], R"({"2":3})");
 }
 
 TEST_F(UserModelTest, SavesOnPauseAndQuitOnlyAndAWinAtOnce) {
@@ -330,6 +358,52 @@ TEST_F(UserModelFile, APausedRunIsTheNextRunsRecordAndAFailedSaveLeavesTheOldOne
     }
     run([&](UserData& r) { seen = userDataText(r); });
     EXPECT_EQ(seen, second);
+}
+
+// A row of the bests stored as another type (one flipped type byte) costs neither the
+// record nor the saves: the player with nine levels won is that player, and the row is
+// written anew.
+TEST_F(UserModelFile, ABestsRowOfAnotherTypeCostsNeitherTheRecordNorTheSaves) {
+    const std::string nineWon = run([](UserData& r) {
+        for (int level = 0; level < 9; ++level) {
+            r.updateComplete(level);
+        }
+        r.CurrentLevel = 9;
+        r.isFirstPlay = false;
+    });
+    for (const char* stored : {"x'7b7d'", "NULL"}) {
+        SCOPED_TRACE(stored);
+        {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+            const std::string sql =
+                std::string("INSERT OR REPLACE INTO kv VALUES('Best', ") + stored + ")";
+            EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(other);
+        }
+        Log storeLog;
+        storeLog.setSink(nullptr);
+        auto store = SqliteStore::open(file, storeLog);
+        EXPECT_FALSE(store->fellBack());
+        EXPECT_EQ(storeLog.lines().size(), 1u);
+        World world;
+        world.log().setSink(nullptr);
+        world.services().store = store.get();
+        UserModel* model = world.createNode("UserModel")->addComponent<UserModel>();
+        EXPECT_EQ(userDataText(model->userData), nineWon);
+        EXPECT_TRUE(model->best.empty());
+        EXPECT_TRUE(world.log().lines().empty());
+        EXPECT_TRUE(model->RecordBest(8, 5));
+        EXPECT_TRUE(model->SaveData());
+        EXPECT_EQ(storeLog.lines().size(), 1u);
+    }
+    std::string seen;
+    run([&](UserData& r) { seen = userDataText(r); });
+    EXPECT_EQ(seen, nineWon);
+    Log quiet;
+    quiet.setSink(nullptr);
+    EXPECT_EQ(SqliteStore::open(file, quiet)->getString("Best"), R"({"8":5})");
+    EXPECT_TRUE(quiet.lines().empty());
 }
 
 } // namespace

@@ -12,7 +12,8 @@ class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
 
-    // The stored value, or `defaultValue` when the key is absent.
+    // The stored value, or `defaultValue` when the key is absent (a file store also counts
+    // a key absent whose stored row it could not use).
     virtual std::string getString(std::string_view key,
                                   std::string_view defaultValue = {}) const = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;

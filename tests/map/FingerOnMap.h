@@ -5,6 +5,7 @@
 // frame a step.
 
 #include "platform/core/Input.h"
+#include "platform/core/Node.h"
 #include "rules/BuildingBase.h"
 
 #include <string>

@@ -612,13 +612,15 @@ protected:
 };
 UnwritableStore UnwritableReminders::unwritable_;
 
-TEST_F(UnwritableReminders, AStoreThatCannotBeWrittenIsOneErrorLineAndTheGameGoesOn) {
+// The store says why it cannot save (each failed write, or once when it fell back to
+// memory): the reminders add no line of their own to it.
+TEST_F(UnwritableReminders, AStoreThatCannotBeWrittenAddsNoLineAndTheGameGoesOn) {
     make();
     run(1.5);
     world.setAppPaused(true);
     world.setAppPaused(false);
     world.setAppPaused(true);
-    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(errors(), 0);
     EXPECT_EQ(service->scheduled().size(), 6u); // kept for this run
     EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
 }

@@ -132,6 +132,9 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         // texts. See step().
         app->rasters_ = std::make_unique<RasterStore>(app->dataDir_ + "rasters", world.log());
         app->renderer_->setStore(app->rasters_.get(), true);
+        // The player's record wins over the cache: a save short of space drops the rasters
+        // and is tried again.
+        app->store_->setSpaceRelief([rasters = app->rasters_.get()] { return rasters->dropAll(); });
     }
     app->input_ = std::make_unique<SdlInput>(world);
 
@@ -156,6 +159,9 @@ WindowApp::~WindowApp() {
     world_.reset();
     input_.reset();
     renderer_.reset();
+    if (store_) {
+        store_->setSpaceRelief({});
+    }
     rasters_.reset();
     // The window goes before the sound: stopping SDL's audio may wait for its device watch.
     if (sdlRenderer_) {

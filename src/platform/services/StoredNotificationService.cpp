@@ -164,13 +164,9 @@ void StoredNotificationService::persist() {
     const nlohmann::json root = {{"scheduled", std::move(list)}};
     store_.setString(kStoreKey,
                      root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    if (store_.save()) {
-        saveFailing_ = false;
-    } else if (!saveFailing_) {
-        saveFailing_ = true;
-        log_.error("notifications: the reminder schedule could not be saved; it is kept for "
-                   "this run only");
-    }
+    // A save that fails is the store's to report (it says why, or said at its start that it
+    // keeps this run in memory); a second line here would only repeat it.
+    store_.save();
 }
 
 void StoredNotificationService::endBatch() {

@@ -77,7 +77,6 @@ private:
     std::optional<NotificationReport> intent_;
     ReceivedHandler received_;
     int cancelledAll_ = 0;
-    bool saveFailing_ = false;
     int batchDepth_ = 0;
     bool unsaved_ = false; // changed within the current batch
 };

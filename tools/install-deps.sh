@@ -12,7 +12,8 @@ for option in "$@"; do
   case "$option" in
     --tests)
       # xvfb and xdotool: the test that plays in a real window on a virtual display.
-      packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool)
+      # x11-utils (xprop): bench/window_cpu.sh marks the window minimised as a desktop does.
+      packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils)
       ;;
     --fuzz)
       # clang and its libFuzzer runtime: only the fuzzing build (GLYPHMILL_FUZZ) uses them.

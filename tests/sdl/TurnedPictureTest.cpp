@@ -2,6 +2,7 @@
 // drawing, a cache that stays bounded while a pinch changes the size every frame, and warm
 // frames that allocate nothing.
 #include "SdlTestSupport.h"
+#include "support/CountingMalloc.h"
 #include "support/CountingNew.h"
 
 #include "platform/core/World.h"
@@ -264,18 +265,25 @@ TEST_F(TurnedPictureTest, WarmFramesAllocateNothing) {
     label->setLocalPosition({100, 160, 0});
     label->size = {160, 40};
     label->addComponent<TextLabel>("Hi", 30.0f);
+    // Between two of the texts' size steps: stretched to its size as it is drawn.
+    Node* scaled = world.createNode("scaled");
+    scaled->setLocalPosition({100, 60, 0});
+    scaled->size = {180, 40};
+    scaled->addComponent<TextLabel>("Stretched", 27.0f);
     auto out = renderer(false);
     for (int i = 0; i < 3; ++i) {
         draw(*out);
     }
     std::string error;
     heapcount::allocations = 0;
+    heapcount::mallocs = 0;
     heapcount::counting = true;
     for (int i = 0; i < 10; ++i) {
         out->render(world, kN, kN, error);
     }
     heapcount::counting = false;
-    EXPECT_EQ(heapcount::allocations.load(), 0);
+    EXPECT_EQ(heapcount::allocations.load(), 0) << "operator new";
+    EXPECT_EQ(heapcount::mallocs.load(), 0) << "malloc, SDL's included";
 }
 
 // Copies run on worker threads, each in its band of rows: the same pixels as on the drawing

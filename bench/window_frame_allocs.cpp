@@ -1,8 +1,8 @@
 // Heap allocations of the window's steady frame, counted as malloc calls (SDL's and the C
 // libraries' too, operator new's among them) and as operator new alone: the game's scene
 // in a WindowApp on SDL's software renderer (dummy video driver), on the home screen
-// (`Home`) and playing level 10 (`Level/10`), after 300 frames to warm up. Every figure
-// must be 0.
+// (`Home`) and on level 10 (`Level/10`), at two window sizes, after 300 frames to warm up. Every
+// figure must be 0.
 //
 //   build/rel/bench/window_frame_allocs
 //
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,12 +38,14 @@ std::string assetsDir() {
         .string();
 }
 
-void steadyFrames(benchmark::State& state, std::optional<int> level) {
+void steadyFrames(benchmark::State& state, std::optional<int> level, int width) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("glyph-frame-allocs-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     glyph::WindowConfig config;
     config.hidden = true;
+    config.width = width;
+    config.height = width * 16 / 9;
     config.assetsDir = assetsDir();
     config.dataDir = data.string();
     config.seed = 1;
@@ -65,6 +68,7 @@ void steadyFrames(benchmark::State& state, std::optional<int> level) {
     mallocs = 0;
     allocations = 0;
     long frames = 0;
+    const std::uint64_t drawnBefore = app->framesDrawn();
     for (auto _ : state) {
         counting = true;
         app->step(kFrame);
@@ -75,20 +79,24 @@ void steadyFrames(benchmark::State& state, std::optional<int> level) {
         static_cast<double>(mallocs.load()) / static_cast<double>(frames);
     state.counters["news_per_frame"] =
         static_cast<double>(allocations.load()) / static_cast<double>(frames);
+    state.counters["drawn_per_frame"] =
+        static_cast<double>(app->framesDrawn() - drawnBefore) / static_cast<double>(frames);
     app.reset();
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 }
 
+// Argument: the window's width; its height is 16:9 to that.
 void Home(benchmark::State& state) {
-    steadyFrames(state, std::nullopt);
+    steadyFrames(state, std::nullopt, static_cast<int>(state.range(0)));
 }
-BENCHMARK(Home)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(Home)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// Arguments: the level, the window's width.
 void Level(benchmark::State& state) {
-    steadyFrames(state, static_cast<int>(state.range(0)));
+    steadyFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
-BENCHMARK(Level)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(Level)->Args({10, 540})->Args({10, 1080})->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 

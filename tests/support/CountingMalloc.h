@@ -21,18 +21,22 @@ std::atomic<long> mallocs{0};
 // The allocator runs before the sanitizer is set up (the dynamic linker allocates while
 // it loads it), when sanitized code would fault: nothing of it is sanitized, and it
 // touches its state only through the compiler's atomic built-ins.
-#define GLYPH_UNSANITIZED __attribute__((no_sanitize("address", "undefined")))
+// Optimised in any build, for the jumps (see NextAllocator).
+#define GLYPH_UNSANITIZED __attribute__((no_sanitize("address", "undefined"), optimize("O2")))
 
 namespace {
 
+// noexcept, as the C library declares them: so each call below is the function's last
+// step, a jump, and the next allocator sees the real caller. The leak checker knows the
+// dynamic linker's own blocks by that caller.
 struct NextAllocator {
-    void* (*malloc)(std::size_t) = nullptr;
-    void* (*calloc)(std::size_t, std::size_t) = nullptr;
-    void* (*realloc)(void*, std::size_t) = nullptr;
-    void (*free)(void*) = nullptr;
-    int (*posixMemalign)(void**, std::size_t, std::size_t) = nullptr;
-    void* (*alignedAlloc)(std::size_t, std::size_t) = nullptr;
-    void* (*memalign)(std::size_t, std::size_t) = nullptr;
+    void* (*malloc)(std::size_t) noexcept = nullptr;
+    void* (*calloc)(std::size_t, std::size_t) noexcept = nullptr;
+    void* (*realloc)(void*, std::size_t) noexcept = nullptr;
+    void (*free)(void*) noexcept = nullptr;
+    int (*posixMemalign)(void**, std::size_t, std::size_t) noexcept = nullptr;
+    void* (*alignedAlloc)(std::size_t, std::size_t) noexcept = nullptr;
+    void* (*memalign)(std::size_t, std::size_t) noexcept = nullptr;
 };
 
 NextAllocator gNext;

@@ -586,7 +586,7 @@ void Renderer::drawParticles(const ParticleEffect& effect, const Frame& f) {
     for (const ParticleEffect::Particle& p : effect.particles()) {
         const float s = p.size;
         blit(pictures_.dot(), f.matrix, p.position - Vec2{s, s} * 0.5f, {s, s},
-             {1, 1, 1, p.alpha * f.alpha});
+             {1, 1, 1, p.alpha * f.alpha}, &pictures_.dotCopy());
     }
 }
 

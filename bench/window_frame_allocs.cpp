@@ -1,8 +1,9 @@
 // Heap allocations of the window's steady frame, counted as malloc calls (SDL's and the C
 // libraries' too, operator new's among them) and as operator new alone: the game's scene
 // in a WindowApp on SDL's software renderer (dummy video driver), on the home screen
-// (`Home`) and on level 10 (`Level/10`), at two window sizes, after 300 frames to warm up. Every
-// figure must be 0.
+// (`Home`) and on level 10 (`Level/10`), at two window sizes, after 300 frames to warm
+// up. Every figure must be 0. SDL_VIDEODRIVER=x11 (with a DISPLAY) draws in a real window
+// instead, where SDL's present adds the 3 mallocs of libxcb's reply records.
 //
 //   build/rel/bench/window_frame_allocs
 //

@@ -102,12 +102,17 @@ protected:
         GTEST_FLAG_SET(death_test_style, "fast");
     }
 
-    // In the child: the window, with a picture and a label drawn, or _Exit(2).
-    std::unique_ptr<WindowApp> open() {
+    // In the child: the window, with a picture and a label drawn, or _Exit(2). `renderer`:
+    // SDL_RENDER_DRIVER, or none.
+    std::unique_ptr<WindowApp> open(const char* renderer = nullptr) {
         setenv("DISPLAY", display->name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        unsetenv("SDL_RENDER_DRIVER");
+        if (renderer) {
+            setenv("SDL_RENDER_DRIVER", renderer, 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
         unsetenv("WAYLAND_DISPLAY");
         WindowConfig config;
         config.assetsDir = assets.str();
@@ -193,10 +198,16 @@ TEST_F(RealDisplayTest, OpenGlOnASoftwareRasteriserGivesWayToTheSoftwarePath) {
 
 // The window system may hand the window any size (here another program resizes it, as
 // no window manager stops it doing); the game draws nothing past its bounds and asks for
-// its largest size back.
+// its largest size back: in software and with OpenGL (picked by name) alike.
 TEST_F(RealDisplayTest, AWindowResizedPastItsBoundsIsNotDrawnAtThatSize) {
-    const auto resized = [&] {
-        auto app = open();
+    const auto resized = [&](const char* renderer) {
+        auto app = open(renderer);
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(app->renderer().sdl(), &info);
+        if (renderer && std::string(info.name) != renderer) {
+            std::fprintf(stderr, "drawn with %s, not %s\n", info.name, renderer);
+            std::_Exit(4);
+        }
         if (!xdotool(*app, "windowsize", "32767 32767")) {
             std::fprintf(stderr, "xdotool failed\n");
             std::_Exit(3);
@@ -216,7 +227,8 @@ TEST_F(RealDisplayTest, AWindowResizedPastItsBoundsIsNotDrawnAtThatSize) {
                      w, h, drawn.x, drawn.y);
         std::_Exit(ok ? 0 : 1);
     };
-    EXPECT_EXIT(resized(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(resized(nullptr), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(resized("opengl"), ::testing::ExitedWithCode(0), "");
 }
 
 // Unmapped (what minimising does on X), the window stops drawing; mapped again, it draws.

@@ -8,11 +8,13 @@
 //   frame, after one pinch that fills the cache with the size steps (the first pinch
 //   rasterises them; arg 0 times that one instead), with the picture cache's size at the
 //   end.
-// The software frame also counts its heap allocations, which must be 0.
-// - WindowFrame: one drawn and presented frame of a window with the machine's accelerated
-//   renderer (skipped when there is none; SDL_RENDER_DRIVER picks another).
+// The software frame also counts its heap allocations (operator new, and malloc with SDL's
+// own), which must be 0.
+// - WindowFrame: one drawn and presented frame of a window with the renderer the game's
+//   window picks (SDL_RENDER_DRIVER picks another).
 // GLYPH_MAP_RENDER_PNG=<file> writes the software frame as a PNG to look at, and the
 // window's as <file>.window.png.
+#include "support/CountingMalloc.h"
 #include "support/CountingNew.h"
 #include "support/RenderAssets.h"
 #include "support/StressMap.h"
@@ -21,6 +23,7 @@
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/ui/Image.h"
 
 #include <SDL.h>
@@ -105,6 +108,7 @@ void SoftwareFrame(benchmark::State& state) {
         out.writePng(png, error);
     }
     heapcount::allocations = 0;
+    heapcount::mallocs = 0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -117,6 +121,8 @@ void SoftwareFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(heapcount::allocations) / static_cast<double>(frames);
+    state.counters["mallocs_per_frame"] =
+        static_cast<double>(heapcount::mallocs) / static_cast<double>(frames);
     cacheCounters(state, *out.renderer());
     state.counters["tokens"] = static_cast<double>(map.tokens());
     TreeCount tree;
@@ -170,12 +176,10 @@ void WindowFrame(benchmark::State& state) {
     SDL_Window* window =
         SDL_CreateWindow("map render bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          kWidth, kHeight, SDL_WINDOW_HIDDEN);
-    const bool pickedDriver = std::getenv("SDL_RENDER_DRIVER") != nullptr;
-    SDL_Renderer* sdl =
-        window ? SDL_CreateRenderer(window, -1, pickedDriver ? 0 : SDL_RENDERER_ACCELERATED)
-               : nullptr;
+    // The renderer the game's window would draw with (SDL_RENDER_DRIVER picks another).
+    SDL_Renderer* sdl = window ? RendererChoice::create(window, map.world().log()) : nullptr;
     if (!sdl) {
-        state.SkipWithError((std::string("no accelerated renderer: ") + SDL_GetError()).c_str());
+        state.SkipWithError((std::string("no renderer: ") + SDL_GetError()).c_str());
         if (window) {
             SDL_DestroyWindow(window);
         }

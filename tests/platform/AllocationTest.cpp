@@ -7,11 +7,14 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "support/CountingMalloc.h"
 #include "support/CountingNew.h"
 #include "support/SteadyPlay.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using namespace glyph;
@@ -26,6 +29,32 @@ TEST(Allocation, CounterSeesHeapAllocations) {
     counting = false;
     delete probe;
     EXPECT_EQ(allocations.exchange(0), 2);
+}
+
+// malloc is counted whoever calls it (C code such as SDL's, the C library itself), and
+// operator new ends in it too.
+TEST(Allocation, MallocCounterSeesEveryCall) {
+    heapcount::mallocs = 0;
+    counting = true;
+    void* volatile a = std::malloc(40);
+    void* volatile b = std::calloc(4, 10);
+    void* volatile c = std::realloc(nullptr, 10);
+    c = std::realloc(c, 100000);
+    int* volatile d = new int(3);
+    counting = false;
+    std::free(a);
+    std::free(b);
+    std::free(c);
+    delete d;
+    EXPECT_EQ(heapcount::mallocs.exchange(0), 5);
+    EXPECT_EQ(allocations.exchange(0), 1);
+
+    counting = true;
+    std::FILE* f = std::fopen("/dev/null", "r"); // the C library's own block for it
+    counting = false;
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_GE(heapcount::mallocs.exchange(0), 1);
 }
 
 TEST(Allocation, SteadyPlayAllocatesNothingPerFrame) {

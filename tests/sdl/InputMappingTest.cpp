@@ -278,25 +278,31 @@ TEST_F(InputMappingTest, WindowKeysAndResizeAreActionsForTheWindow) {
     EXPECT_EQ(frame(), std::vector{SdlInput::Action::Resized});
 }
 
-TEST_F(InputMappingTest, FocusAndMinimisePauseAndLiftHeldFingers) {
+// Out of sight (minimised, hidden) the window also stops drawing: its actions say so.
+TEST_F(InputMappingTest, FocusMinimiseAndHidePauseAndLiftHeldFingers) {
+    using A = SdlInput::Action;
     const struct {
         SDL_WindowEventID away, back;
+        A awayAction, backAction;
     } cases[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
-        {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+        {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, A::None, A::None},
+        {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, A::Hidden, A::Shown},
+        {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, A::Hidden, A::Shown},
     };
+    const auto actions = [](A a) { return a == A::None ? std::vector<A>{} : std::vector{a}; };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.away);
         mouseButton(true, 10, 10);
         frame();
         windowEvent(c.away);
-        frame();
+        EXPECT_EQ(frame(), actions(c.awayAction));
         EXPECT_TRUE(world.appPaused());
         ASSERT_EQ(in().touchCount(), 1);
         EXPECT_EQ(in().touch(0).phase, TouchPhase::Canceled);
         // The release that comes after the pause finds nothing held.
         mouseButton(false, 10, 10);
         windowEvent(c.back);
-        frame();
+        EXPECT_EQ(frame(), actions(c.backAction));
         EXPECT_FALSE(world.appPaused());
         EXPECT_EQ(in().touchCount(), 0);
     }

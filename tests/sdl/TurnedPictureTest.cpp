@@ -2,8 +2,10 @@
 // drawing, a cache that stays bounded while a pinch changes the size every frame, and warm
 // frames that allocate nothing.
 #include "SdlTestSupport.h"
+#include "support/CountingMalloc.h"
 #include "support/CountingNew.h"
 
+#include "platform/anim/ParticleEffect.h"
 #include "platform/core/World.h"
 #include "platform/sdl/Offscreen.h"
 #include "platform/sdl/Renderer.h"
@@ -264,18 +266,37 @@ TEST_F(TurnedPictureTest, WarmFramesAllocateNothing) {
     label->setLocalPosition({100, 160, 0});
     label->size = {160, 40};
     label->addComponent<TextLabel>("Hi", 30.0f);
+    // Between two of the texts' size steps: stretched to its size as it is drawn.
+    Node* scaled = world.createNode("scaled");
+    scaled->setLocalPosition({100, 60, 0});
+    scaled->size = {180, 40};
+    scaled->addComponent<TextLabel>("Stretched", 27.0f);
+    ParticleEffect::Settings sparks;
+    sparks.emissionRate = 120;
+    sparks.lifetime = 0.5f;
+    sparks.startSize = 12;
+    sparks.endSize = 4;
+    sparks.playOnEnable = true;
+    Node* fx = world.createNode("sparks");
+    fx->setLocalPosition({150, 150, 0});
+    auto* effect = fx->addComponent<ParticleEffect>(sparks);
     auto out = renderer(false);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 60; ++i) {
+        world.frame(1.0 / 60);
         draw(*out);
     }
+    ASSERT_GT(effect->particles().size(), 10u);
     std::string error;
     heapcount::allocations = 0;
+    heapcount::mallocs = 0;
     heapcount::counting = true;
     for (int i = 0; i < 10; ++i) {
+        world.frame(1.0 / 60);
         out->render(world, kN, kN, error);
     }
     heapcount::counting = false;
-    EXPECT_EQ(heapcount::allocations.load(), 0);
+    EXPECT_EQ(heapcount::allocations.load(), 0) << "operator new";
+    EXPECT_EQ(heapcount::mallocs.load(), 0) << "malloc, SDL's included";
 }
 
 // Copies run on worker threads, each in its band of rows: the same pixels as on the drawing

@@ -4,6 +4,7 @@
 #include "platform/sdl/DataDir.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/WindowApp.h"
+#include "platform/sdl/WindowSize.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/Device.h"
 #include "platform/services/KeyValueStore.h"
@@ -15,6 +16,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <vector>
 
 namespace glyph {
@@ -44,6 +46,13 @@ protected:
         pic->addComponent<Image>("quad");
     }
     void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    void windowEvent(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = id;
+        e.window.windowID = SDL_GetWindowID(app->window());
+        push(e);
+    }
     void pushKey(SDL_Keycode sym) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
@@ -85,6 +94,62 @@ TEST_F(WindowAppTest, PortraitWindowWithServicesAndCanvasFollowingTheHeight) {
     EXPECT_TRUE(app->step(1.0 / 60));
     EXPECT_EQ(app->screenSize(), (Vec2{600, 800}));
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 800.0f / 1920.0f);
+}
+
+// The window's limits: the window system is asked for no size past them.
+TEST_F(WindowAppTest, WindowSizeStaysWithinItsLimits) {
+    const struct {
+        int w, h, wantW, wantH;
+    } cases[] = {
+        {32767, 32767, WindowSize::kMaxSide, WindowSize::kMaxSide},
+        {1, 1, WindowSize::kMinWidth, WindowSize::kMinHeight},
+        {100, 5000, WindowSize::kMinWidth, 5000},
+        {600, 800, 600, 800},
+    };
+    for (const auto& c : cases) {
+        SDL_SetWindowSize(app->window(), c.w, c.h);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(app->window(), &w, &h);
+        EXPECT_EQ(w, c.wantW) << c.w << " x " << c.h;
+        EXPECT_EQ(h, c.wantH) << c.w << " x " << c.h;
+    }
+    EXPECT_TRUE(app->step(1.0 / 60));
+    EXPECT_EQ(app->screenSize(), (Vec2{600, 800}));
+}
+
+// Out of sight (minimised, hidden) nothing is drawn and the game stands paused, presses
+// let go, as when the window loses focus; seen again, it draws. Only an exposure does not
+// resume the game: the window may still be without focus.
+TEST_F(WindowAppTest, NothingIsDrawnWhileTheWindowCannotBeSeen) {
+    const struct {
+        SDL_WindowEventID away, back;
+        bool resumes;
+    } cases[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, true},
+        {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_EXPOSED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.away);
+        ASSERT_TRUE(app->step(1.0 / 60));
+        const std::uint64_t drawn = app->framesDrawn();
+        const std::uint64_t frames = app->world().time().frameCount;
+        windowEvent(c.away);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(app->step(1.0 / 60));
+        }
+        EXPECT_EQ(app->framesDrawn(), drawn);
+        EXPECT_FALSE(app->drawable());
+        EXPECT_TRUE(app->world().appPaused());
+        EXPECT_EQ(app->world().time().frameCount, frames) << "the game's clocks stand still";
+        windowEvent(c.back);
+        ASSERT_TRUE(app->step(1.0 / 60));
+        EXPECT_EQ(app->framesDrawn(), drawn + 1);
+        EXPECT_EQ(app->world().appPaused(), !c.resumes);
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ASSERT_TRUE(app->step(1.0 / 60));
+        EXPECT_FALSE(app->world().appPaused());
+    }
 }
 
 TEST_F(WindowAppTest, F12SavesAPictureOfTheWindowIntoTheDataFolder) {
@@ -213,6 +278,38 @@ TEST(WindowAppUntil, EndsOnTimeEvenWhilePaused) {
     }
     EXPECT_FALSE(running) << "still open after 2 s";
     EXPECT_TRUE(app->world().quitRequested());
+}
+
+// Hidden, the loop waits for events without drawing, and --until still ends it on time.
+TEST(WindowAppUntil, HiddenTheLoopDrawsNothingAndEndsOnTime) {
+    test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+    test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    test::TempDir data;
+    WindowConfig config;
+    config.hidden = true;
+    config.dataDir = data.str();
+    config.untilSeconds = 0.4;
+    std::string error;
+    auto app = WindowApp::create(config, error);
+    ASSERT_NE(app, nullptr) << error;
+    app->world().log().setSink({});
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_HIDDEN;
+    e.window.windowID = SDL_GetWindowID(app->window());
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    timespec cpu0{}, cpu1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+    const Uint64 start = SDL_GetTicks64();
+    app->run();
+    const Uint64 took = SDL_GetTicks64() - start;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+    EXPECT_TRUE(app->world().quitRequested());
+    EXPECT_EQ(app->framesDrawn(), 0u);
+    EXPECT_LT(took, 2000u);
+    const double cpu = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) +
+                       static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-9;
+    EXPECT_LT(cpu, 0.1) << "seconds of processor time spent waiting";
 }
 
 TEST(WindowAppCreate, NoVideoDriverGivesAnError) {

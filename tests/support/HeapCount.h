@@ -6,4 +6,5 @@
 namespace glyph::heapcount {
 extern std::atomic<bool> counting; // count while true
 extern std::atomic<long> allocations;
+extern std::atomic<long> mallocs; // defined by support/CountingMalloc.h, where included
 } // namespace glyph::heapcount

@@ -47,7 +47,7 @@ SDL_Texture* solid(SDL_Renderer* r, std::uint8_t red, std::uint8_t green, std::u
     return t;
 }
 
-SDL_Texture* softDot(SDL_Renderer* r) {
+SDL_Texture* softDot(SDL_Renderer* r, SoftPicture& copy) {
     constexpr int n = 32;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
@@ -64,6 +64,7 @@ SDL_Texture* softDot(SDL_Renderer* r) {
         }
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    copy.fill(s);
     SDL_FreeSurface(s);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -273,7 +274,7 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::string picturesDir, Log&
     : renderer_(renderer), dir_(std::move(picturesDir)), log_(log) {
     white_ = solid(renderer_, 255, 255, 255);
     magenta_ = solid(renderer_, 255, 0, 255);
-    dot_ = softDot(renderer_);
+    dot_ = softDot(renderer_, dotCopy_);
 }
 
 PictureCache::~PictureCache() {

@@ -102,6 +102,8 @@ public:
     // A white pixel (plain rectangles) and a soft white dot (particles).
     SDL_Texture* white() const { return white_; }
     SDL_Texture* dot() const { return dot_; }
+    // The dot's pixels, for drawing it straight into a software target.
+    const SoftPicture& dotCopy() const { return dotCopy_; }
     SDL_Texture* placeholder() const { return magenta_; }
 
     // Drops every rasterised picture: the screen changed size, draw them anew.
@@ -216,6 +218,7 @@ private:
     std::size_t readFromStore_ = 0;
     SDL_Texture* white_ = nullptr;
     SDL_Texture* dot_ = nullptr;
+    SoftPicture dotCopy_;
     SDL_Texture* magenta_ = nullptr;
     std::uint64_t frame_ = 0;
 };

@@ -39,6 +39,7 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& lo
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     pictures_.setKeepSoftCopies(software_);
+    texts_.setKeepSoftCopies(software_);
     kinds_.reserve(64);
 }
 
@@ -292,8 +293,12 @@ void Renderer::drawNode(const Node& node, const Frame& parent) {
     }
 }
 
-void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color) {
-    if (!texture || color.a <= 0 || size.x == 0 || size.y == 0) {
+void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color,
+                    const SoftPicture* copy) {
+    if (!target_) {
+        copy = nullptr;
+    }
+    if ((!texture && !copy) || color.a <= 0 || size.x == 0 || size.y == 0) {
         return;
     }
     // In SDL's y-down space the picture's own axes (x right, rows down) map through
@@ -340,6 +345,20 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
             c = {255, 0, 255, c.a};
         }
         fill(box, c);
+        return;
+    }
+    if (copy) {
+        // SDL's software renderer would turn the texture into new surfaces on every draw.
+        SoftQueue::Op op{SoftQueue::Op::Turn,
+                         copy,
+                         {},
+                         clip_,
+                         {channel(color.r), channel(color.g), channel(color.b), channel(color.a)}};
+        op.turned = dst;
+        op.degrees = static_cast<float>(angle);
+        op.flipX = flip == SDL_FLIP_HORIZONTAL;
+        op.flipY = flip == SDL_FLIP_VERTICAL;
+        soft(op);
         return;
     }
     sdlDraws();
@@ -445,11 +464,12 @@ void Renderer::drawImage(const Image& image, const Frame& f) {
         return;
     }
     if (p.free) {
-        const PictureCache::Raster r = pictures_.turned(image.picture, p.pw, p.ph, 0);
+        const PictureCache::Raster r =
+            pictures_.turned(image.picture, p.pw, p.ph, 0, target_ == nullptr);
         if (r.placeholder) {
             c = {1, 1, 1, c.a};
         }
-        blit(r.texture, f.matrix, p.lo, p.size, c);
+        blit(r.texture, f.matrix, p.lo, p.size, c, r.placeholder ? nullptr : r.soft);
         return;
     }
     const Vec2 centre = p.centre, drawn = p.drawn;
@@ -503,7 +523,7 @@ void Renderer::drawLabel(const TextLabel& label, const Frame& f) {
                   label.color.b * label.tint.b, label.color.a * label.tint.a * f.alpha};
     const float sx = std::sqrt(f.matrix.a * f.matrix.a + f.matrix.b * f.matrix.b);
     const float sy = sx > 0 ? std::abs(f.matrix.determinant()) / sx : 0;
-    const TextCache::Text* t = texts_.get(label.text, label.fontSize * sy, label.horizontal);
+    TextCache::Text* t = texts_.get(label.text, label.fontSize * sy, label.horizontal);
     if (!t) {
         if (!texts_.hasFont()) {
             blit(pictures_.placeholder(), f.matrix, n.rectMin(), n.size, {1, 1, 1, c.a});
@@ -537,6 +557,28 @@ void Renderer::drawLabel(const TextLabel& label, const Frame& f) {
         at.y = lo.y + n.size.y - block.y;
         break;
     }
+    int pose = 0;
+    if (target_ && c.a > 0 && quarterPose(f.matrix, pose) && pose == 0) {
+        // Upright on a software target: a straight copy of the text at the size drawn, where
+        // SDL would stretch it into a new surface of its own on every draw.
+        const Vec2 a = f.matrix.apply(at), b = f.matrix.apply(at + block);
+        const float left = std::min(a.x, b.x), top = screenHeight_ - std::max(a.y, b.y);
+        const float w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+        if (offScreen({left + w * 0.5f, top + h * 0.5f}, {w * 0.5f, h * 0.5f})) {
+            return;
+        }
+        const int pw = static_cast<int>(std::lround(w)), ph = static_cast<int>(std::lround(h));
+        if (const SoftPicture* p = TextCache::softCopy(*t, pw, ph)) {
+            const SDL_Rect dst{static_cast<int>(std::lround(left)),
+                               static_cast<int>(std::lround(top)), pw, ph};
+            soft({SoftQueue::Op::Copy,
+                  p,
+                  dst,
+                  clip_,
+                  {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}});
+            return;
+        }
+    }
     blit(t->texture, f.matrix, at, block, c);
 }
 
@@ -544,7 +586,7 @@ void Renderer::drawParticles(const ParticleEffect& effect, const Frame& f) {
     for (const ParticleEffect::Particle& p : effect.particles()) {
         const float s = p.size;
         blit(pictures_.dot(), f.matrix, p.position - Vec2{s, s} * 0.5f, {s, s},
-             {1, 1, 1, p.alpha * f.alpha});
+             {1, 1, 1, p.alpha * f.alpha}, &pictures_.dotCopy());
     }
 }
 

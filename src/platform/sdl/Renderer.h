@@ -83,8 +83,10 @@ private:
     void soft(const SoftQueue::Op& op);
     // A rectangle filled with `c` (blended).
     void fill(const SDL_FRect& rect, SDL_Color c);
-    // Draws `texture` over the local rectangle [lo, lo + size] under `m`.
-    void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color);
+    // Draws `texture` over the local rectangle [lo, lo + size] under `m`; on a software
+    // target `copy`, when given, instead, turned and stretched by hand.
+    void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color,
+              const SoftPicture* copy = nullptr);
     // Where an image lands: its local rectangle, colour, pixel size along its own axes and
     // pose (0 and `free` for a free turn), screen centre and drawn extent.
     struct Placed {

@@ -253,15 +253,25 @@ SdlInput::Action SdlInput::key(const SDL_KeyboardEvent& e) {
 SdlInput::Action SdlInput::windowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED:
         // A press held across the pause would never see its release.
         liftEverything();
         world_.setAppPaused(true);
         break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        liftEverything();
+        world_.setAppPaused(true);
+        return Action::Hidden;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED:
         world_.setAppPaused(false);
         break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        world_.setAppPaused(false);
+        return Action::Shown;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        return Action::Shown;
     case SDL_WINDOWEVENT_CLOSE:
         if (!world_.quitRequested()) {
             world_.quit();

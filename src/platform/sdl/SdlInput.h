@@ -19,11 +19,13 @@ class World;
 // the lowest engine finger id free at its press), and the mouse events SDL makes up from
 // touches are dropped so a touch is never counted twice. SDL's y runs down, the engine's
 // runs up. Escape and the Android back key are the back key; closing the window quits;
-// losing focus or being minimised pauses the app, coming back resumes it.
+// losing focus or being minimised or hidden pauses the app (every press let go), coming
+// back resumes it.
 class SdlInput {
 public:
     // What the window itself has to do about an event.
-    enum class Action { None, ToggleFullscreen, Screenshot, Resized };
+    // Hidden: minimised or hidden, nothing of it can be seen; Shown: it can again.
+    enum class Action { None, ToggleFullscreen, Screenshot, Resized, Hidden, Shown };
 
     explicit SdlInput(World& world) : world_(world) {}
 

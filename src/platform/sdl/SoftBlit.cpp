@@ -1,6 +1,7 @@
 #include "platform/sdl/SoftBlit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -233,6 +234,69 @@ void softBlendScaled(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& 
             const std::uint32_t s = in[std::min<std::int64_t>(sx >> 16, p.w - 1)];
             if ((s >> 24) != 0) {
                 out[tx] = over(plain ? s : tinted(s, k), out[tx]);
+            }
+        }
+    }
+}
+
+void softBlendTurned(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst, float degrees,
+                     bool flipX, bool flipY, const SoftPicture& p, SDL_Color tint) {
+    if (tint.a == 0 || p.w == 0 || p.h == 0 || !(dst.w > 0) || !(dst.h > 0)) {
+        return;
+    }
+    const float radians = degrees * 3.14159265358979323846f / 180.0f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+    // The turned rectangle's bounds.
+    const float ex = 0.5f * (std::abs(c) * dst.w + std::abs(s) * dst.h);
+    const float ey = 0.5f * (std::abs(s) * dst.w + std::abs(c) * dst.h);
+    const int x0 = std::max({static_cast<int>(std::floor(cx - ex)), clip.x, 0});
+    const int x1 = std::min({static_cast<int>(std::ceil(cx + ex)), clip.x + clip.w, target->w});
+    const int y0 = std::max({static_cast<int>(std::floor(cy - ey)), clip.y, 0});
+    const int y1 = std::min({static_cast<int>(std::ceil(cy + ey)), clip.y + clip.h, target->h});
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const std::uint32_t k[4] = {tint.r * tint.a / 255u, tint.g * tint.a / 255u,
+                                tint.b * tint.a / 255u, tint.a};
+    // Target pixel centre -> picture pixel position: turned back, mirrored, scaled.
+    const float kx = static_cast<float>(p.w) / dst.w, ky = static_cast<float>(p.h) / dst.h;
+    const float ux = (flipX ? -c : c) * kx, uy = (flipY ? s : -s) * ky; // per target x
+    const float vx = (flipX ? -s : s) * kx, vy = (flipY ? -c : c) * ky; // per target y
+    const auto texel = [&](int x, int y) -> std::uint32_t {
+        return x < 0 || y < 0 || x >= p.w || y >= p.h
+                   ? 0
+                   : p.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.w) +
+                              static_cast<std::size_t>(x)];
+    };
+    auto* base = static_cast<std::uint8_t*>(target->pixels);
+    for (int ty = y0; ty < y1; ++ty) {
+        auto* out = reinterpret_cast<std::uint32_t*>(base + ty * target->pitch);
+        const float dy = static_cast<float>(ty) + 0.5f - cy;
+        for (int tx = x0; tx < x1; ++tx) {
+            const float dx = static_cast<float>(tx) + 0.5f - cx;
+            // Picture coordinates, less half a pixel: between which four pixels it falls.
+            const float u = dx * ux + dy * vx + static_cast<float>(p.w) * 0.5f - 0.5f;
+            const float v = dx * uy + dy * vy + static_cast<float>(p.h) * 0.5f - 0.5f;
+            if (u <= -1 || v <= -1 || u >= static_cast<float>(p.w) ||
+                v >= static_cast<float>(p.h)) {
+                continue;
+            }
+            const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+            const auto fu = static_cast<std::uint32_t>((u - static_cast<float>(iu)) * 256.0f);
+            const auto fv = static_cast<std::uint32_t>((v - static_cast<float>(iv)) * 256.0f);
+            const std::uint32_t a = texel(iu, iv), b = texel(iu + 1, iv);
+            const std::uint32_t d = texel(iu, iv + 1), e = texel(iu + 1, iv + 1);
+            std::uint32_t sample = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const auto ch = [&](std::uint32_t px) { return (px >> shift) & 0xFF; };
+                const std::uint32_t top = ch(a) * (256 - fu) + ch(b) * fu;
+                const std::uint32_t bottom = ch(d) * (256 - fu) + ch(e) * fu;
+                sample |= ((top * (256 - fv) + bottom * fv + (1u << 15)) >> 16) << shift;
+            }
+            if ((sample >> 24) != 0) {
+                out[tx] = over(plain ? sample : tinted(sample, k), out[tx]);
             }
         }
     }

@@ -37,6 +37,12 @@ void softBlend(SDL_Surface* target, const SDL_Rect& clip, int x, int y, const So
 void softBlendScaled(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& dst,
                      const SoftPicture& p, SDL_Color tint);
 
+// `p` drawn into the rectangle `dst` (its size, not the picture's), mirrored (`flipX`,
+// `flipY`) and then turned `degrees` clockwise about the rectangle's centre, as SDL's
+// RenderCopyEx places it; sampled between the four nearest pixels, so edges stay smooth.
+void softBlendTurned(SDL_Surface* target, const SDL_Rect& clip, const SDL_FRect& dst, float degrees,
+                     bool flipX, bool flipY, const SoftPicture& p, SDL_Color tint);
+
 // Fills `rect` with `colour`: blended over the target, or replacing it (a clear).
 void softFill(SDL_Surface* target, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color colour,
               bool blend);

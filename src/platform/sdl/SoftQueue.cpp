@@ -160,6 +160,10 @@ void SoftQueue::run(SDL_Surface* target, const Op& op, int y0, int y1) {
     case Op::Clear:
         softFill(target, clip, op.dst, op.colour, false);
         break;
+    case Op::Turn:
+        softBlendTurned(target, clip, op.turned, op.degrees, op.flipX, op.flipY, *op.picture,
+                        op.colour);
+        break;
     }
 }
 

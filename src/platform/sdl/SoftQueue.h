@@ -18,12 +18,16 @@ namespace glyph {
 class SoftQueue {
 public:
     struct Op {
-        enum Kind : std::uint8_t { Copy, Stretch, Fill, Clear };
+        enum Kind : std::uint8_t { Copy, Stretch, Fill, Clear, Turn };
         Kind kind = Copy;
-        const SoftPicture* picture = nullptr; // Copy, Stretch
+        const SoftPicture* picture = nullptr; // Copy, Stretch, Turn
         SDL_Rect dst{};                       // Copy: its top-left corner; else the rectangle
         SDL_Rect clip{};
         SDL_Color colour{255, 255, 255, 255}; // the tint, or the fill's colour
+        // Turn: the rectangle before the turn, the clockwise turn and the mirrors.
+        SDL_FRect turned{};
+        float degrees = 0;
+        bool flipX = false, flipY = false;
     };
 
     explicit SoftQueue(int workers);

@@ -82,7 +82,7 @@ bool TextCache::hasFont() {
     return font(16) != nullptr;
 }
 
-const TextCache::Text* TextCache::get(std::string_view text, float pixelSize, HAlign align) {
+TextCache::Text* TextCache::get(std::string_view text, float pixelSize, HAlign align) {
     if (text.empty() || !(pixelSize >= 1)) {
         return nullptr;
     }
@@ -98,15 +98,63 @@ const TextCache::Text* TextCache::get(std::string_view text, float pixelSize, HA
     }
     const std::string owned(text);
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Text entry{t, s->w, s->h, size};
-    SDL_FreeSurface(s);
+    Entry entry;
+    entry.text.texture = t;
+    entry.text.width = s->w;
+    entry.text.height = s->h;
+    entry.text.pixelSize = size;
+    entry.lastUsed = frame_;
+    if (t && keepSoft_) {
+        entry.text.surface = s->format->format == SDL_PIXELFORMAT_ARGB8888
+                                 ? s
+                                 : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    }
+    if (entry.text.surface != s) {
+        SDL_FreeSurface(s);
+    }
     if (!t) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto [it, inserted] = texts_.emplace(TextureKey{owned, size, alignKey}, Entry{entry, frame_});
+    auto [it, inserted] = texts_.emplace(TextureKey{owned, size, alignKey}, std::move(entry));
     return &it->second.text;
+}
+
+const SoftPicture* TextCache::softCopy(Text& e, int width, int height) {
+    if (!e.surface || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    if (e.soft && e.soft->w == width && e.soft->h == height) {
+        return e.soft.get();
+    }
+    // Stretched as SDL's software renderer stretches a text on every draw, but once.
+    SDL_Surface* sized = e.surface;
+    if (width != e.surface->w || height != e.surface->h) {
+        sized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!sized || SDL_SoftStretchLinear(e.surface, nullptr, sized, nullptr) != 0) {
+            SDL_FreeSurface(sized);
+            return nullptr;
+        }
+    }
+    auto soft = std::make_unique<SoftPicture>();
+    const bool filled = soft->fill(sized);
+    if (sized != e.surface) {
+        SDL_FreeSurface(sized);
+    }
+    if (!filled) {
+        return nullptr;
+    }
+    e.soft = std::move(soft);
+    return e.soft.get();
+}
+
+void TextCache::release(Text& t) {
+    SDL_DestroyTexture(t.texture);
+    SDL_FreeSurface(t.surface);
+    t.texture = nullptr;
+    t.surface = nullptr;
+    t.soft.reset();
 }
 
 std::string TextCache::storeKey(std::string_view text, int size, HAlign align) {
@@ -154,7 +202,7 @@ SDL_Surface* TextCache::surfaceOf(std::string_view text, int size, HAlign align)
 
 void TextCache::clear() {
     for (auto& [key, e] : texts_) {
-        SDL_DestroyTexture(e.text.texture);
+        release(e.text);
     }
     texts_.clear();
 }
@@ -166,7 +214,7 @@ void TextCache::endFrame() {
     }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
-            SDL_DestroyTexture(it->second.text.texture);
+            release(it->second.text);
             it = texts_.erase(it);
         } else {
             ++it;

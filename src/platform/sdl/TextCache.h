@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sdl/SoftBlit.h"
 #include "platform/sdl/TextureKey.h"
 #include "platform/ui/TextLabel.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -32,10 +34,18 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0; // texture pixels
         int height = 0;
-        int pixelSize = 0; // the font size it was drawn at
+        int pixelSize = 0;                 // the font size it was drawn at
+        SDL_Surface* surface = nullptr;    // its ARGB pixels, with keepSoftCopies on
+        std::unique_ptr<SoftPicture> soft; // the pixels at the size last drawn
     };
     // Null when there is no font or nothing to draw.
-    const Text* get(std::string_view text, float pixelSize, HAlign align);
+    Text* get(std::string_view text, float pixelSize, HAlign align);
+    // On for a software target: texts drawn from now on also keep their pixels, so that
+    // softCopy() can give them at the size they are drawn.
+    void setKeepSoftCopies(bool keep) { keepSoft_ = keep; }
+    // `text` (from get(), this frame) stretched to `width` × `height` pixels for a straight
+    // copy, made once for as long as it is drawn at that size; null without its pixels.
+    static const SoftPicture* softCopy(Text& text, int width, int height);
     bool hasFont();
     // Texts are looked for in `store` before they are drawn (null: none) and, with `save`,
     // kept there once drawn. The store outlives its use here.
@@ -54,6 +64,7 @@ private:
         Text text;
         std::uint64_t lastUsed = 0;
     };
+    static void release(Text& t);
     TTF_Font* font(int pixelSize);
     // The key a text is kept under in the store: the font file (by its size and time), the
     // text, its size and alignment, and the libraries that draw it; empty when the font
@@ -73,6 +84,7 @@ private:
     const RasterStore* store_ = nullptr;
     bool saveToStore_ = false;
     std::size_t readFromStore_ = 0;
+    bool keepSoft_ = false;
     std::string fontStamp_; // the font file's size and time, once looked at
 };
 

@@ -6,9 +6,11 @@
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/RasterStore.h"
 #include "platform/sdl/Renderer.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/WindowSize.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
 #include "platform/services/HouseAds.h"
@@ -31,6 +33,9 @@ namespace {
 
 // A long stall (a dragged window, a debugger) must not turn into one giant step.
 constexpr double kMaxFrameTime = 1.0 / 3.0;
+// A window that cannot be seen waits for events this long at most: a terminate signal that
+// lands just before the wait is seen within it.
+constexpr int kUnseenWaitMs = 500;
 
 } // namespace
 
@@ -101,10 +106,9 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         error = SDL_GetError();
         return nullptr;
     }
-    app->sdlRenderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!app->sdlRenderer_) {
-        app->sdlRenderer_ = SDL_CreateRenderer(app->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    SDL_SetWindowMinimumSize(app->window_, WindowSize::kMinWidth, WindowSize::kMinHeight);
+    SDL_SetWindowMaximumSize(app->window_, WindowSize::kMaxSide, WindowSize::kMaxSide);
+    app->sdlRenderer_ = RendererChoice::create(app->window_, world.log());
     if (!app->sdlRenderer_) {
         error = SDL_GetError();
         return nullptr;
@@ -189,8 +193,18 @@ Vec2 WindowApp::screenSize() const {
 }
 
 void WindowApp::resized() {
-    int ww = 0, wh = 0;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
+    // Asked before the renderer is: a software one makes its pixels at whatever size it sees.
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    sizeInBounds_ = WindowSize::drawable({ww, wh}, {pw, ph});
+    if (!sizeInBounds_) {
+        // The window system may hand out any size whatever the window's limits say; nothing
+        // is drawn until it takes one within them.
+        const WindowSize back = WindowSize::clamped({ww, wh}, {pw, ph});
+        SDL_SetWindowSize(window_, back.width, back.height);
+        return;
+    }
     const Vec2 px = screenSize();
     input_->setWindowSize(ww, wh, static_cast<int>(px.x), static_cast<int>(px.y));
     Canvas::updateAll(*world_, px);
@@ -219,6 +233,12 @@ void WindowApp::handleEvents() {
             break;
         case SdlInput::Action::Resized:
             resized();
+            break;
+        case SdlInput::Action::Hidden:
+            seen_ = false;
+            break;
+        case SdlInput::Action::Shown:
+            seen_ = true;
             break;
         case SdlInput::Action::None:
             break;
@@ -252,8 +272,12 @@ bool WindowApp::step(double dt) {
     if (config_.untilSeconds && open >= *config_.untilSeconds && !world.quitRequested()) {
         world.quit();
     }
+    if (!drawable()) {
+        return !world.quitRequested();
+    }
     renderer_->draw(world);
     SDL_RenderPresent(sdlRenderer_);
+    ++framesDrawn_;
     if (!drawnOnce_) {
         drawnOnce_ = true;
         // Only the start's first frame is kept: later screens are no wait to speak of,
@@ -269,6 +293,20 @@ void WindowApp::run() {
         const std::uint64_t start = SDL_GetPerformanceCounter();
         if (!step()) {
             break;
+        }
+        if (!drawable()) {
+            // Nothing to see: no drawing, only the events that bring the window back (or end
+            // the game), and --until.
+            int wait = kUnseenWaitMs;
+            if (config_.untilSeconds) {
+                const double open = static_cast<double>(SDL_GetPerformanceCounter() - openedAt_) /
+                                    static_cast<double>(SDL_GetPerformanceFrequency());
+                wait = std::clamp(static_cast<int>((*config_.untilSeconds - open) * 1000.0) + 1, 1,
+                                  kUnseenWaitMs);
+            }
+            SDL_WaitEventTimeout(nullptr, wait);
+            lastCounter_ = SDL_GetPerformanceCounter();
+            continue;
         }
         if (world_->appPaused()) {
             SDL_WaitEventTimeout(nullptr, 100); // nothing moves while paused
@@ -286,6 +324,10 @@ void WindowApp::run() {
 
 std::string WindowApp::saveScreenshot() {
     World& world = *world_;
+    if (!sizeInBounds_) {
+        world.log().error("screenshot: the window is out of the sizes the game draws");
+        return {};
+    }
     const Vec2 size = screenSize();
     const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

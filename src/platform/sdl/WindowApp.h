@@ -67,6 +67,11 @@ public:
     bool step(double dt = -1);
     // Writes the current picture as a PNG into the data folder; its path, or "".
     std::string saveScreenshot();
+    // Whether frames are drawn: the window can be seen (not minimised or hidden) and its
+    // size is within WindowSize's bounds.
+    bool drawable() const { return seen_ && sizeInBounds_; }
+    // Frames drawn and presented so far.
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
 
 private:
     WindowApp() = default;
@@ -98,6 +103,9 @@ private:
     std::uint64_t openedAt_ = 0; // for --until
     bool sdlStarted_ = false;
     bool drawnOnce_ = false;
+    bool seen_ = true;
+    bool sizeInBounds_ = true;
+    std::uint64_t framesDrawn_ = 0;
 };
 
 } // namespace glyph

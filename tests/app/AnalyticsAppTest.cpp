@@ -65,19 +65,27 @@ TEST(AnalyticsApp, AWonLevelIsLoggedInTheDumpAndTheEventsFile) {
     const json& analytics = run.dump["analytics"];
     EXPECT_EQ(analytics["ready"], true);
     EXPECT_FLOAT_EQ(analytics["baseMapScale"].get<float>(), 2.5f);
-    // The first level starts on the first frame, before the platform is ready: its start
-    // is lost. The win and the next level's start are not.
+    // The first frame starts the stored level (a first play), then the picked one, both
+    // before the platform is ready: their starts wait and are sent once it is, frames
+    // later, ahead of the win and the next level's start.
     const json& events = analytics["events"];
-    ASSERT_EQ(events.size(), 2u) << events.dump();
-    EXPECT_EQ(events[0]["name"], "level_win");
-    EXPECT_EQ(events[0]["params"], json::parse(R"({"level": "10"})"));
+    ASSERT_EQ(events.size(), 4u) << events.dump();
+    EXPECT_EQ(analytics["eventsDropped"], 0);
+    EXPECT_EQ(events[0]["name"], "level_start");
+    EXPECT_EQ(events[0]["params"], json::parse(R"({"level": "0"})"));
     EXPECT_EQ(events[1]["name"], "level_start");
-    EXPECT_EQ(events[1]["params"], json::parse(R"({"level": "11"})"));
-    EXPECT_GT(events[1]["t"].get<double>(), events[0]["t"].get<double>());
-    EXPECT_GT(events[0]["t"].get<double>(), 10.0);
-    ASSERT_EQ(run.lines.size(), 2u);
-    EXPECT_EQ(run.lines[0], events[0]);
-    EXPECT_EQ(run.lines[1], events[1]);
+    EXPECT_EQ(events[1]["params"], json::parse(R"({"level": "10"})"));
+    EXPECT_LT(events[1]["t"].get<double>(), 0.1);
+    EXPECT_EQ(events[2]["name"], "level_win");
+    EXPECT_EQ(events[2]["params"], json::parse(R"({"level": "10"})"));
+    EXPECT_EQ(events[3]["name"], "level_start");
+    EXPECT_EQ(events[3]["params"], json::parse(R"({"level": "11"})"));
+    EXPECT_GT(events[3]["t"].get<double>(), events[2]["t"].get<double>());
+    EXPECT_GT(events[2]["t"].get<double>(), 10.0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+        EXPECT_EQ(run.lines[i], events[i]);
+    }
     // The new scale is the record's and is saved with it.
     const json record = json::parse(run.dump["store"]["UserData"].get<std::string>());
     EXPECT_FLOAT_EQ(record["BaseMapScale"].get<float>(), 2.5f);
@@ -90,7 +98,7 @@ TEST(AnalyticsApp, AFailedStartUpLogsOnceAndSendsNothing) {
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     const json& analytics = run.dump["analytics"];
     EXPECT_EQ(analytics["ready"], false);
-    EXPECT_TRUE(analytics["events"].empty());
+    EXPECT_TRUE(analytics["events"].empty()); // the first level's start waited in vain
     EXPECT_FLOAT_EQ(analytics["baseMapScale"].get<float>(), 1.5f); // the record's default
     EXPECT_TRUE(run.lines.empty());
     int errors = 0;

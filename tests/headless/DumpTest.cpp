@@ -69,17 +69,36 @@ TEST(HeadlessDump, TimeFrameLogAndTheActiveTree) {
     EXPECT_EQ(c["children"][0]["children"], json::array());
 }
 
+// The log in the dump is the newest lines; how many older ones went is said beside it.
+TEST(HeadlessDump, TheLogIsTheNewestLinesWithACountOfTheRest) {
+    HeadlessBackend backend{HeadlessConfig{}};
+    Log& log = backend.world().log();
+    log.setSink(nullptr);
+    log.info("first");
+    EXPECT_EQ(backend.dump()["logDropped"], 0);
+    for (std::size_t i = 0; i < Log::kKeptLines + 2; ++i) {
+        log.info("line " + std::to_string(i));
+    }
+    const json d = backend.dump();
+    ASSERT_EQ(d["log"].size(), Log::kKeptLines);
+    EXPECT_EQ(d["logDropped"], 3);
+    EXPECT_EQ(d["log"][0]["text"], "line 2");
+    EXPECT_EQ(d["log"].back()["text"], "line " + std::to_string(Log::kKeptLines + 1));
+}
+
 TEST(HeadlessDump, ContributorsAddKeysButCannotReplaceTheRunnersOwn) {
     HeadlessBackend backend{HeadlessConfig{}};
     int level = 3;
     backend.hooks().dump.add("level", [&](json& out) { out = {{"index", level}}; });
     backend.hooks().dump.add("frame", [](json& out) { out = "mine"; });
+    backend.hooks().dump.add("logDropped", [](json& out) { out = "mine"; });
     backend.hooks().dump.add("broken", [](json&) { throw std::runtime_error("no map"); });
     level = 4; // read when the dump is made, not when registered
 
     const json d = backend.dump();
     EXPECT_EQ(d["level"], (json{{"index", 4}}));
     EXPECT_EQ(d["frame"], 0);
+    EXPECT_EQ(d["logDropped"], 0);
     EXPECT_TRUE(d.contains("broken"));
     EXPECT_TRUE(d["broken"].is_null());
     ASSERT_FALSE(backend.world().log().lines().empty());

@@ -111,6 +111,7 @@ void HeadlessBackend::setUpServices() {
 
 void HeadlessBackend::registerContributors() {
     hooks_.dump.add("sounds", [this](nlohmann::json& out) { out = journal_->toJson(); });
+    hooks_.dump.add("soundsDropped", [this](nlohmann::json& out) { out = journal_->dropped(); });
     hooks_.dump.add("music", [this](nlohmann::json& out) {
         out = {{"clip", music_->clip()},
                {"playing", music_->isPlaying()},

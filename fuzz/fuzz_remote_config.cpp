@@ -69,11 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!values) {
         fuzz::checkPrintableLine(error, "remote-config error");
     }
+    // The JSON reader stops at a NUL byte as at the end; the game's reader takes the whole
+    // file, where a NUL has no place.
+    const bool nul = text.find('\0') != std::string_view::npos;
     const nlohmann::json judged = nlohmann::json::parse(overflowsAsZero(text), nullptr, false);
-    const bool object = !judged.is_discarded() && judged.is_object();
+    const bool object = !nul && !judged.is_discarded() && judged.is_object();
     check(values.has_value() == object, values ? "not JSON read" : "a JSON object refused", error);
     const nlohmann::json plain = nlohmann::json::parse(text, nullptr, false);
-    if (plain.is_discarded() || !plain.is_object()) {
+    if (nul || plain.is_discarded() || !plain.is_object()) {
         return 0;
     }
     check(values->size() == plain.size(), "keys lost or added");

@@ -4,7 +4,6 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
-#include "platform/services/DataFolderLock.h"
 #include "platform/services/StoredNotificationService.h"
 #include "scene/Scene.h"
 
@@ -36,8 +35,8 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
         config.height = options.height;
     }
     HeadlessBackend backend(config);
-    if (backend.dataFolderInUse()) {
-        std::fprintf(stderr, "%s\n", DataFolderLock::inUseMessage(config.dataDir).c_str());
+    if (const std::string refusal = backend.dataFolderRefusal(); !refusal.empty()) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(refusal.size()), refusal.data());
         return 1;
     }
     if (options.openedByNotification) {

@@ -156,6 +156,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
             out["ready"] =
                 FirebaseManager::Instance && FirebaseManager::Instance->isFirebaseReady();
             nlohmann::json events = nlohmann::json::array();
+            std::uint64_t dropped = 0;
             const AnalyticsPlatform* platform = world.services().analytics;
             if (const auto* recorded = platform ? platform->recordedEvents() : nullptr) {
                 for (const AnalyticsEvent& e : *recorded) {
@@ -165,8 +166,10 @@ std::optional<std::string> buildScene(SceneContext& context) {
                     }
                     events.push_back({{"t", e.t}, {"name", e.name}, {"params", std::move(params)}});
                 }
+                dropped = recorded->dropped();
             }
             out["events"] = std::move(events);
+            out["eventsDropped"] = dropped;
             out["baseMapScale"] = userModel->userData.BaseMapScale;
         });
     }

@@ -78,16 +78,29 @@ void FirebaseManager::CheckAndFixDependenciesFirebase() {
 void FirebaseManager::onDependencies(const DependencyStatus& status) {
     if (status.available()) {
         world().log().info("vexo Firebase : CheckAndFixDependenciesAsync DONE");
+        sendWaiting();
         GetRemoteConfig();
     } else {
         world().log().error("vexo Firebase : Could not resolve all Firebase dependencies: " +
                             status.name);
+        unavailable_ = true;
+        waiting_.clear();
     }
+}
+
+void FirebaseManager::sendWaiting() {
+    if (waiting_.empty() || !platform) {
+        return;
+    }
+    for (const Waiting& event : waiting_) {
+        platform->logEvent(event.name, event.params);
+    }
+    waiting_.clear();
 }
 
 void FirebaseManager::LogEvent(std::string_view eventName,
                                std::span<const std::string_view> eventMess) {
-    if (!isFirebaseReady() || !platform) {
+    if (unavailable_ || !platform) {
         return;
     }
     std::vector<AnalyticsParameter> params;
@@ -95,6 +108,13 @@ void FirebaseManager::LogEvent(std::string_view eventName,
     for (std::size_t i = 0; i + 1 < eventMess.size(); i += 2) {
         params.push_back({std::string(eventMess[i]), std::string(eventMess[i + 1])});
     }
+    if (!isFirebaseReady()) {
+        waiting_.push_back({std::string(eventName), std::move(params)});
+        return;
+    }
+    // The flag is set on the check's thread before its report reaches this one: what
+    // waited goes first, so the order is the order logged.
+    sendWaiting();
     platform->logEvent(eventName, params);
 }
 

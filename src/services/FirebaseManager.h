@@ -1,26 +1,33 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/NewestList.h"
 #include "platform/services/AnalyticsPlatform.h"
 
 #include <atomic>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyph {
 
 class MainThreadDispatcher;
 struct DependencyStatus;
 
-// Connects the game to the analytics platform: level events once the platform says it is
-// ready (dropped before), and the remote base map scale, read once per start. One per scene.
+// Connects the game to the analytics platform: level events (those logged before the
+// platform says it is ready are kept and sent, in order, once it is; dropped when it never
+// will be), and the remote base map scale, read once per start. One per scene.
 class FirebaseManager : public Component {
 public:
     static constexpr const char* kMapBaseScaleKey = "map_base_scale";
     static constexpr std::int64_t kMapBaseScaleDefault = 100; // a percentage
     static constexpr std::uint64_t kMinimumFetchIntervalMs = 10000;
     static constexpr std::chrono::hours kCacheExpiry{12};
+    // Events kept while the platform is not ready yet; a start-up check that never ends
+    // must not let them pile up. The first level's start is the one that matters.
+    static constexpr std::size_t kKeptBeforeReady = 64;
 
     // The live instance; null while there is none.
     static FirebaseManager* Instance;
@@ -38,6 +45,10 @@ public:
 
     // `eventMess` is read in pairs, name then value; an odd last element is ignored.
     void LogEvent(std::string_view eventName, std::span<const std::string_view> eventMess);
+    // Events waiting for the platform to be ready, and those let go to stay within
+    // kKeptBeforeReady.
+    std::size_t eventsWaiting() const { return waiting_.size(); }
+    std::uint64_t eventsLostWaiting() const { return waiting_.dropped(); }
     void GetRemoteConfig();
     void CheckAndFixDependenciesFirebase();
 
@@ -54,8 +65,14 @@ private:
         FirebaseManager* owner = nullptr;
     };
     using Step = void (FirebaseManager::*)();
+    struct Waiting {
+        std::string name;
+        std::vector<AnalyticsParameter> params;
+    };
 
     void onDependencies(const DependencyStatus& status);
+    // Sends the events kept from before ready, oldest first (main thread, once ready).
+    void sendWaiting();
     // A continuation that runs `step` on the main thread, if the manager is still there.
     AnalyticsPlatform::Done onMainThread(Step step);
     void setConfigSettings();
@@ -65,6 +82,8 @@ private:
 
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::shared_ptr<MainThreadDispatcher> dispatcher_;
+    NewestList<Waiting> waiting_{kKeptBeforeReady}; // main thread only
+    bool unavailable_ = false; // the check failed: nothing is ever sent (main thread)
     bool duplicate_ = false;
 };
 

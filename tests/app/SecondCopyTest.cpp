@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,4 +106,42 @@ TEST_F(SecondCopy, DoesNotStartOnAFolderInUseAndAKilledCopyFreesIt) {
     stopFirst();
     EXPECT_EQ(run("", {"--headless", "--data-dir", data, "--until", "0"}, err), 0) << err;
     EXPECT_EQ(err, "");
+}
+
+// A lock file that is no regular file takes no lock: the start is refused as a second
+// copy's is, headless and in the window, never run without the lock nor left waiting.
+TEST_F(SecondCopy, ALockThatCannotBeTakenStopsTheStart) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& lock, const fs::path& dir);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+        {"a FIFO", [](const fs::path& lock, const fs::path&) { mkfifo(lock.c_str(), 0600); }},
+        {"a link to a file",
+         [](const fs::path& lock, const fs::path& dir) {
+             glyph::test::spit(dir / "elsewhere", "");
+             fs::create_symlink(dir / "elsewhere", lock);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        const fs::path lock = fs::path(data) / "glyphmill.lock";
+        c.make(lock, dir);
+        const std::string line = "glyphmill: cannot lock the data folder \"" + data;
+        const std::string why = "\": glyphmill.lock is not a regular file\n";
+        std::string err;
+        EXPECT_EQ(
+            run("", {"--headless", "--data-dir", data, "--until", "1", "--dump", "d.json"}, err),
+            1);
+        EXPECT_EQ(err, line + why);
+        EXPECT_FALSE(fs::exists(dir / "d.json")) << "nothing runs";
+        EXPECT_EQ(run("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy DISPLAY=",
+                      {"--data-dir", data, "--until", "1"}, err),
+                  1);
+        EXPECT_EQ(err, line + "/" + why);
+        EXPECT_FALSE(fs::exists(fs::path(data) / "glyphmill.db")) << "no store was made";
+    }
 }

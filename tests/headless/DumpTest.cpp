@@ -4,12 +4,15 @@
 #include "platform/services/EffectsOutput.h"
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Services.h"
+#include "platform/services/SoundJournal.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 using namespace glyph;
 using nlohmann::json;
@@ -69,17 +72,55 @@ TEST(HeadlessDump, TimeFrameLogAndTheActiveTree) {
     EXPECT_EQ(c["children"][0]["children"], json::array());
 }
 
+// What the dump lists as a run goes on is its newest part, with how many older entries
+// went beside it, so a long run's memory stays flat.
+TEST(HeadlessDump, ListsThatGrowWithPlayKeepTheNewestAndCountTheRest) {
+    struct Case {
+        const char* key;
+        const char* dropped;
+        std::size_t kept;
+        std::function<void(HeadlessBackend&, const std::string&)> add;
+        const char* field; // where the entry's text shows
+    };
+    const Case cases[] = {
+        {"log", "logDropped", Log::kKeptLines,
+         [](HeadlessBackend& b, const std::string& text) { b.world().log().info(text); }, "text"},
+        {"sounds", "soundsDropped", SoundJournal::kKept,
+         [](HeadlessBackend& b, const std::string& text) {
+             b.world().services().effects->playOnce(text);
+         },
+         "clip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        HeadlessBackend backend{HeadlessConfig{}};
+        backend.world().log().setSink(nullptr);
+        c.add(backend, "first");
+        EXPECT_EQ(backend.dump()[c.dropped], 0);
+        for (std::size_t i = 0; i < c.kept + 2; ++i) {
+            c.add(backend, "entry " + std::to_string(i));
+        }
+        const json d = backend.dump();
+        ASSERT_EQ(d[c.key].size(), c.kept);
+        EXPECT_EQ(d[c.dropped], 3);
+        EXPECT_EQ(d[c.key][0][c.field], "entry 2");
+        EXPECT_EQ(d[c.key].back()[c.field], "entry " + std::to_string(c.kept + 1));
+    }
+}
+
 TEST(HeadlessDump, ContributorsAddKeysButCannotReplaceTheRunnersOwn) {
     HeadlessBackend backend{HeadlessConfig{}};
     int level = 3;
     backend.hooks().dump.add("level", [&](json& out) { out = {{"index", level}}; });
     backend.hooks().dump.add("frame", [](json& out) { out = "mine"; });
+    backend.hooks().dump.add("logDropped", [](json& out) { out = "mine"; });
     backend.hooks().dump.add("broken", [](json&) { throw std::runtime_error("no map"); });
     level = 4; // read when the dump is made, not when registered
 
     const json d = backend.dump();
     EXPECT_EQ(d["level"], (json{{"index", 4}}));
     EXPECT_EQ(d["frame"], 0);
+    EXPECT_EQ(d["logDropped"], 0);
     EXPECT_TRUE(d.contains("broken"));
     EXPECT_TRUE(d["broken"].is_null());
     ASSERT_FALSE(backend.world().log().lines().empty());

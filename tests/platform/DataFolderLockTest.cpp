@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <memory>
+
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +125,82 @@ TEST_F(DataFolderLockTest, NoRoomForTheLockFileIsUnavailableNotInUse) {
     std::ofstream(dir / DataFolderLock::kFileName) << "";
     fs::permissions(dir / DataFolderLock::kFileName, fs::perms::owner_read);
     EXPECT_TRUE(DataFolderLock(dir.string()).held());
+}
+
+// Whatever else sits under the lock file's name, no lock is taken and the start is refused:
+// a folder or a link would let two copies in at once, and a FIFO must not stop the start.
+TEST_F(DataFolderLockTest, OnlyARegularFileLocks) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make; // false: cannot be made here
+        const char* reason;
+    };
+    const fs::path elsewhere = dir / "elsewhere";
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
+         "glyphmill.lock is not a regular file"},
+        {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         "glyphmill.lock is not a regular file"},
+        {"a link to a file",
+         [&](const fs::path& p) {
+             std::ofstream(elsewhere) << "";
+             fs::create_symlink(elsewhere, p);
+             return true;
+         },
+         "glyphmill.lock is not a regular file"},
+        {"a link to nothing",
+         [&](const fs::path& p) {
+             fs::create_symlink(dir / "nothing", p);
+             return true;
+         },
+         "glyphmill.lock is not a regular file"},
+        {"a device",
+         [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         "glyphmill.lock is not a regular file"},
+        {"unreadable",
+         [](const fs::path& p) {
+             std::ofstream(p) << "";
+             fs::permissions(p, fs::perms::none);
+             return ::geteuid() != 0; // root reads it all the same
+         },
+         "glyphmill.lock: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path lockFile = dir / DataFolderLock::kFileName;
+        fs::remove_all(lockFile);
+        fs::remove_all(elsewhere);
+        if (!c.make(lockFile)) {
+            std::cout << "skipped: " << c.name << " cannot be made here\n";
+            continue;
+        }
+        // A lock stuck opening a FIFO is let go by opening its other end.
+        auto lock = std::async(std::launch::async,
+                               [&] { return std::make_unique<DataFolderLock>(dir.string()); });
+        if (lock.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the lock waited on the file";
+            const int fd = ::open(lockFile.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        const std::unique_ptr<DataFolderLock> taken = lock.get();
+        EXPECT_EQ(taken->status(), DataFolderLock::Status::Unavailable);
+        EXPECT_EQ(taken->reason(), c.reason);
+        EXPECT_EQ(taken->refusal("data"),
+                  std::string("glyphmill: cannot lock the data folder \"data\": ") + c.reason);
+    }
+}
+
+TEST_F(DataFolderLockTest, TheRefusalIsTheLineOfItsCause) {
+    DataFolderLock first(dir.string());
+    EXPECT_EQ(first.refusal("d"), "");
+    DataFolderLock second(dir.string());
+    EXPECT_EQ(second.refusal("d"), DataFolderLock::inUseMessage("d"));
+    DataFolderLock missing((dir / "missing").string());
+    EXPECT_EQ(missing.refusal("d\n"),
+              "glyphmill: cannot lock the data folder \"d\\n\": glyphmill.lock: No such file or "
+              "directory");
 }
 
 TEST(DataFolderLockMessage, NamesTheFolderOnOnePrintableLine) {

@@ -87,6 +87,21 @@ TEST_F(RemoteConfigFile, WhatIsNoRegularFileIsOneLineAndNothingFetched) {
          "it is not a regular file"},
         {"an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
          "it is not a regular file"},
+        {"a link to a regular file",
+         [](const fs::path& p) {
+             std::ofstream(p.parent_path() / "elsewhere.json") << "{\"map_base_scale\": 250}";
+             fs::create_symlink(p.parent_path() / "elsewhere.json", p);
+         },
+         "it is not a regular file"},
+        {"a link to nothing",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nothing.json", p); },
+         "it is not a regular file"},
+        {"a sparse 3 GB file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "{}";
+             fs::resize_file(p, 3ull << 30);
+         },
+         "it is larger than 1 MiB"},
         {"a file over the bound",
          [](const fs::path& p) {
              std::ofstream out(p, std::ios::binary);
@@ -121,6 +136,45 @@ TEST_F(RemoteConfigFile, AFileAtTheBoundIsRead) {
     EXPECT_TRUE(activated);
     EXPECT_EQ(value_, 250);
     EXPECT_EQ(errorLines(), 0);
+}
+
+// The whole file must be one JSON text: what follows it, after a NUL byte too, makes it
+// none. The reader would otherwise stop at the NUL and take the object before it.
+TEST_F(RemoteConfigFile, AnythingAfterTheObjectIsRefusedWhole) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string why;
+    };
+    const std::string values = R"({"map_base_scale": 250})";
+    const Case cases[] = {
+        {"a NUL and junk", values + "\0junk"s, "a NUL byte at offset 23"},
+        {"a NUL alone", values + "\0"s, "a NUL byte at offset 23"},
+        {"a NUL inside a string", R"({"map_base_scale": 250, "x": "a)" + "\0"s + R"(b"})",
+         "a NUL byte at offset 31"},
+        {"junk", values + " junk", "cannot be parsed"},
+        {"a second object", values + R"({"map_base_scale": 300})", "cannot be parsed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << c.text;
+        bool activated = true;
+        EXPECT_TRUE(fetch(activated));
+        EXPECT_FALSE(activated);
+        EXPECT_EQ(value_, 0) << "nothing fetched, no default set here";
+        ASSERT_EQ(errorLines(), 1);
+        EXPECT_EQ(log_.lines().back().text,
+                  "analytics: " + file().string() + " is not valid JSON: " + c.why);
+    }
+    // Trailing white space is still one JSON text.
+    log_.clear();
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << values << " \n\t\r\n";
+    bool activated = false;
+    EXPECT_TRUE(fetch(activated));
+    EXPECT_TRUE(activated);
+    EXPECT_EQ(value_, 250);
 }
 
 TEST(RemoteConfigText, OnlyJsonNumbersAreTamed) {

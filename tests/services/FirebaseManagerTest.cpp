@@ -1,6 +1,7 @@
-// The analytics manager on the game's own platform: events only once the platform is
-// ready, in name/value pairs; the remote base map scale read through the whole chain from
-// remote-config.json; a failed start-up; a check completing on another thread.
+// The analytics manager on the game's own platform: events sent once the platform is
+// ready (those from before kept and sent first, in order), in name/value pairs; the remote base map
+// scale read through the whole chain from remote-config.json; a failed start-up; a check completing
+// on another thread.
 #include "services/FirebaseManager.h"
 #include "platform/core/World.h"
 #include "platform/services/LocalAnalytics.h"
@@ -84,8 +85,15 @@ public:
     void log(std::vector<std::string_view> mess, std::string_view name = "level_start") {
         manager->LogEvent(name, mess);
     }
-    const std::vector<glyph::AnalyticsEvent>& events() const {
+    const glyph::NewestList<glyph::AnalyticsEvent>& events() const {
         return *analytics->recordedEvents();
+    }
+    std::vector<std::string> levels() const {
+        std::vector<std::string> out;
+        for (const auto& e : events()) {
+            out.push_back(e.name + " " + (e.params.empty() ? "" : e.params[0].value));
+        }
+        return out;
     }
 
     fs::path dir;
@@ -98,16 +106,48 @@ public:
 
 constexpr int kWholeChain = 10; // frames for the check and every step of the chain
 
-TEST(FirebaseManager, EventsAreDroppedBeforeReadyAndSentInPairsAfter) {
+// The first level starts before the platform is ready: its start is kept and sent once the
+// platform is, before anything logged later.
+TEST(FirebaseManager, EventsBeforeReadyAreSentOnceReadyInOrder) {
     Rig rig;
     rig.log({"level", "0"}); // before the first frame: not ready
     rig.frames(1);
-    rig.log({"level", "1"}); // the check has begun, not completed
+    rig.log({"level", "1"}, "level_win"); // the check has begun, not completed
     EXPECT_FALSE(rig.manager->isFirebaseReady());
+    EXPECT_TRUE(rig.events().empty());
+    EXPECT_EQ(rig.manager->eventsWaiting(), 2u);
+    rig.frames(2); // the check completes, then its report reaches the main thread
+    ASSERT_TRUE(rig.manager->isFirebaseReady());
+    EXPECT_EQ(rig.levels(), (std::vector<std::string>{"level_start 0", "level_win 1"}));
+    rig.log({"level", "2"});
+    EXPECT_EQ(rig.levels(),
+              (std::vector<std::string>{"level_start 0", "level_win 1", "level_start 2"}));
+    EXPECT_EQ(rig.manager->eventsWaiting(), 0u);
+}
+
+// A start-up check that takes its time does not let the waiting events pile up: the newest
+// are kept.
+TEST(FirebaseManager, EventsWaitingForReadyAreBounded) {
+    Rig rig;
+    const int n = static_cast<int>(FirebaseManager::kKeptBeforeReady) + 5;
+    std::vector<std::string> numbers;
+    for (int i = 0; i < n; ++i) {
+        numbers.push_back(std::to_string(i));
+        rig.log({"level", numbers.back()});
+    }
+    EXPECT_EQ(rig.manager->eventsWaiting(), FirebaseManager::kKeptBeforeReady);
+    EXPECT_EQ(rig.manager->eventsLostWaiting(), 5u);
+    rig.frames(kWholeChain);
+    ASSERT_EQ(rig.events().size(), FirebaseManager::kKeptBeforeReady);
+    EXPECT_EQ(rig.events().front().params[0].value, "5");
+    EXPECT_EQ(rig.events().back().params[0].value, std::to_string(n - 1));
+}
+
+TEST(FirebaseManager, EventsAreSentInPairs) {
+    Rig rig;
     rig.frames(kWholeChain);
     ASSERT_TRUE(rig.manager->isFirebaseReady());
     EXPECT_NE(rig.manager->firebaseApp(), 0u);
-    EXPECT_TRUE(rig.events().empty()); // dropped, not queued
 
     struct Case {
         std::vector<std::string_view> mess;
@@ -225,6 +265,7 @@ TEST(FirebaseManager, ARemoteFileThatIsNotJsonIsOneErrorAndTheDefaultApplies) {
 
 TEST(FirebaseManager, AFailedStartUpIsLoggedOnceAndNeverRetried) {
     Rig rig(R"({"map_base_scale": 250})", /*fail=*/true);
+    rig.log({"level", "0"}); // waits, then goes with the failure
     rig.frames(kWholeChain * 10);
     const std::string error =
         "vexo Firebase : Could not resolve all Firebase dependencies: UnavailableOther";
@@ -236,12 +277,14 @@ TEST(FirebaseManager, AFailedStartUpIsLoggedOnceAndNeverRetried) {
     rig.frames(kWholeChain);
     EXPECT_EQ(rig.lines().size(), 1u);
     EXPECT_TRUE(rig.events().empty());
+    EXPECT_EQ(rig.manager->eventsWaiting(), 0u);
     EXPECT_FALSE(fs::exists(rig.dir / LocalAnalytics::kEventsFileName));
     EXPECT_FLOAT_EQ(rig.user->userData.BaseMapScale, 2.0f); // the record's own
 }
 
 TEST(FirebaseManager, TheCheckCompletesOnAWorkerAndTheChainGoesOnOnTheMainThread) {
     Rig rig(R"({"map_base_scale": 150})", false, LocalAnalytics::Completion::WorkerThread);
+    rig.log({"level", "0"});
     rig.frames(1); // the first frame starts the check
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!rig.manager->isFirebaseReady() && std::chrono::steady_clock::now() < deadline) {
@@ -250,6 +293,9 @@ TEST(FirebaseManager, TheCheckCompletesOnAWorkerAndTheChainGoesOnOnTheMainThread
     // Ready without a frame: the worker set the flag; the log waits for the main thread.
     ASSERT_TRUE(rig.manager->isFirebaseReady());
     EXPECT_TRUE(rig.lines().empty());
+    // An event logged now, before the report arrives, still goes after the one that waited.
+    rig.log({"level", "2"});
+    EXPECT_EQ(rig.levels(), (std::vector<std::string>{"level_start 0", "level_start 2"}));
     // The worker posts its report just after it sets the flag: it arrives within a frame
     // or two of the flag, never before a frame runs.
     const char* done = "vexo Firebase : CheckAndFixDependenciesAsync DONE";

@@ -266,7 +266,8 @@ TEST_F(Reminders, ATappedReminderLeavesTheTrayOnceInitHasRunAndOnEachReturn) {
     world.setAppPaused(true);
     world.setAppPaused(false);
     EXPECT_EQ(service->cancelledDisplayed(), (std::vector<std::int32_t>{1, 1}));
-    EXPECT_EQ(service->channels().size(), 2u); // registered again on the return
+    EXPECT_EQ(service->channelRegistrations(), 2); // registered again on the return
+    EXPECT_EQ(service->channels().size(), 1u);     // under the same id
 }
 
 // Wall-clock days: 20:00 stays 20:00 over month and year ends, leap days and clock changes.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/core/NewestList.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace glyph {
 
@@ -17,17 +20,25 @@ struct LogLine {
     double realTime; // seconds of real time when the line was written
 };
 
-// The platform log. Keeps every line (the dump reports them) and echoes to a sink.
+// The platform log. Keeps the newest lines (the dump reports them) and echoes every line
+// to a sink.
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
+
+    // About two and a half hours of the busiest play measured (some 1,700 lines an hour),
+    // well over any bug report's need, in under a megabyte.
+    static constexpr std::size_t kKeptLines = 4096;
 
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
     void write(LogLevel level, std::string_view text);
 
-    const std::vector<LogLine>& lines() const { return lines_; }
+    // The newest kKeptLines lines, oldest first.
+    const NewestList<LogLine>& lines() const { return lines_; }
+    // Lines written but no longer kept, the oldest first to go.
+    std::uint64_t droppedLines() const { return lines_.dropped(); }
     void clear() { lines_.clear(); }
 
     // Where lines go besides memory; by default warnings and errors go to stderr.
@@ -36,7 +47,7 @@ public:
     static Sink stderrSink(LogLevel minimum);
 
 private:
-    std::vector<LogLine> lines_;
+    NewestList<LogLine> lines_{kKeptLines};
     Sink sink_ = stderrSink(LogLevel::Warning);
     const double* clock_ = nullptr;
 };

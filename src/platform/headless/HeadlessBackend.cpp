@@ -55,8 +55,8 @@ HeadlessBackend::HeadlessBackend(HeadlessConfig config)
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-bool HeadlessBackend::dataFolderInUse() const {
-    return lock_ && lock_->status() == DataFolderLock::Status::InUse;
+std::string HeadlessBackend::dataFolderRefusal() const {
+    return lock_ ? lock_->refusal(config_.dataDir) : std::string();
 }
 
 void HeadlessBackend::setUpServices() {
@@ -67,9 +67,10 @@ void HeadlessBackend::setUpServices() {
         std::error_code ec;
         std::filesystem::create_directories(config_.dataDir, ec);
         storePath = (std::filesystem::path(config_.dataDir) / kStoreFileName).string();
-        // A second copy on the folder leaves its file alone; the run is refused.
+        // A second copy on the folder, or one that cannot lock it, leaves its files alone;
+        // the run is refused.
         lock_ = std::make_unique<DataFolderLock>(config_.dataDir);
-        if (dataFolderInUse()) {
+        if (!lock_->held()) {
             storePath = ":memory:";
         }
     }
@@ -88,7 +89,7 @@ void HeadlessBackend::setUpServices() {
     // The window's files with a --data-dir; the start-up check completes at the next frame
     // so a scripted run is the same every time.
     LocalAnalytics::Config analytics;
-    analytics.dataDir = dataFolderInUse() ? std::string() : config_.dataDir;
+    analytics.dataDir = lock_ && !lock_->held() ? std::string() : config_.dataDir;
     analytics.failStartup = config_.analyticsFail;
     analytics.completion = LocalAnalytics::Completion::NextFrame;
     analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(), world.log(),
@@ -110,6 +111,7 @@ void HeadlessBackend::setUpServices() {
 
 void HeadlessBackend::registerContributors() {
     hooks_.dump.add("sounds", [this](nlohmann::json& out) { out = journal_->toJson(); });
+    hooks_.dump.add("soundsDropped", [this](nlohmann::json& out) { out = journal_->dropped(); });
     hooks_.dump.add("music", [this](nlohmann::json& out) {
         out = {{"clip", music_->clip()},
                {"playing", music_->isPlaying()},
@@ -186,6 +188,7 @@ nlohmann::json HeadlessBackend::dump() {
             {{"level", toString(line.level)}, {"text", line.text}, {"t", seconds(line.realTime)}});
     }
     out["log"] = std::move(log);
+    out["logDropped"] = world_->log().droppedLines();
     out["nodes"] = nodeTree(world_->root());
     return out;
 }

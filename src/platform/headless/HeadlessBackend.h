@@ -69,8 +69,10 @@ public:
     ClipLibrary& clips() { return *clips_; }
     LocalAnalytics& analytics() { return *analytics_; }
     HouseAds& ads() { return *ads_; }
-    // Another copy of the game holds the --data-dir: its store file was not opened.
-    bool dataFolderInUse() const;
+    // The one line the run stops with when the --data-dir's lock is not held (another copy
+    // holds it, or no lock can be taken there): its store file was not opened. Empty while
+    // the run holds the folder, and without a --data-dir.
+    std::string dataFolderRefusal() const;
 
     // One frame of exactly 1/60 s. A quit the device was asked for during the frame is
     // carried out after it (World::quit), which ends a scripted run.

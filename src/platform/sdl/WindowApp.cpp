@@ -85,11 +85,11 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     app->dataDir_ = DataDir::resolve(config.dataDir, world.log());
     if (!app->dataDir_.empty()) {
         // Before a window opens or the store is read: two copies on one folder would
-        // overwrite each other's progress. A folder that takes no lock file takes no saves
-        // either, so only a lock held elsewhere stops the start.
+        // overwrite each other's progress, so a lock that cannot be taken for any reason
+        // stops the start as one held elsewhere does.
         app->lock_ = std::make_unique<DataFolderLock>(app->dataDir_);
-        if (app->lock_->status() == DataFolderLock::Status::InUse) {
-            error = DataFolderLock::inUseMessage(app->dataDir_);
+        if (!app->lock_->held()) {
+            error = app->lock_->refusal(app->dataDir_);
             showErrorBox(error);
             if (dataFolderInUse) {
                 *dataFolderInUse = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/NewestList.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -64,8 +66,9 @@ public:
     // not read as a whole number.
     virtual std::optional<std::int64_t> getLong(std::string_view key) const = 0;
 
-    // The events this platform logged so far, when it keeps them (the headless dump).
-    virtual const std::vector<AnalyticsEvent>* recordedEvents() const { return nullptr; }
+    // The newest events this platform logged, with a count of the older ones let go, when
+    // it keeps them (the headless dump).
+    virtual const NewestList<AnalyticsEvent>* recordedEvents() const { return nullptr; }
 };
 
 } // namespace glyph

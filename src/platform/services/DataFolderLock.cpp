@@ -7,18 +7,40 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace glyph {
 
+namespace {
+
+std::string notRegular() {
+    return std::string(DataFolderLock::kFileName) + " is not a regular file";
+}
+
+} // namespace
+
 DataFolderLock::DataFolderLock(const std::string& dir) {
     const std::string path = (std::filesystem::path(dir) / kFileName).string();
-    // Read-only is enough for flock, so a lock file left write-protected still works.
+    // Read-only is enough for flock, so a lock file left write-protected still works. A FIFO
+    // must not stop the start waiting for a writer, nor a link lead the lock elsewhere.
     do {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+        fd_ = ::open(path.c_str(),
+                     O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0644);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) {
-        reason_ = std::strerror(errno);
+        const int err = errno;
+        // ELOOP: a link; EISDIR: a folder (O_CREAT refuses to open one).
+        reason_ = err == ELOOP || err == EISDIR
+                      ? notRegular()
+                      : std::string(kFileName) + ": " + std::strerror(err);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reason_ = notRegular();
+        ::close(fd_);
+        fd_ = -1;
         return;
     }
     int rc;
@@ -35,7 +57,7 @@ DataFolderLock::DataFolderLock(const std::string& dir) {
     if (err == EWOULDBLOCK) {
         status_ = Status::InUse;
     } else {
-        reason_ = std::strerror(err);
+        reason_ = std::string(kFileName) + ": " + std::strerror(err);
     }
 }
 
@@ -45,9 +67,25 @@ DataFolderLock::~DataFolderLock() {
     }
 }
 
+std::string DataFolderLock::refusal(const std::string& dir) const {
+    switch (status_) {
+    case Status::Held:
+        return {};
+    case Status::InUse:
+        return inUseMessage(dir);
+    case Status::Unavailable:
+        break;
+    }
+    return unavailableMessage(dir, reason_);
+}
+
 std::string DataFolderLock::inUseMessage(const std::string& dir) {
     return printableLine("glyphmill: another copy of the game is already using the data folder \"" +
                          dir + "\"");
+}
+
+std::string DataFolderLock::unavailableMessage(const std::string& dir, const std::string& reason) {
+    return printableLine("glyphmill: cannot lock the data folder \"" + dir + "\": " + reason);
 }
 
 } // namespace glyph

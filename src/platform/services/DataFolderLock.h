@@ -11,6 +11,10 @@ namespace glyph {
 // never blocks the next start; the file itself stays (removing it would race a starting
 // copy). The descriptor is closed on exec, so a program the game starts (a browser for a
 // link) does not keep the folder locked after the game has gone.
+//
+// Only a regular file locks: a folder, a FIFO, a device or a link under the lock file's
+// name would let a second copy in beside this one (or stop the start on a FIFO), so they
+// are refused as a lock held elsewhere is.
 class DataFolderLock {
 public:
     static constexpr const char* kFileName = "glyphmill.lock";
@@ -18,7 +22,7 @@ public:
     enum class Status {
         Held,        // this object holds the folder
         InUse,       // another holder has it
-        Unavailable, // no lock file can be made there (no such folder, not writable)
+        Unavailable, // no lock can be taken there (see reason())
     };
 
     // Tries once and never waits.
@@ -29,11 +33,17 @@ public:
 
     Status status() const { return status_; }
     bool held() const { return status_ == Status::Held; }
-    // The system's reason when Unavailable.
+    // Why when Unavailable: "glyphmill.lock is not a regular file", or the lock file's
+    // name and the system's reason ("glyphmill.lock: Permission denied").
     const std::string& reason() const { return reason_; }
+
+    // The one line a start that does not hold the folder stops with; empty while held.
+    std::string refusal(const std::string& dir) const;
 
     // The one line a second copy of the game stops with.
     static std::string inUseMessage(const std::string& dir);
+    // The one line a start stops with when no lock can be taken for `reason`.
+    static std::string unavailableMessage(const std::string& dir, const std::string& reason);
 
 private:
     int fd_ = -1;

@@ -13,9 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace glyph {
@@ -116,27 +119,51 @@ std::string tameNumbers(std::string_view text) {
 }
 
 // The file is read on the frame that fetches: a FIFO there would stop the game until someone
-// writes to it, and /dev/zero would fill the memory. Only a regular file is read, and only
-// up to a bound far above any set of remote values.
+// writes to it, and /dev/zero would fill the memory. Only a regular file is read (opened
+// without blocking and without following a link, then checked), and only up to a bound far
+// above any set of remote values. False with nothing in `why` when there is no file.
 bool readRemoteConfigFile(const std::filesystem::path& path, std::string& text, std::string& why) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        why = err == ENOENT ? "" : err == ELOOP ? "it is not a regular file" : std::strerror(err);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = "it is not a regular file";
         return false;
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!in) {
-        why = errno ? std::strerror(errno) : "unknown error";
+    constexpr std::size_t kMax = LocalAnalytics::kMaxRemoteConfigBytes;
+    if (static_cast<std::uintmax_t>(st.st_size) > kMax) {
+        why = "it is larger than 1 MiB";
         return false;
     }
-    text.resize(LocalAnalytics::kMaxRemoteConfigBytes + 1);
-    const std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
-    if (std::ferror(in.get())) {
-        why = errno ? std::strerror(errno) : "unknown error";
-        return false;
+    // Read to the bound whatever the size said: the file may grow while it is read.
+    text.resize(kMax + 1);
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
-    if (got > LocalAnalytics::kMaxRemoteConfigBytes) {
+    if (got > kMax) {
         why = "it is larger than 1 MiB";
         return false;
     }
@@ -149,7 +176,11 @@ bool readRemoteConfigFile(const std::filesystem::path& path, std::string& text, 
 LocalAnalytics::LocalAnalytics(Config config, const Time& clock, Log& log,
                                std::shared_ptr<MainThreadDispatcher> dispatcher)
     : config_(std::move(config)), clock_(clock), log_(log), dispatcher_(std::move(dispatcher)) {
-    events_.reserve(64);
+    if (!config_.dataDir.empty()) {
+        const std::filesystem::path dir(config_.dataDir);
+        journal_.emplace((dir / kEventsFileName).string(), (dir / kOldEventsFileName).string(),
+                         config_.eventsFileBytes);
+    }
 }
 
 LocalAnalytics::~LocalAnalytics() {
@@ -178,7 +209,7 @@ void LocalAnalytics::logEvent(std::string_view name, std::span<const AnalyticsPa
     event.t = std::round(clock_.realTime * 1e9) / 1e9;
     event.name = std::string(name);
     event.params.assign(params.begin(), params.end());
-    if (!config_.dataDir.empty()) {
+    if (journal_) {
         nlohmann::json line = {{"t", event.t}, {"name", event.name}};
         line["params"] = nlohmann::json::object();
         for (const auto& p : event.params) {
@@ -186,19 +217,10 @@ void LocalAnalytics::logEvent(std::string_view name, std::span<const AnalyticsPa
         }
         const std::string text =
             line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-        const std::string path =
-            (std::filesystem::path(config_.dataDir) / kEventsFileName).string();
-        std::FILE* f = std::fopen(path.c_str(), "ab");
-        bool ok = f != nullptr;
-        const int openErrno = errno;
-        if (f) {
-            ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-            ok = std::fclose(f) == 0 && ok;
-        }
-        if (!ok && !writeFailed_) {
+        std::string why;
+        if (!journal_->append(text, why) && !writeFailed_) {
             writeFailed_ = true;
-            log_.error("analytics: cannot write " + path + ": " +
-                       std::strerror(f ? errno : openErrno));
+            log_.error("analytics: cannot write " + journal_->path() + ": " + why);
         }
     }
     events_.push_back(std::move(event));
@@ -227,17 +249,16 @@ void LocalAnalytics::fetch(std::chrono::seconds /*cacheExpiry*/, Done done) {
     if (!config_.dataDir.empty()) {
         const std::filesystem::path path =
             std::filesystem::path(config_.dataDir) / kRemoteConfigFileName;
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            std::string text;
-            std::string error;
-            if (!readRemoteConfigFile(path, text, error)) {
+        std::string text;
+        std::string error;
+        if (!readRemoteConfigFile(path, text, error)) {
+            if (!error.empty()) {
                 log_.error("analytics: cannot read " + path.string() + ": " + error);
-            } else if (auto values = parseRemoteConfig(text, error)) {
-                fetched_ = std::move(values);
-            } else {
-                log_.error("analytics: " + path.string() + " is not valid JSON: " + error);
             }
+        } else if (auto values = parseRemoteConfig(text, error)) {
+            fetched_ = std::move(values);
+        } else {
+            log_.error("analytics: " + path.string() + " is not valid JSON: " + error);
         }
     }
     if (done) {
@@ -268,6 +289,12 @@ std::optional<std::int64_t> LocalAnalytics::getLong(std::string_view key) const 
 
 std::optional<LocalAnalytics::Values> LocalAnalytics::parseRemoteConfig(std::string_view text,
                                                                         std::string& error) {
+    // The reader takes a NUL byte for the end of the text, so a valid object with junk after
+    // a NUL would pass as the whole file. JSON has no place for one, not even in a string.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "a NUL byte at offset " + std::to_string(nul);
+        return std::nullopt;
+    }
     const nlohmann::json j = nlohmann::json::parse(tameNumbers(text), nullptr, false);
     if (j.is_discarded()) {
         error = "cannot be parsed";

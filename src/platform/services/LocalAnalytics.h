@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/AnalyticsPlatform.h"
+#include "platform/services/BoundedJournal.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,13 +15,21 @@ class Log;
 class MainThreadDispatcher;
 struct Time;
 
-// The game's own analytics platform: nothing is ever sent anywhere. Every event is kept
-// for the dump and, with a data folder, appended as one JSON object a line to
-// analytics.jsonl there; remote values are read from remote-config.json there, a flat
-// object of keys and values, when it exists.
+// The game's own analytics platform: nothing is ever sent anywhere. The newest events are
+// kept for the dump and, with a data folder, every event is appended as one JSON object a
+// line to analytics.jsonl there (within a bound, one older file beside it); remote values
+// are read from remote-config.json there, a flat object of keys and values, when it exists.
 class LocalAnalytics final : public AnalyticsPlatform {
 public:
     static constexpr const char* kEventsFileName = "analytics.jsonl";
+    // Where analytics.jsonl goes when it is full; the one before is let go.
+    static constexpr const char* kOldEventsFileName = "analytics.old.jsonl";
+    // About a thousand events a file: two hours of the busiest play measured (35 KB an
+    // hour), hundreds of ordinary levels. With the old file the notes never take more than
+    // 128 KiB of the disk, next to nothing beside the store they must not starve.
+    static constexpr std::size_t kMaxEventsFileBytes = 64 * 1024;
+    // Events kept for the dump: the same thousand or so, some 150 KiB of memory.
+    static constexpr std::size_t kKeptEvents = 1024;
     static constexpr const char* kRemoteConfigFileName = "remote-config.json";
     // A larger remote-config.json is refused unread (one error line).
     static constexpr std::size_t kMaxRemoteConfigBytes = 1024 * 1024;
@@ -36,6 +45,7 @@ public:
         std::string dataDir; // empty: nothing written or read
         bool failStartup = false;
         Completion completion = Completion::WorkerThread;
+        std::size_t eventsFileBytes = kMaxEventsFileBytes;
     };
 
     LocalAnalytics(Config config, const Time& clock, Log& log,
@@ -53,7 +63,7 @@ public:
     void fetch(std::chrono::seconds cacheExpiry, Done done) override;
     void activate(std::function<void(bool activated)> done) override;
     std::optional<std::int64_t> getLong(std::string_view key) const override;
-    const std::vector<AnalyticsEvent>* recordedEvents() const override { return &events_; }
+    const NewestList<AnalyticsEvent>* recordedEvents() const override { return &events_; }
 
     RemoteConfigSettings settings() const { return settings_; }
 
@@ -69,7 +79,8 @@ private:
     Log& log_;
     std::shared_ptr<MainThreadDispatcher> dispatcher_;
     std::thread worker_;
-    std::vector<AnalyticsEvent> events_;
+    NewestList<AnalyticsEvent> events_{kKeptEvents};
+    std::optional<BoundedJournal> journal_;
     bool writeFailed_ = false; // one error line per run, not one per event
     std::map<std::string, std::int64_t, std::less<>> defaults_;
     RemoteConfigSettings settings_;

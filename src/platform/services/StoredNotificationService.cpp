@@ -195,6 +195,15 @@ void StoredNotificationService::deliverReceived(const NotificationReport& report
 }
 
 void StoredNotificationService::registerChannel(const NotificationChannel& channel) {
+    // As the system's own: a channel registered again under its id replaces the old one,
+    // so every return does not add one more.
+    ++channelRegistrations_;
+    for (NotificationChannel& known : channels_) {
+        if (known.id == channel.id) {
+            known = channel;
+            return;
+        }
+    }
     channels_.push_back(channel);
 }
 

@@ -61,7 +61,9 @@ public:
     void endBatch() override;
 
     const std::vector<Scheduled>& scheduled() const { return scheduled_; }
+    // One entry per channel id, as last registered (a return registers it again).
     const std::vector<NotificationChannel>& channels() const { return channels_; }
+    int channelRegistrations() const { return channelRegistrations_; }
     const std::vector<std::int32_t>& cancelledDisplayed() const { return cancelledDisplayed_; }
     int cancelledAll() const { return cancelledAll_; }
 
@@ -73,6 +75,7 @@ private:
     Log& log_;
     std::vector<Scheduled> scheduled_;
     std::vector<NotificationChannel> channels_;
+    int channelRegistrations_ = 0;
     std::vector<std::int32_t> cancelledDisplayed_;
     std::optional<NotificationReport> intent_;
     ReceivedHandler received_;

@@ -68,7 +68,10 @@ const DataFile kFiles[] = {
     {kAnyRaster, "Raster", true, false, false},
     {"rasters/pictures.drawer", "PicturesStamp", true, false, false},
     {"rasters/texts.drawer", "TextsStamp", true, false, false},
+    {"glyphmill.db-journal", "StoreJournal", false, false, false},
+    {"glyphmill.db.new", "NewStore", false, false, false},
     {"analytics.jsonl", "AnalyticsNotes", false, false, false},
+    {"analytics.old.jsonl", "OldAnalyticsNotes", false, false, false},
     {"remote-config.json", "RemoteConfig", false, false, false},
 };
 

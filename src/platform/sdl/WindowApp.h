@@ -43,9 +43,10 @@ struct WindowConfig {
 // world() once create() has returned, before run().
 class WindowApp {
 public:
-    // Null with `error` when SDL or the window cannot be set up, or when another copy of
-    // the game holds the data folder: then `error` is the line to stop with (it was also
-    // shown in a message box) and `*dataFolderInUse` is set.
+    // Null with `error` when SDL or the window cannot be set up, or when the data folder's
+    // lock cannot be taken (another copy holds it, or its lock file is no regular file or
+    // cannot be opened): then `error` is the line to stop with (it was also shown in a
+    // message box) and `*dataFolderInUse` is set.
     static std::unique_ptr<WindowApp> create(const WindowConfig& config, std::string& error,
                                              bool* dataFolderInUse = nullptr);
     ~WindowApp();

@@ -215,9 +215,26 @@ SqliteStore::~SqliteStore() {
     }
 }
 
+// SQLite only ever makes its journal and the store made aside as regular files. Anything
+// else under those names (a folder, a FIFO, a link, a device) is no journal of ours: it
+// would make SQLite fail to open the store or block forever reading it, so it goes. Only
+// the name in the data folder goes: a link is removed, never followed.
+void SqliteStore::clearStray(const std::string& path) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(path, ec).type();
+    if (ec || type == fs::file_type::not_found || type == fs::file_type::regular) {
+        return;
+    }
+    fs::remove_all(path, ec);
+    log_.warning("KeyValueStore: \"" + path + "\" is not a file SQLite made; " +
+                 (ec ? "it cannot be removed (" + ec.message() + ")" : std::string("removed")));
+}
+
 bool SqliteStore::attach(int busyTimeoutMs, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    clearStray(path_ + "-journal");
     if (fs::symlink_status(path_, ec).type() == fs::file_type::not_found) {
         return create(busyTimeoutMs, why);
     }
@@ -242,6 +259,8 @@ bool SqliteStore::create(int busyTimeoutMs, std::string& why) {
     // Made aside and renamed into place, so a start cut short never leaves a half-made
     // store (an empty file) where the next start would find it.
     const std::string fresh = path_ + ".new";
+    clearStray(fresh);
+    clearStray(fresh + "-journal");
     std::remove(fresh.c_str());
     std::remove((fresh + "-journal").c_str());
     if (!connect(fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs, why)) {

@@ -99,6 +99,7 @@ private:
         bool forSpace() const;
     };
     SqliteStore(std::string path, Log& log);
+    void clearStray(const std::string& path) const;
     bool attach(int busyTimeoutMs, std::string& why);
     bool create(int busyTimeoutMs, std::string& why);
     bool connect(const std::string& target, int flags, int busyTimeoutMs, std::string& why);

@@ -1,4 +1,5 @@
 #include "flow/GameManager.h"
+#include "flow/ResultRow.h"
 
 #include <algorithm>
 
@@ -25,8 +26,6 @@ namespace {
 
 // After the last level play goes on here, past the tutorials and the first page.
 constexpr int kLevelAfterLast = 4;
-constexpr float kResultY = 475;
-constexpr float kResultSpacing = 100;
 
 // The win banner's bars: open apart, closed over the map.
 constexpr float kBarTopOpen = 350;
@@ -210,9 +209,8 @@ void GameManager::spawnResultBuilding() {
         }
         buildingGames.push_back(b);
         buildingResults.push_back(b);
-        const float x =
-            kResultSpacing * static_cast<float>(i) - kResultSpacing / 2 * static_cast<float>(n - 1);
-        b->node().setLocalPosition({x, kResultY, 0});
+        const Vec2 at = resultPosition(static_cast<int>(i), static_cast<int>(n));
+        b->node().setLocalPosition({at.x, at.y, 0});
         b->OnAdd(this, StageBuilding::gameplay, nullptr, (*targets)[i], static_cast<int>(i), false);
     }
 }

@@ -7,9 +7,7 @@
 #include "rules/BuildingHost.h"
 #include "rules/BuildingLink.h"
 #include "rules/BuildingLooks.h"
-#include "rules/GameplayConfig.h"
-
-#include <cmath>
+#include "rules/GridSnap.h"
 
 namespace glyph {
 
@@ -199,13 +197,7 @@ void BuildingBase::playPlaceSound() {
 }
 
 Vec3 BuildingBase::SnapToGrid(Vec3 p) const {
-    constexpr float G = GameplayConfig::GridSize;
-    const auto snap = [](float v, float o) {
-        // Halves go to the even integer (the default rounding mode).
-        const float h = std::nearbyint(v / G) * G;
-        return std::fabs(h + o - v) < std::fabs(h - o - v) ? h + o : h - o;
-    };
-    return {snap(p.x, snapoffset.x), snap(p.y, snapoffset.y), p.z};
+    return {snapToGrid(p.x, snapoffset.x), snapToGrid(p.y, snapoffset.y), p.z};
 }
 
 } // namespace glyph

@@ -7,6 +7,7 @@
 #include "rules/BuildingBase.h"
 #include "rules/BuildingHost.h"
 #include "rules/GameplayConfig.h"
+#include "rules/TokenRun.h"
 
 namespace glyph {
 
@@ -32,15 +33,7 @@ void LineBase::PlayAnim() {
 }
 
 void LineBase::StopAinm() {
-    world().routines().stop(spawnRoutine);
-    spawnRoutine = {};
-    for (Character* token : characters) {
-        token->OnRemove();
-        if (gameManager) {
-            gameManager->DespawnItem(&token->node());
-        }
-    }
-    characters.clear();
+    stopTokenRun(world(), spawnRoutine, characters, gameManager);
 }
 
 Character* LineBase::SpawnCharater() {

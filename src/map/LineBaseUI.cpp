@@ -7,6 +7,7 @@
 #include "platform/routine/RoutineScheduler.h"
 #include "rules/BuildingHost.h"
 #include "rules/GameplayConfig.h"
+#include "rules/TokenRun.h"
 
 namespace glyph {
 
@@ -34,15 +35,7 @@ void LineBaseUI::PlayAnim() {
 }
 
 void LineBaseUI::StopAinm() {
-    world().routines().stop(spawnRoutine);
-    spawnRoutine = {};
-    for (CharacterUI* token : characters) {
-        token->OnRemove();
-        if (gameManager) {
-            gameManager->DespawnItem(&token->node());
-        }
-    }
-    characters.clear();
+    stopTokenRun(world(), spawnRoutine, characters, gameManager);
 }
 
 CharacterUI* LineBaseUI::SpawnCharater() {

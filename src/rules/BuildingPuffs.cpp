@@ -1,12 +1,12 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
-#include "platform/pool/ObjectPool.h"
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "rules/BuildingBase.h"
 #include "rules/BuildingHost.h"
 #include "rules/BuildingToken.h"
 #include "rules/GameplayConfig.h"
+#include "rules/TokenRun.h"
 
 namespace glyph {
 
@@ -52,17 +52,7 @@ void BuildingBase::restartPuffs() {
 }
 
 void BuildingBase::stopPuffs() {
-    world().routines().stop(puffRoutine);
-    puffRoutine = {};
-    for (BuildingToken* token : characters) {
-        token->OnRemove();
-        if (gameManager) {
-            gameManager->DespawnItem(&token->tokenNode());
-        } else {
-            world().pool().despawn(&token->tokenNode());
-        }
-    }
-    characters.clear();
+    stopTokenRun(world(), puffRoutine, characters, gameManager);
 }
 
 } // namespace glyph

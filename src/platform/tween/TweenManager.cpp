@@ -39,7 +39,6 @@ enum class TweenManager::Prop : std::uint8_t {
     LocalScale,
     LocalRotation,
 };
-enum class TweenManager::Type : std::uint8_t { Float, Int, Vec2, Vec3 };
 
 namespace {
 enum class Kind : std::uint8_t { Value, Shake, Sequence, Call };
@@ -50,6 +49,47 @@ using Getter = std::variant<std::monostate, InplaceFunction<float()>, InplaceFun
 using Setter =
     std::variant<std::monostate, InplaceFunction<void(float)>, InplaceFunction<void(int)>,
                  InplaceFunction<void(Vec2)>, InplaceFunction<void(Vec3)>>;
+
+// Every value is driven as a Vec3: a number in x, a Vec2 in x and y.
+Vec3 asVec3(float v) {
+    return {v, 0, 0};
+}
+Vec3 asVec3(int v) {
+    return {static_cast<float>(v), 0, 0};
+}
+Vec3 asVec3(Vec2 v) {
+    return Vec3(v);
+}
+Vec3 asVec3(Vec3 v) {
+    return v;
+}
+
+template <class T> T fromVec3(Vec3 v);
+template <> float fromVec3<float>(Vec3 v) {
+    return v.x;
+}
+// Integers round to the nearest at each step.
+template <> int fromVec3<int>(Vec3 v) {
+    return static_cast<int>(std::lround(v.x));
+}
+template <> Vec2 fromVec3<Vec2>(Vec3 v) {
+    return v.xy();
+}
+template <> Vec3 fromVec3<Vec3>(Vec3 v) {
+    return v;
+}
+
+Vec3 callGetter(std::monostate) {
+    return {};
+}
+template <class T> Vec3 callGetter(const InplaceFunction<T()>& getter) {
+    return asVec3(getter());
+}
+
+void callSetter(std::monostate, Vec3) {}
+template <class T> void callSetter(const InplaceFunction<void(T)>& setter, Vec3 v) {
+    setter(fromVec3<T>(v));
+}
 } // namespace
 
 struct TweenManager::Record {
@@ -57,7 +97,6 @@ struct TweenManager::Record {
     State state = State::Free;
     Kind kind = Kind::Value;
     Prop prop = Prop::Custom;
-    Type type = Type::Float;
     Ease ease = kDefaultEase;
     bool realTime = false;
     bool started = false;
@@ -101,7 +140,6 @@ struct TweenManager::Record {
     void clear() {
         kind = Kind::Value;
         prop = Prop::Custom;
-        type = Type::Float;
         ease = kDefaultEase;
         realTime = started = done = false;
         target = {};
@@ -197,7 +235,7 @@ void TweenManager::compact() {
     });
 }
 
-Tween TweenManager::makeValue(Handle target, Prop prop, Type type, Vec3 to, float duration) {
+Tween TweenManager::makeValue(Handle target, Prop prop, Vec3 to, float duration) {
     if (running_.size() == running_.capacity() && busy_ == 0) {
         compact();
     }
@@ -205,7 +243,6 @@ Tween TweenManager::makeValue(Handle target, Prop prop, Type type, Vec3 to, floa
     Record& r = rec(index);
     r.kind = Kind::Value;
     r.prop = prop;
-    r.type = type;
     r.target = target;
     aim(index);
     r.to = to;
@@ -215,76 +252,61 @@ Tween TweenManager::makeValue(Handle target, Prop prop, Type type, Vec3 to, floa
 }
 
 Tween TweenManager::localPosition(Node& node, Vec3 to, float duration) {
-    return makeValue(node.handle(), Prop::LocalPosition, Type::Vec3, to, duration);
+    return makeValue(node.handle(), Prop::LocalPosition, to, duration);
 }
 
 Tween TweenManager::worldPosition(Node& node, Vec3 to, float duration) {
-    return makeValue(node.handle(), Prop::WorldPosition, Type::Vec3, to, duration);
+    return makeValue(node.handle(), Prop::WorldPosition, to, duration);
 }
 
 Tween TweenManager::anchoredPosition(Node& node, Vec2 to, float duration) {
-    return makeValue(node.handle(), Prop::AnchoredPosition, Type::Vec2, Vec3(to), duration);
+    return makeValue(node.handle(), Prop::AnchoredPosition, asVec3(to), duration);
 }
 
 Tween TweenManager::localScale(Node& node, Vec3 to, float duration) {
-    return makeValue(node.handle(), Prop::LocalScale, Type::Vec3, to, duration);
+    return makeValue(node.handle(), Prop::LocalScale, to, duration);
 }
 
 Tween TweenManager::localRotation(Node& node, float degrees, float duration) {
-    return makeValue(node.handle(), Prop::LocalRotation, Type::Float, {degrees, 0, 0}, duration);
+    return makeValue(node.handle(), Prop::LocalRotation, asVec3(degrees), duration);
+}
+
+template <class T>
+Tween TweenManager::valueTo(Handle target, InplaceFunction<T()> getter,
+                            InplaceFunction<void(T)> setter, T to, float duration) {
+    if (!getter || !setter) {
+        return {*this, {}};
+    }
+    Tween t = makeValue(target, Prop::Custom, asVec3(to), duration);
+    Record& r = rec(t.handle_.id - 1);
+    r.getter.template emplace<InplaceFunction<T()>>(std::move(getter));
+    r.setter.template emplace<InplaceFunction<void(T)>>(std::move(setter));
+    return t;
 }
 
 Tween TweenManager::floatTo(Handle target, InplaceFunction<float()> getter,
                             InplaceFunction<void(float)> setter, float to, float duration) {
-    if (!getter || !setter) {
-        return {*this, {}};
-    }
-    Tween t = makeValue(target, Prop::Custom, Type::Float, {to, 0, 0}, duration);
-    Record& r = rec(t.handle_.id - 1);
-    r.getter.emplace<InplaceFunction<float()>>(std::move(getter));
-    r.setter.emplace<InplaceFunction<void(float)>>(std::move(setter));
-    return t;
+    return valueTo(target, std::move(getter), std::move(setter), to, duration);
 }
 
 Tween TweenManager::intTo(Handle target, InplaceFunction<int()> getter,
                           InplaceFunction<void(int)> setter, int to, float duration) {
-    if (!getter || !setter) {
-        return {*this, {}};
-    }
-    Tween t = makeValue(target, Prop::Custom, Type::Int, {static_cast<float>(to), 0, 0}, duration);
-    Record& r = rec(t.handle_.id - 1);
-    r.getter.emplace<InplaceFunction<int()>>(std::move(getter));
-    r.setter.emplace<InplaceFunction<void(int)>>(std::move(setter));
-    return t;
+    return valueTo(target, std::move(getter), std::move(setter), to, duration);
 }
 
 Tween TweenManager::vec2To(Handle target, InplaceFunction<Vec2()> getter,
                            InplaceFunction<void(Vec2)> setter, Vec2 to, float duration) {
-    if (!getter || !setter) {
-        return {*this, {}};
-    }
-    Tween t = makeValue(target, Prop::Custom, Type::Vec2, Vec3(to), duration);
-    Record& r = rec(t.handle_.id - 1);
-    r.getter.emplace<InplaceFunction<Vec2()>>(std::move(getter));
-    r.setter.emplace<InplaceFunction<void(Vec2)>>(std::move(setter));
-    return t;
+    return valueTo(target, std::move(getter), std::move(setter), to, duration);
 }
 
 Tween TweenManager::vec3To(Handle target, InplaceFunction<Vec3()> getter,
                            InplaceFunction<void(Vec3)> setter, Vec3 to, float duration) {
-    if (!getter || !setter) {
-        return {*this, {}};
-    }
-    Tween t = makeValue(target, Prop::Custom, Type::Vec3, to, duration);
-    Record& r = rec(t.handle_.id - 1);
-    r.getter.emplace<InplaceFunction<Vec3()>>(std::move(getter));
-    r.setter.emplace<InplaceFunction<void(Vec3)>>(std::move(setter));
-    return t;
+    return valueTo(target, std::move(getter), std::move(setter), to, duration);
 }
 
 Tween TweenManager::shakeRotation(Node& node, float duration, float strength, int vibrato,
                                   float randomness, bool fadeOut) {
-    Tween t = makeValue(node.handle(), Prop::LocalRotation, Type::Float, {}, duration);
+    Tween t = makeValue(node.handle(), Prop::LocalRotation, {}, duration);
     Record& r = rec(t.handle_.id - 1);
     r.kind = Kind::Shake;
     r.strength = strength;
@@ -599,17 +621,7 @@ bool TweenManager::stepValue(Record& r, Node* node, double p) {
         case Prop::Custom:
             break;
         }
-        switch (r.type) {
-        case Type::Float:
-            return {std::get<InplaceFunction<float()>>(r.getter)(), 0, 0};
-        case Type::Int:
-            return {static_cast<float>(std::get<InplaceFunction<int()>>(r.getter)()), 0, 0};
-        case Type::Vec2:
-            return Vec3(std::get<InplaceFunction<Vec2()>>(r.getter)());
-        case Type::Vec3:
-            return std::get<InplaceFunction<Vec3()>>(r.getter)();
-        }
-        return {};
+        return std::visit([](const auto& getter) { return callGetter(getter); }, r.getter);
     };
     auto write = [&](Vec3 v) {
         switch (r.prop) {
@@ -631,20 +643,7 @@ bool TweenManager::stepValue(Record& r, Node* node, double p) {
         case Prop::Custom:
             break;
         }
-        switch (r.type) {
-        case Type::Float:
-            std::get<InplaceFunction<void(float)>>(r.setter)(v.x);
-            return;
-        case Type::Int:
-            std::get<InplaceFunction<void(int)>>(r.setter)(static_cast<int>(std::lround(v.x)));
-            return;
-        case Type::Vec2:
-            std::get<InplaceFunction<void(Vec2)>>(r.setter)(v.xy());
-            return;
-        case Type::Vec3:
-            std::get<InplaceFunction<void(Vec3)>>(r.setter)(v);
-            return;
-        }
+        std::visit([v](const auto& setter) { callSetter(setter, v); }, r.setter);
     };
 
     if (!r.started) {
@@ -807,40 +806,43 @@ void TweenManager::addCallback(TweenHandle sequence, TweenCallback callback, Pla
     link(sequence.id - 1, index, place, at);
 }
 
-// --- Tween options ---
+// --- options ---
 
-Tween& Tween::ease(Ease curve) {
-    if (auto* r = manager_->live(handle_)) {
-        r->ease = curve;
-    }
-    return *this;
-}
-
-Tween& Tween::delay(float seconds) {
+template <class Self> Self& TweenOptions<Self>::delay(float seconds) {
     auto* r = manager_->live(handle_);
     if (r && !r->started) {
         r->delay = std::max(seconds, 0.0f);
     }
-    return *this;
+    return static_cast<Self&>(*this);
 }
 
-Tween& Tween::onComplete(TweenCallback callback) {
+template <class Self> Self& TweenOptions<Self>::onComplete(TweenCallback callback) {
     if (auto* r = manager_->live(handle_)) {
         r->onComplete = std::move(callback);
     }
-    return *this;
+    return static_cast<Self&>(*this);
 }
 
-Tween& Tween::onUpdate(TweenCallback callback) {
+template <class Self> Self& TweenOptions<Self>::onUpdate(TweenCallback callback) {
     if (auto* r = manager_->live(handle_)) {
         r->onUpdate = std::move(callback);
     }
-    return *this;
+    return static_cast<Self&>(*this);
 }
 
-Tween& Tween::realTime(bool on) {
+template <class Self> Self& TweenOptions<Self>::realTime(bool on) {
     if (auto* r = manager_->live(handle_)) {
         r->realTime = on;
+    }
+    return static_cast<Self&>(*this);
+}
+
+template class TweenOptions<Tween>;
+template class TweenOptions<Sequence>;
+
+Tween& Tween::ease(Ease curve) {
+    if (auto* r = manager_->live(handle_)) {
+        r->ease = curve;
     }
     return *this;
 }
@@ -852,8 +854,6 @@ Tween& Tween::seed(std::uint64_t seed) {
     }
     return *this;
 }
-
-// --- Sequence options ---
 
 Sequence& Sequence::append(TweenHandle tween) {
     manager_->adopt(handle_, tween, TweenManager::Place::Append, 0);
@@ -885,35 +885,6 @@ Sequence& Sequence::appendCallback(TweenCallback callback) {
 
 Sequence& Sequence::insertCallback(float at, TweenCallback callback) {
     manager_->addCallback(handle_, std::move(callback), TweenManager::Place::Insert, at);
-    return *this;
-}
-
-Sequence& Sequence::delay(float seconds) {
-    auto* r = manager_->live(handle_);
-    if (r && !r->started) {
-        r->delay = std::max(seconds, 0.0f);
-    }
-    return *this;
-}
-
-Sequence& Sequence::onComplete(TweenCallback callback) {
-    if (auto* r = manager_->live(handle_)) {
-        r->onComplete = std::move(callback);
-    }
-    return *this;
-}
-
-Sequence& Sequence::onUpdate(TweenCallback callback) {
-    if (auto* r = manager_->live(handle_)) {
-        r->onUpdate = std::move(callback);
-    }
-    return *this;
-}
-
-Sequence& Sequence::realTime(bool on) {
-    if (auto* r = manager_->live(handle_)) {
-        r->realTime = on;
-    }
     return *this;
 }
 

@@ -20,29 +20,38 @@ class TweenManager;
 
 using TweenCallback = InplaceFunction<void()>;
 
-// Options of one tween, set right after it is made (chained). Setting them after the
-// tween has started affects only what is still to come; a dead tween ignores them.
-class Tween {
+// The options a tween and a sequence share, set right after it is made (chained). Setting
+// them after it has started affects only what is still to come; a dead one ignores them.
+template <class Self> class TweenOptions {
 public:
-    Tween& ease(Ease curve);
-    Tween& delay(float seconds);
-    // Runs once, after the final setter call has written the exact end value.
-    Tween& onComplete(TweenCallback callback);
-    // Runs after every setter call, the final one included.
-    Tween& onUpdate(TweenCallback callback);
+    Self& delay(float seconds);
+    // Runs once, at the end: for a tween after the final setter call has written the exact
+    // end value, for a sequence after its last item.
+    Self& onComplete(TweenCallback callback);
+    // Runs after every step, the final one included.
+    Self& onUpdate(TweenCallback callback);
     // Real (unscaled) time: runs on while the game's time scale is 0.
-    Tween& realTime(bool on = true);
-    // Shakes only: the random source of the shake's swings.
-    Tween& seed(std::uint64_t seed);
+    Self& realTime(bool on = true);
 
     TweenHandle handle() const { return handle_; }
     operator TweenHandle() const { return handle_; }
 
-private:
-    friend class TweenManager;
-    Tween(TweenManager& manager, TweenHandle handle) : manager_(&manager), handle_(handle) {}
+protected:
+    TweenOptions(TweenManager& manager, TweenHandle handle) : manager_(&manager), handle_(handle) {}
     TweenManager* manager_;
     TweenHandle handle_;
+};
+
+// One tween's own options besides the shared ones.
+class Tween : public TweenOptions<Tween> {
+public:
+    Tween& ease(Ease curve);
+    // Shakes only: the random source of the shake's swings.
+    Tween& seed(std::uint64_t seed);
+
+private:
+    friend class TweenManager;
+    Tween(TweenManager& manager, TweenHandle handle) : TweenOptions(manager, handle) {}
 };
 
 // A timeline of tweens and callbacks, driven and killed as one. Build it completely before
@@ -50,7 +59,7 @@ private:
 // before it has started and only to one sequence. Set a tween's delay before adding it.
 // Items run on the sequence's clock (its realTime setting, not theirs) and in time order,
 // even across one long frame.
-class Sequence {
+class Sequence : public TweenOptions<Sequence> {
 public:
     // Starts `tween` when everything added so far has ended.
     Sequence& append(TweenHandle tween);
@@ -61,25 +70,19 @@ public:
     Sequence& appendInterval(float seconds);
     Sequence& appendCallback(TweenCallback callback);
     Sequence& insertCallback(float at, TweenCallback callback);
-    Sequence& delay(float seconds);
-    Sequence& onComplete(TweenCallback callback);
-    Sequence& onUpdate(TweenCallback callback);
-    Sequence& realTime(bool on = true);
     // killTarget(target) finds a sequence by this target as well as by its tweens' targets,
     // and the sequence dies with that node: give it the node its callbacks touch.
     Sequence& target(Handle target);
     // Length of the timeline built so far, without the sequence's own delay.
     float duration() const;
 
-    TweenHandle handle() const { return handle_; }
-    operator TweenHandle() const { return handle_; }
-
 private:
     friend class TweenManager;
-    Sequence(TweenManager& manager, TweenHandle handle) : manager_(&manager), handle_(handle) {}
-    TweenManager* manager_;
-    TweenHandle handle_;
+    Sequence(TweenManager& manager, TweenHandle handle) : TweenOptions(manager, handle) {}
 };
+
+extern template class TweenOptions<Tween>;
+extern template class TweenOptions<Sequence>;
 
 // Owns every tween; the world advances it each frame after routines.
 //
@@ -176,20 +179,24 @@ public:
     void advance(float gameDt, float realDt);
 
 private:
+    template <class> friend class TweenOptions;
     friend class Tween;
     friend class Sequence;
     struct Record;
     enum class Step { Running, Finished, Killed };
     enum class Place { Append, Join, Insert };
     enum class Prop : std::uint8_t;
-    enum class Type : std::uint8_t;
 
     Record& rec(std::uint32_t index) const;
     Record* live(TweenHandle handle) const;
     TweenHandle handleOf(std::uint32_t index) const;
     std::uint32_t rootOf(std::uint32_t index) const;
     std::uint32_t acquire();
-    Tween makeValue(Handle target, Prop prop, Type type, Vec3 to, float duration);
+    Tween makeValue(Handle target, Prop prop, Vec3 to, float duration);
+    // A tween of any value through a getter and a setter; a dead one if either is empty.
+    template <class T>
+    Tween valueTo(Handle target, InplaceFunction<T()> getter, InplaceFunction<void(T)> setter, T to,
+                  float duration);
     void retire(std::uint32_t index);
     void release();
     void compact();

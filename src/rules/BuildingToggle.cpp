@@ -1,14 +1,14 @@
-#include "rules/BuildingMirror.h"
+#include "rules/BuildingToggle.h"
 
 #include "rules/BuildingHost.h"
 #include "rules/tables/OutputRules.h"
 
 namespace glyph {
 
-void BuildingMirror::OnUpdateInGoingLine() {
+void BuildingToggle::OnUpdateInGoingLine() {
     if (gameManager) {
-        outputID(singleInputRule(state ? gameManager->ruleTables().Mirror_Vertical_Config
-                                       : gameManager->ruleTables().Mirror_Horizontal_Config,
+        const RuleTables& tables = gameManager->ruleTables();
+        outputID(singleInputRule(tables.*(state ? tables_.whenTrue : tables_.whenFalse),
                                  incomingLetters(), Ins.size()));
     } else {
         outputID(0);
@@ -16,11 +16,11 @@ void BuildingMirror::OnUpdateInGoingLine() {
     BuildingBase::OnUpdateInGoingLine();
 }
 
-void BuildingMirror::OnAddBuildingGameplay() {
+void BuildingToggle::OnAddBuildingGameplay() {
     placeToggled(state, spine_appear_name_s, spine_idle_name_s);
 }
 
-void BuildingMirror::OnClick() {
+void BuildingToggle::OnClick() {
     toggleState(state, spine_appear_name_s, spine_idle_name_s);
 }
 

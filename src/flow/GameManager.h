@@ -166,6 +166,9 @@ public:
     bool isValidPlacePos(Vec3 pos, Vec2 size, BuildingBase* buildingBase, bool isMove) override;
     bool isInMap(Vec3 pos, Vec2 size) override;
     BuildingBase* ClosestBuildingToPos(Vec3 pos, BuildingBase* buildingBase) override;
+    // A press on a building brackets one step of the history.
+    void beginPress() override;
+    void endPress() override;
     void ShowDeleteZone(bool isShow, float alpha, bool isAnim) override;
     void SortBuilding() override;
     // Drawing order: by y, then by x, ascending; equal positions compare equal.
@@ -240,10 +243,6 @@ private:
 
     // --- undo and redo ---
     bool historyLevel() const;
-    // The delete zone is shown for exactly as long as a press on a building lasts, so its
-    // showing and hiding bracket every step the player makes.
-    void beginPlayerAction();
-    void endPlayerAction();
     void snapshotInto(MapSnapshot& out) const;
     // Rebuilds the map as `to` through the game's own placing and linking, without their
     // sounds; false (one error line, "Undo: ..." or "Redo: ...", nothing changed) for a map

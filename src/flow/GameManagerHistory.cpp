@@ -117,7 +117,7 @@ MapSnapshot GameManager::snapshotMap() const {
     return s;
 }
 
-void GameManager::beginPlayerAction() {
+void GameManager::beginPress() {
     if (pressing_ || restoring_ || clearing_ || !historyLevel()) {
         return;
     }
@@ -125,7 +125,7 @@ void GameManager::beginPlayerAction() {
     pressing_ = true;
 }
 
-void GameManager::endPlayerAction() {
+void GameManager::endPress() {
     if (!pressing_) {
         return;
     }
@@ -173,7 +173,7 @@ void GameManager::historyKeys(const Input& input) {
     // Every press ends while a finger is still reported; one whose end never came (its
     // building went away some other way) must not hold the history for good.
     if (pressing_ && input.touchCount() == 0) {
-        endPlayerAction();
+        endPress();
     }
     if (dialogOpen()) {
         return;

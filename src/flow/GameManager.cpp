@@ -44,7 +44,7 @@ void GameManager::InitConfig() {
     if (!error) {
         error = loadParTable(load, TableLimits{loaded.letterCount, Config::totalLevel}, loaded.par);
     }
-    static_cast<RuleTables&>(*this) = std::move(loaded);
+    tables_ = std::move(loaded);
     if (error) {
         reportConfigError(std::move(*error));
     }
@@ -52,7 +52,7 @@ void GameManager::InitConfig() {
 
 BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
     BasicTable table;
-    const TableLimits limits{letterCount, Config::totalLevel};
+    const TableLimits limits{tables_.letterCount, Config::totalLevel};
     if (auto error =
             loadBasicTable(textLoaderOf(world().services().text), fileName, limits, table)) {
         reportConfigError(std::move(*error));

@@ -24,12 +24,12 @@ class TextLabel;
 // The game's conductor: it holds the rule tables and the map, starts and stops levels,
 // tells a win, moves the map view, and walks a new player through the first three levels.
 //
-// The loaded tables are the manager's own fields (`CurveConfig`, ..., `LevelConfig`, the
-// level names `levelName` and the number of letters): InitConfig replaces them as one value.
+// The loaded tables (`CurveConfig`, ..., `LevelConfig`, the level names `levelName` and the
+// number of letters) are one value the manager holds: InitConfig replaces it whole.
 // The win banner's line: "4 buildings · par 3"; without a par, the count alone.
 std::string winScoreLine(int placed, int par);
 
-class GameManager : public Component, public RuleTables, public BuildingHost {
+class GameManager : public Component, public BuildingHost {
 public:
     // Picture names of the letters, indexed by letter ID (from the scene).
     std::vector<std::string> CharIcon;
@@ -149,7 +149,9 @@ public:
     // The help button: shown on the tutorial levels, hidden on the others (from the scene).
     Node* BtnHelp = nullptr;
 
-    const RuleTables& ruleTables() const override { return *this; }
+    const RuleTables& ruleTables() const override { return tables_; }
+    // The tables to change in place: tools and tests give a level targets or a par.
+    RuleTables& ruleTables() { return tables_; }
     // The player record's `CurrentLevel`; 0 without a record.
     int currentLevel() const override;
     const std::vector<std::string>& letterIcons() const override { return CharIcon; }
@@ -259,6 +261,7 @@ private:
     bool pressing_ = false;
     bool restoring_ = false; // restoreMap is rebuilding the map: no sound, no win yet
 
+    RuleTables tables_;
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;
     int placedAtWin_ = 0;

@@ -116,7 +116,7 @@ void GameManager::StartGameEvent() {
 void GameManager::StartGame(bool isFadeWin) {
     StopGame();
     const int level = currentLevel();
-    if (!LevelConfig.find(level)) {
+    if (!tables_.LevelConfig.find(level)) {
         world().log().error("Level " + std::to_string(level) +
                             " has no entry in the level table; it does not start");
         return;
@@ -198,7 +198,7 @@ void GameManager::StopGame() {
 }
 
 void GameManager::spawnResultBuilding() {
-    const std::vector<int>* targets = LevelConfig.find(currentLevel());
+    const std::vector<int>* targets = tables_.LevelConfig.find(currentLevel());
     if (!targets) {
         return;
     }
@@ -293,6 +293,7 @@ int GameManager::PlacedBuildings() const {
 }
 
 int GameManager::ParOf(int level) const {
+    const std::vector<int>& par = tables_.par;
     return level >= 0 && static_cast<std::size_t>(level) < par.size() ? par[level] : 0;
 }
 
@@ -359,8 +360,8 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
 
 void GameManager::showLevelTitle() {
     const int level = currentLevel();
-    if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < levelName.size()) {
-        levelNameText->text = levelName[static_cast<std::size_t>(level)];
+    if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < tables_.levelName.size()) {
+        levelNameText->text = tables_.levelName[static_cast<std::size_t>(level)];
     }
     if (levelNumberText) {
         levelNumberText->text = std::to_string(level + 1);

@@ -2,6 +2,7 @@
 
 #include "flow/GameAnalytics.h"
 #include "flow/GameHistory.h"
+#include "flow/MapView.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
 #include "rules/tables/DataError.h"
@@ -183,16 +184,10 @@ public:
     // --- the map view: one finger pans, two fingers zoom, the mouse wheel zooms ---
     // A level is running; no input moves the map while it is false.
     bool isPlaying = false;
-    bool isMouse0Down = false;   // a one-finger pan is in progress
-    bool isMouse1Down = false;   // a two-finger zoom is in progress
-    float mapBaseScale = 1;      // the map's scale when the current zoom began
-    float baseTouchDistance = 0; // the fingers' distance in pixels when the zoom began
-    // Where the view's resting scale comes from; unset, the player record's
-    // `BaseMapScale` (scale 1 without a record).
-    std::function<float()> baseMapScaleSource;
-    // Arrow keys and W A S D pan at this speed; + and - zoom a wheel notch, 0 rests the
-    // view. No key moves the map while a dialog is open.
-    static constexpr float kKeyPanPixelsPerSecond = 1000;
+    // Moves `mapHolder` (and the drag holder with it) while a level plays, outside the
+    // first tutorial.
+    MapView& view() { return view_; }
+    const MapView& view() const { return view_; }
     // Puts the map view back to its resting position and scale.
     void ResetMapPos();
 
@@ -228,20 +223,9 @@ private:
     void putBackInToolbar(std::size_t index);
 
     // --- the map view ---
-    static bool isHitGameplayMap(const std::vector<RaycastHit>& r);
-    const std::vector<RaycastHit>& raycastAt(Vec2 screenPoint);
-    void panMap(Vec2 pixels);
-    void pinchMap(float touchDistance);
-    void wheelZoomMap(float notches, Vec2 screenPoint);
-    // Scales the map to `scale` (already within the clamp), the map point under
-    // `screenPoint` staying there unless the pan limit holds the map back.
-    void zoomMapAbout(float scale, Vec2 screenPoint);
-    void keyboardMap(const Input& input);
+    MapView::Holders viewHolders() const { return {mapHolder, tempHodler, canvas}; }
+    // A dialog over the level (one fading out too): no key moves the map or the history.
     bool dialogOpen() const;
-    Vec2 screenCentre() const;
-    // Places both holders, the map's anchored position limited to the pan limits at
-    // scale `s`.
-    void placeMap(Vec2 anchored, float s);
 
     // --- undo and redo ---
     bool historyLevel() const;
@@ -254,6 +238,7 @@ private:
     void historyKeys(const Input& input);
 
     std::vector<RaycastHit> hits_;
+    MapView view_;
     GameHistory history_;
     MapSnapshot pressBefore_; // the map when the press under way began
     // Every kind of building seen on the map: a step can only bring back one of these.

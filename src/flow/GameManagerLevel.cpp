@@ -172,7 +172,7 @@ void GameManager::openWinBanner() {
 }
 
 void GameManager::StopGame() {
-    isMouse0Down = false;
+    view_.endPan();
     clearing_ = true; // links going away make no win
     for (std::vector<BuildingBase*>* list : {&buildingGames, &buildingGames_temp_1}) {
         for (std::size_t i = 0; i < list->size(); ++i) {

@@ -61,7 +61,7 @@ BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
 }
 
 void GameManager::playSound(std::string_view name) {
-    if (restoring_) {
+    if (history_.restoring()) {
         return; // a step put back makes one sound of its own, not the placing and linking ones
     }
     PlayGameSound(world(), name);

@@ -2,6 +2,7 @@
 
 #include "flow/GameAnalytics.h"
 #include "flow/GameHistory.h"
+#include "flow/HistoryController.h"
 #include "flow/MapView.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
@@ -91,8 +92,8 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     // The running level's steps. Tools may read it; a test may record steps of its own.
-    const GameHistory& history() const { return history_; }
-    GameHistory& history() { return history_; }
+    const GameHistory& history() const { return history_.steps(); }
+    GameHistory& history() { return history_.steps(); }
     // The map as it is now, in the history's terms.
     MapSnapshot snapshotMap() const;
     Button* BtnUndo = nullptr; // the two controls (from the scene), hidden on the tutorials
@@ -229,22 +230,12 @@ private:
 
     // --- undo and redo ---
     bool historyLevel() const;
-    void snapshotInto(MapSnapshot& out) const;
-    // Rebuilds the map as `to` through the game's own placing and linking, without their
-    // sounds; false (one error line, "Undo: ..." or "Redo: ...", nothing changed) for a map
-    // the game cannot be in.
-    bool restoreMap(const MapSnapshot& to, std::string_view action);
     void refreshHistoryControls();
     void historyKeys(const Input& input);
 
     std::vector<RaycastHit> hits_;
     MapView view_;
-    GameHistory history_;
-    MapSnapshot pressBefore_; // the map when the press under way began
-    // Every kind of building seen on the map: a step can only bring back one of these.
-    mutable std::vector<std::string> knownKinds_;
-    bool pressing_ = false;
-    bool restoring_ = false; // restoreMap is rebuilding the map: no sound, no win yet
+    HistoryController history_{*this};
 
     RuleTables tables_;
     std::optional<DataError> configError_;

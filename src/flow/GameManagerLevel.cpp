@@ -193,7 +193,6 @@ void GameManager::StopGame() {
     }
     isPlaying = false;
     history_.clear();
-    pressing_ = false;
     refreshHistoryControls();
 }
 
@@ -227,7 +226,7 @@ void GameManager::NextGame() {
 
 void GameManager::CheckWin() {
     ++checkWinCalls_;
-    if (isWin || clearing_ || restoring_ || buildingResults.empty()) {
+    if (isWin || clearing_ || history_.restoring() || buildingResults.empty()) {
         return;
     }
     for (BuildingBase* r : buildingResults) {

@@ -44,7 +44,7 @@ void GameManager::InitConfig() {
     if (!error) {
         error = loadParTable(load, TableLimits{loaded.letterCount, Config::totalLevel}, loaded.par);
     }
-    static_cast<RuleTables&>(*this) = std::move(loaded);
+    tables_ = std::move(loaded);
     if (error) {
         reportConfigError(std::move(*error));
     }
@@ -52,7 +52,7 @@ void GameManager::InitConfig() {
 
 BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
     BasicTable table;
-    const TableLimits limits{letterCount, Config::totalLevel};
+    const TableLimits limits{tables_.letterCount, Config::totalLevel};
     if (auto error =
             loadBasicTable(textLoaderOf(world().services().text), fileName, limits, table)) {
         reportConfigError(std::move(*error));
@@ -61,7 +61,7 @@ BasicTable GameManager::LoadBasicConfig(const std::string& fileName) {
 }
 
 void GameManager::playSound(std::string_view name) {
-    if (restoring_) {
+    if (history_.restoring()) {
         return; // a step put back makes one sound of its own, not the placing and linking ones
     }
     PlayGameSound(world(), name);

@@ -2,6 +2,8 @@
 
 #include "flow/GameAnalytics.h"
 #include "flow/GameHistory.h"
+#include "flow/HistoryController.h"
+#include "flow/MapView.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
 #include "rules/tables/DataError.h"
@@ -24,12 +26,12 @@ class TextLabel;
 // The game's conductor: it holds the rule tables and the map, starts and stops levels,
 // tells a win, moves the map view, and walks a new player through the first three levels.
 //
-// The loaded tables are the manager's own fields (`CurveConfig`, ..., `LevelConfig`, the
-// level names `levelName` and the number of letters): InitConfig replaces them as one value.
+// The loaded tables (`CurveConfig`, ..., `LevelConfig`, the level names `levelName` and the
+// number of letters) are one value the manager holds: InitConfig replaces it whole.
 // The win banner's line: "4 buildings · par 3"; without a par, the count alone.
 std::string winScoreLine(int placed, int par);
 
-class GameManager : public Component, public RuleTables, public BuildingHost {
+class GameManager : public Component, public BuildingHost {
 public:
     // Picture names of the letters, indexed by letter ID (from the scene).
     std::vector<std::string> CharIcon;
@@ -90,8 +92,8 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     // The running level's steps. Tools may read it; a test may record steps of its own.
-    const GameHistory& history() const { return history_; }
-    GameHistory& history() { return history_; }
+    const GameHistory& history() const { return history_.steps(); }
+    GameHistory& history() { return history_.steps(); }
     // The map as it is now, in the history's terms.
     MapSnapshot snapshotMap() const;
     Button* BtnUndo = nullptr; // the two controls (from the scene), hidden on the tutorials
@@ -149,7 +151,9 @@ public:
     // The help button: shown on the tutorial levels, hidden on the others (from the scene).
     Node* BtnHelp = nullptr;
 
-    const RuleTables& ruleTables() const override { return *this; }
+    const RuleTables& ruleTables() const override { return tables_; }
+    // The tables to change in place: tools and tests give a level targets or a par.
+    RuleTables& ruleTables() { return tables_; }
     // The player record's `CurrentLevel`; 0 without a record.
     int currentLevel() const override;
     const std::vector<std::string>& letterIcons() const override { return CharIcon; }
@@ -166,6 +170,9 @@ public:
     bool isValidPlacePos(Vec3 pos, Vec2 size, BuildingBase* buildingBase, bool isMove) override;
     bool isInMap(Vec3 pos, Vec2 size) override;
     BuildingBase* ClosestBuildingToPos(Vec3 pos, BuildingBase* buildingBase) override;
+    // A press on a building brackets one step of the history.
+    void beginPress() override;
+    void endPress() override;
     void ShowDeleteZone(bool isShow, float alpha, bool isAnim) override;
     void SortBuilding() override;
     // Drawing order: by y, then by x, ascending; equal positions compare equal.
@@ -178,16 +185,10 @@ public:
     // --- the map view: one finger pans, two fingers zoom, the mouse wheel zooms ---
     // A level is running; no input moves the map while it is false.
     bool isPlaying = false;
-    bool isMouse0Down = false;   // a one-finger pan is in progress
-    bool isMouse1Down = false;   // a two-finger zoom is in progress
-    float mapBaseScale = 1;      // the map's scale when the current zoom began
-    float baseTouchDistance = 0; // the fingers' distance in pixels when the zoom began
-    // Where the view's resting scale comes from; unset, the player record's
-    // `BaseMapScale` (scale 1 without a record).
-    std::function<float()> baseMapScaleSource;
-    // Arrow keys and W A S D pan at this speed; + and - zoom a wheel notch, 0 rests the
-    // view. No key moves the map while a dialog is open.
-    static constexpr float kKeyPanPixelsPerSecond = 1000;
+    // Moves `mapHolder` (and the drag holder with it) while a level plays, outside the
+    // first tutorial.
+    MapView& view() { return view_; }
+    const MapView& view() const { return view_; }
     // Puts the map view back to its resting position and scale.
     void ResetMapPos();
 
@@ -223,43 +224,20 @@ private:
     void putBackInToolbar(std::size_t index);
 
     // --- the map view ---
-    static bool isHitGameplayMap(const std::vector<RaycastHit>& r);
-    const std::vector<RaycastHit>& raycastAt(Vec2 screenPoint);
-    void panMap(Vec2 pixels);
-    void pinchMap(float touchDistance);
-    void wheelZoomMap(float notches, Vec2 screenPoint);
-    // Scales the map to `scale` (already within the clamp), the map point under
-    // `screenPoint` staying there unless the pan limit holds the map back.
-    void zoomMapAbout(float scale, Vec2 screenPoint);
-    void keyboardMap(const Input& input);
+    MapView::Holders viewHolders() const { return {mapHolder, tempHodler, canvas}; }
+    // A dialog over the level (one fading out too): no key moves the map or the history.
     bool dialogOpen() const;
-    Vec2 screenCentre() const;
-    // Places both holders, the map's anchored position limited to the pan limits at
-    // scale `s`.
-    void placeMap(Vec2 anchored, float s);
 
     // --- undo and redo ---
     bool historyLevel() const;
-    // The delete zone is shown for exactly as long as a press on a building lasts, so its
-    // showing and hiding bracket every step the player makes.
-    void beginPlayerAction();
-    void endPlayerAction();
-    void snapshotInto(MapSnapshot& out) const;
-    // Rebuilds the map as `to` through the game's own placing and linking, without their
-    // sounds; false (one error line, "Undo: ..." or "Redo: ...", nothing changed) for a map
-    // the game cannot be in.
-    bool restoreMap(const MapSnapshot& to, std::string_view action);
     void refreshHistoryControls();
     void historyKeys(const Input& input);
 
     std::vector<RaycastHit> hits_;
-    GameHistory history_;
-    MapSnapshot pressBefore_; // the map when the press under way began
-    // Every kind of building seen on the map: a step can only bring back one of these.
-    mutable std::vector<std::string> knownKinds_;
-    bool pressing_ = false;
-    bool restoring_ = false; // restoreMap is rebuilding the map: no sound, no win yet
+    MapView view_;
+    HistoryController history_{*this};
 
+    RuleTables tables_;
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;
     int placedAtWin_ = 0;

@@ -115,7 +115,7 @@ void GameManager::StartGameEvent() {
 void GameManager::StartGame(bool isFadeWin) {
     StopGame();
     const int level = currentLevel();
-    if (!LevelConfig.find(level)) {
+    if (!tables_.LevelConfig.find(level)) {
         world().log().error("Level " + std::to_string(level) +
                             " has no entry in the level table; it does not start");
         return;
@@ -171,7 +171,7 @@ void GameManager::openWinBanner() {
 }
 
 void GameManager::StopGame() {
-    isMouse0Down = false;
+    view_.endPan();
     clearing_ = true; // links going away make no win
     for (std::vector<BuildingBase*>* list : {&buildingGames, &buildingGames_temp_1}) {
         for (std::size_t i = 0; i < list->size(); ++i) {
@@ -192,12 +192,11 @@ void GameManager::StopGame() {
     }
     isPlaying = false;
     history_.clear();
-    pressing_ = false;
     refreshHistoryControls();
 }
 
 void GameManager::spawnResultBuilding() {
-    const std::vector<int>* targets = LevelConfig.find(currentLevel());
+    const std::vector<int>* targets = tables_.LevelConfig.find(currentLevel());
     if (!targets) {
         return;
     }
@@ -225,7 +224,7 @@ void GameManager::NextGame() {
 
 void GameManager::CheckWin() {
     ++checkWinCalls_;
-    if (isWin || clearing_ || restoring_ || buildingResults.empty()) {
+    if (isWin || clearing_ || history_.restoring() || buildingResults.empty()) {
         return;
     }
     for (BuildingBase* r : buildingResults) {
@@ -291,6 +290,7 @@ int GameManager::PlacedBuildings() const {
 }
 
 int GameManager::ParOf(int level) const {
+    const std::vector<int>& par = tables_.par;
     return level >= 0 && static_cast<std::size_t>(level) < par.size() ? par[level] : 0;
 }
 
@@ -357,8 +357,8 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
 
 void GameManager::showLevelTitle() {
     const int level = currentLevel();
-    if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < levelName.size()) {
-        levelNameText->text = levelName[static_cast<std::size_t>(level)];
+    if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < tables_.levelName.size()) {
+        levelNameText->text = tables_.levelName[static_cast<std::size_t>(level)];
     }
     if (levelNumberText) {
         levelNumberText->text = std::to_string(level + 1);

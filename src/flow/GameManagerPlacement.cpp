@@ -102,11 +102,6 @@ BuildingBase* GameManager::ClosestBuildingToPos(Vec3 pos, BuildingBase* building
 }
 
 void GameManager::ShowDeleteZone(bool isShow, float alpha, bool isAnim) {
-    if (isShow) {
-        beginPlayerAction();
-    } else {
-        endPlayerAction();
-    }
     if (!DeleteZone) {
         return;
     }

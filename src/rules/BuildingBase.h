@@ -77,7 +77,8 @@ public:
 
     // --- placement and dragging ---
 
-    // End of a press that the UI reports; the release routine runs (once per press).
+    // End of a press, as the UI reports it (once per press: at the lift, at a second finger,
+    // at a finger lost): the release routine runs.
     void OnPointerUp(const PointerEvent& event);
     // On a toolbar drag's copy: moves to the snapped pointer position at once and tests it.
     bool isMovingOk();
@@ -161,7 +162,9 @@ public:
 
     void onPointerDown(const PointerEvent& event) override { OnPointerDown(event); }
     void onPointerUp(const PointerEvent& event) override { OnPointerUp(event); }
-    // The per-frame handler: the press timer, the release, the copy easing after the pointer.
+    // A drag is a one-finger gesture: a second finger ends it at once.
+    bool oneFingerPress() const override { return true; }
+    // The per-frame handler: the press timer, the copy easing after the pointer.
     void onUpdate() override;
     // A press under way when the building is switched off ends with no outcome.
     void onDisable() override;

@@ -69,6 +69,11 @@ public:
     virtual bool isValidPlacePos(Vec3 pos, Vec2 size, BuildingBase* buildingBase, bool isMove) = 0;
     virtual bool isInMap(Vec3 pos, Vec2 size) = 0;
     virtual BuildingBase* ClosestBuildingToPos(Vec3 pos, BuildingBase* buildingBase) = 0;
+    // A press on a map or toolbar building began, or ended (once, whatever its outcome):
+    // what happens in between is one step of the player's.
+    virtual void beginPress() = 0;
+    virtual void endPress() = 0;
+    // The delete zone's look: shown (at `alpha`) while a press lasts, faded out after.
     virtual void ShowDeleteZone(bool isShow, float alpha, bool isAnim) = 0;
     virtual void SortBuilding() = 0;
     // Every UI element under the pointer, topmost first. Valid until the next call.

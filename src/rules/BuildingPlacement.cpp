@@ -52,6 +52,7 @@ void BuildingBase::OnPointerDown(const PointerEvent& /*event*/) {
             return; // no template to copy: nothing to drag
         }
         isMouseDown = true;
+        gameManager->beginPress();
         gameManager->ShowDeleteZone(true, 1, true);
         mouseDownDuration = 0;
         break;
@@ -60,8 +61,9 @@ void BuildingBase::OnPointerDown(const PointerEvent& /*event*/) {
         if (!tempClone) {
             return;
         }
-        gameManager->ShowDeleteZone(true, 0, false);
         isMouseDown = true;
+        gameManager->beginPress();
+        gameManager->ShowDeleteZone(true, 0, false);
         break;
     case StageBuilding::temp:
         break;
@@ -86,19 +88,10 @@ void BuildingBase::spawnTempClone(int curValue) {
 }
 
 void BuildingBase::onUpdate() {
-    const Input& input = world().input();
     const float dt = world().time().deltaTime;
-    if (isMouseDown) {
-        if (input.primaryReleasedThisFrame()) {
-            release();
-        } else {
-            if (mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
-                mouseDownDuration += dt;
-            }
-            if (input.touchCount() >= 2) {
-                release();
-            }
-        }
+    // The press's end comes from the UI alone (OnPointerUp); here it is only timed.
+    if (isMouseDown && mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
+        mouseDownDuration += dt;
     }
     if (buildingStage == StageBuilding::temp && isTempMoveing) {
         const Vec3 target = followTarget(*this);
@@ -119,6 +112,7 @@ void BuildingBase::onDisable() {
     if (copy && gameManager && copy->node().activeInHierarchy()) {
         gameManager->DespawnItem(&copy->node());
         gameManager->ShowDeleteZone(false, 0, true);
+        gameManager->endPress();
     }
 }
 
@@ -160,6 +154,7 @@ void BuildingBase::release() {
         host->DespawnItem(&left->node());
     }
     host->ShowDeleteZone(false, 0, true);
+    host->endPress();
 }
 
 bool BuildingBase::isMovingOk() {

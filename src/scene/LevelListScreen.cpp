@@ -89,7 +89,7 @@ LevelUI* buildLevelListScreen(GameManager& gm, Node& canvas) {
     Node* node = child(canvas, "LevelUI", Canvas::kReferenceResolution);
     auto* list = node->addComponent<LevelUI>();
     list->fadeNode = node->addComponent<FadeGroup>();
-    list->ruleTables = &gm;
+    list->ruleTables = &gm.ruleTables();
     // Opaque, so nothing of the home screen underneath takes a press.
     child(*node, "Backdrop", kBackdrop)->addComponent<Image>("", kPaper);
     Node* panel = child(*node, "Panel", Canvas::kReferenceResolution);

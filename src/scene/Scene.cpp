@@ -139,8 +139,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     }
     // One picture per shipped letter; the loader has made sure every letter in the
     // tables is one of them.
-    gm->CharIcon.reserve(static_cast<std::size_t>(gm->letterCount));
-    for (int id = 0; id < gm->letterCount; ++id) {
+    gm->CharIcon.reserve(static_cast<std::size_t>(gm->ruleTables().letterCount));
+    for (int id = 0; id < gm->ruleTables().letterCount; ++id) {
         gm->CharIcon.push_back("Letters/letter_" + std::to_string(id));
     }
     // Analytics: the level events go through the live manager, and go nowhere once it is gone.

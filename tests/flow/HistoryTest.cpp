@@ -171,6 +171,30 @@ TEST_F(HistoryTest, StepsUndoInTurnAndANewStepDropsTheRedoOnes) {
     EXPECT_EQ(mapText(), maps[1]);
 }
 
+// The step is the press's, not the delete zone's: the zone shown and hidden around a change
+// makes none, and a drag that a second finger ends makes exactly one.
+TEST_F(HistoryTest, AStepIsAPressNotTheDeleteZone) {
+    basicMap(*this);
+    auto* flip = placeAt<BuildingFlip>("BuildingFlip", {300, -300, 0});
+    gm->SortBuilding();
+    gm->ShowDeleteZone(true, 1, false);
+    flip->Click();
+    gm->ShowDeleteZone(false, 0, false);
+    EXPECT_EQ(gm->history().undoCount(), 0u) << "the zone's look is no step";
+
+    const std::string before = mapText();
+    press({0, 0, 0});
+    moveTo({300, 150, 0});
+    frames(30);
+    press({300, 300, 0}, 1);
+    EXPECT_EQ(gm->history().undoCount(), 1u) << "the second finger ended the press";
+    lift({300, 150, 0});
+    lift({300, 300, 0}, 1);
+    EXPECT_EQ(gm->history().undoCount(), 1u) << "the lift after it ends nothing more";
+    ASSERT_TRUE(gm->Undo());
+    EXPECT_EQ(mapText(), before);
+}
+
 // A drop refused for want of a free port changes nothing: the dropped building keeps its
 // link, and there is no step to undo.
 TEST_F(HistoryTest, ADropRefusedForWantOfAFreePortIsNoStep) {

@@ -76,7 +76,7 @@ public:
     // Replaces (or, with `present` false, removes) a level's targets.
     void setTargets(int level, std::vector<int> targets, bool present = true) {
         LevelTable t;
-        for (const auto& [k, v] : gm->LevelConfig) {
+        for (const auto& [k, v] : gm->ruleTables().LevelConfig) {
             if (k != level) {
                 t.tryAdd(k, v);
             } else if (present) {
@@ -86,7 +86,7 @@ public:
         if (present && !t.contains(level)) {
             t.tryAdd(level, std::move(targets));
         }
-        gm->LevelConfig = std::move(t);
+        gm->ruleTables().LevelConfig = std::move(t);
     }
 
     void start(int level) {

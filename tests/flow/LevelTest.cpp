@@ -155,7 +155,7 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     EXPECT_EQ(gm->winScoreText->horizontal, HAlign::Center);
 
     // A better one replaces it.
-    gm->par[5] = 1;
+    gm->ruleTables().par[5] = 1;
     start(5);
     feed(0, {0, -300, 0});
     EXPECT_EQ(model->BestOf(5), 1);

@@ -14,7 +14,7 @@
 namespace glyph::test {
 namespace {
 
-constexpr float kSpeed = GameManager::kKeyPanPixelsPerSecond;
+constexpr float kSpeed = MapView::kKeyPanPixelsPerSecond;
 
 class MapKeys : public MapViewTest {
 public:

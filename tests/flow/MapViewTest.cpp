@@ -63,11 +63,11 @@ TEST_F(MapView, OneFingerPansWithinTheLimitsOfTheZoom) {
                      << "from (" << c.start.x << ", " << c.start.y << ") at scale " << c.s);
         setView(c.start, c.s);
         drag(kCentre, c.finger);
-        EXPECT_TRUE(gm->isMouse0Down);
+        EXPECT_TRUE(gm->view().isMouse0Down);
         expectNear(anchored(), c.end);
         expectInStep();
         up(kCentre + c.finger);
-        EXPECT_FALSE(gm->isMouse0Down);
+        EXPECT_FALSE(gm->view().isMouse0Down);
         move(kCentre); // a finger no longer down moves nothing
         expectNear(anchored(), c.end);
     }
@@ -84,7 +84,7 @@ TEST_F(MapView, ACancelledTouchPansLikeAMovedOneAndEndsThePan) {
     ASSERT_EQ(world.input().touch(0).phase, TouchPhase::Canceled);
     expectNear(anchored(), {20, 10});
     expectInStep();
-    EXPECT_FALSE(gm->isMouse0Down);
+    EXPECT_FALSE(gm->view().isMouse0Down);
     frames(2);
     // A press off the bare map (a building) after the cancel does not pan.
     placeAt<BuildingCurve>("BuildingCurve", {0, 0, 0});
@@ -120,12 +120,12 @@ TEST_F(MapView, TwoFingersZoomWithinTheClampAndScaleThePan) {
         setView(c.start, c.s);
         const Vec2 p0 = kCentre - Vec2{100, 0};
         down(p0, 0);
-        EXPECT_TRUE(gm->isMouse0Down);
+        EXPECT_TRUE(gm->view().isMouse0Down);
         down(p0 + Vec2{c.apart, 0}, 1);
-        EXPECT_FALSE(gm->isMouse0Down) << "the zoom ends the pan";
-        EXPECT_TRUE(gm->isMouse1Down);
-        EXPECT_FLOAT_EQ(gm->mapBaseScale, c.s);
-        EXPECT_FLOAT_EQ(gm->baseTouchDistance, c.apart);
+        EXPECT_FALSE(gm->view().isMouse0Down) << "the zoom ends the pan";
+        EXPECT_TRUE(gm->view().isMouse1Down);
+        EXPECT_FLOAT_EQ(gm->view().mapBaseScale, c.s);
+        EXPECT_FLOAT_EQ(gm->view().baseTouchDistance, c.apart);
         for (float d : c.spreads) {
             move(p0 + Vec2{d, 0}, 1);
         }
@@ -133,7 +133,7 @@ TEST_F(MapView, TwoFingersZoomWithinTheClampAndScaleThePan) {
         expectNear(anchored(), c.end);
         expectInStep();
         up(p0 + Vec2{c.spreads.back(), 0}, 1);
-        EXPECT_FALSE(gm->isMouse1Down);
+        EXPECT_FALSE(gm->view().isMouse1Down);
         // Finger 0 stayed down but its pan ended with the zoom's start.
         move(p0 + Vec2{50, 50}, 0);
         expectNear(anchored(), c.end);
@@ -159,7 +159,7 @@ TEST_F(MapView, ADragThatStartsOffTheBareMapDoesNotPan) {
         setView({0, 0}, 1);
         drag(at, {60, 40});
         move(at + Vec2{120, 80});
-        EXPECT_FALSE(gm->isMouse0Down);
+        EXPECT_FALSE(gm->view().isMouse0Down);
         expectNear(anchored(), {0, 0});
         up(at + Vec2{120, 80});
         frames(30); // copies settle
@@ -295,7 +295,7 @@ TEST_F(MapView, ResetMapPosRestsTheViewAtTheBaseScale) {
     EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
     EXPECT_FLOAT_EQ(scale(), 2);
     expectInStep();
-    gm->baseMapScaleSource = [] { return 1.5f; };
+    gm->view().baseMapScaleSource = [] { return 1.5f; };
     gm->ResetMapPos();
     EXPECT_EQ(gm->mapHolder->localScale(), (Vec3{1.5f, 1.5f, 1.5f}));
     EXPECT_EQ(gm->tempHodler->localPosition(), GameplayConfig::MapBasePos);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct Recorder : Component, PointerDownHandler, PointerUpHandler, PointerClickH
     }
     void onPointerUp(const PointerEvent& e) override { record("up", e); }
     void onPointerClick(const PointerEvent& e) override { record("click", e); }
+    bool oneFingerPress() const override { return oneFinger; }
     void record(const char* what, const PointerEvent& e) {
         log.push_back(name + "." + what + "#" + std::to_string(e.pointerId));
         last = e;
@@ -37,6 +39,7 @@ struct Recorder : Component, PointerDownHandler, PointerUpHandler, PointerClickH
     std::string name;
     PointerEvent last;
     std::function<void()> onDown;
+    bool oneFinger = false; // a drag: a second finger ends its press
 };
 
 struct UiPointer : ::testing::Test {
@@ -215,6 +218,74 @@ TEST_F(UiPointer, TwoFingersAreIndependent) {
     in.fingerUp(1, {100, 100});
     world.frame(kFrame);
     EXPECT_TRUE(journal.empty());
+}
+
+// Every press ends exactly once, however it ends: what a drag does at its end it does in
+// its pointer-up alone.
+TEST_F(UiPointer, APressGetsExactlyOneUp) {
+    Node* building = box("Building", {100, 100}, {100, 100});
+    auto* rec = building->addComponent<Recorder>(journal, "building");
+    rec->oneFinger = true;
+    Node* other = box("Other", {400, 100}, {100, 100});
+    other->addComponent<Recorder>(journal, "other");
+    Input& in = world.input();
+    struct Case {
+        const char* what;
+        std::function<void()> end; // from a press of finger 0 on the building, one frame old
+        Log expected;
+    };
+    const Case cases[] = {
+        {"a second finger on another handler",
+         [&] {
+             in.fingerDown(1, {400, 100});
+             world.frame(kFrame);
+         },
+         {"building.down#0", "building.up#0", "other.down#1"}},
+        {"a second finger on nothing",
+         [&] {
+             in.fingerDown(1, {800, 800});
+             world.frame(kFrame);
+         },
+         {"building.down#0", "building.up#0"}},
+        {"a lift whose frame was never dispatched",
+         [&] {
+             in.fingerUp(0, {100, 100});
+             in.beginFrame(); // latched, then lost: the finger is gone at the next frame
+             world.frame(kFrame);
+         },
+         {"building.down#0", "building.up#0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        journal.clear();
+        in.fingerDown(0, {100, 100});
+        world.frame(kFrame);
+        in.fingerMove(0, {150, 100});
+        world.frame(kFrame);
+        c.end();
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(rec->last.position, (Vec2{150, 100})) << "ended where the finger was last";
+        EXPECT_EQ(world.events().pressedNode(0), nullptr);
+        // The first finger's lift and the second's end nothing more, and click nothing.
+        in.fingerUp(0, {100, 100});
+        in.fingerUp(1, {400, 100});
+        world.frame(kFrame);
+        world.frame(kFrame);
+        const Log ended = journal;
+        EXPECT_EQ(std::count(ended.begin(), ended.end(), "building.up#0"), 1);
+        EXPECT_EQ(std::count(ended.begin(), ended.end(), "building.click#0"), 0);
+    }
+
+    // A handler that is no drag keeps its press beside a second finger, and clicks.
+    rec->oneFinger = false;
+    journal.clear();
+    in.fingerDown(0, {100, 100});
+    world.frame(kFrame);
+    tap({400, 100}, {400, 100}, 1);
+    in.fingerUp(0, {100, 100});
+    world.frame(kFrame);
+    EXPECT_EQ(journal, (Log{"building.down#0", "other.down#1", "other.up#1", "other.click#1",
+                            "building.up#0", "building.click#0"}));
 }
 
 TEST_F(UiPointer, ButtonTintFollowsPressAndInteractable) {

@@ -159,7 +159,7 @@ template <class K> void checkTwoStates(Mill& mill, int trueLetter, int falseLett
     b->OnClick();
     EXPECT_FALSE(b->state);
     EXPECT_EQ(b->outputID(), falseLetter);
-    EXPECT_EQ(down->outputID(), basicRule(mill.gm->CurveConfig, falseLetter));
+    EXPECT_EQ(down->outputID(), basicRule(mill.gm->ruleTables().CurveConfig, falseLetter));
     EXPECT_EQ(b->spine_appear_name, "appear_flip");
     EXPECT_EQ(b->spine_idle_name, "idle_flip");
     EXPECT_EQ(b->spine->currentName(), "appear_flip");

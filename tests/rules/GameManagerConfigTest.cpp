@@ -13,17 +13,17 @@ using GameManagerConfig = Mill;
 
 TEST_F(GameManagerConfig, CreationLoadsTheTablesAndTheLevelNames) {
     EXPECT_FALSE(gm->configError());
-    EXPECT_EQ(*gm->CurveConfig.find(5), 11);
-    EXPECT_EQ(*gm->Flip_Counter_Clockwise_Config.find(1), 5);
-    EXPECT_EQ(*gm->Flip_Clockwise_Config.find(1), 7);
-    EXPECT_EQ(*gm->Mirror_Vertical_Config.find(1), 9);
-    EXPECT_EQ(*gm->Mirror_Horizontal_Config.find(1), 10);
-    EXPECT_EQ(gm->MergeConfig.entry(0).first, 20);
-    EXPECT_EQ(*gm->LevelConfig.find(1), (std::vector<int>{2, 3}));
-    EXPECT_EQ(gm->letterCount, 40);
-    ASSERT_EQ(gm->levelName.size(), static_cast<std::size_t>(Config::totalLevel));
-    EXPECT_EQ(gm->levelName[0], "One");
-    EXPECT_EQ(gm->levelName[27], "Level 27");
+    EXPECT_EQ(*gm->ruleTables().CurveConfig.find(5), 11);
+    EXPECT_EQ(*gm->ruleTables().Flip_Counter_Clockwise_Config.find(1), 5);
+    EXPECT_EQ(*gm->ruleTables().Flip_Clockwise_Config.find(1), 7);
+    EXPECT_EQ(*gm->ruleTables().Mirror_Vertical_Config.find(1), 9);
+    EXPECT_EQ(*gm->ruleTables().Mirror_Horizontal_Config.find(1), 10);
+    EXPECT_EQ(gm->ruleTables().MergeConfig.entry(0).first, 20);
+    EXPECT_EQ(*gm->ruleTables().LevelConfig.find(1), (std::vector<int>{2, 3}));
+    EXPECT_EQ(gm->ruleTables().letterCount, 40);
+    ASSERT_EQ(gm->ruleTables().levelName.size(), static_cast<std::size_t>(Config::totalLevel));
+    EXPECT_EQ(gm->ruleTables().levelName[0], "One");
+    EXPECT_EQ(gm->ruleTables().levelName[27], "Level 27");
 }
 
 // The names belong to the loaded game: loading again, or a second game in the same process,
@@ -31,15 +31,15 @@ TEST_F(GameManagerConfig, CreationLoadsTheTablesAndTheLevelNames) {
 TEST_F(GameManagerConfig, EveryLoadHasOneNamePerLevel) {
     gm->InitConfig();
     gm->InitConfig();
-    EXPECT_EQ(gm->levelName.size(), 28u);
-    EXPECT_EQ(gm->LevelConfig.size(), 28u);
+    EXPECT_EQ(gm->ruleTables().levelName.size(), 28u);
+    EXPECT_EQ(gm->ruleTables().LevelConfig.size(), 28u);
 
     World other;
     other.log().setSink(nullptr);
     other.services().text = &texts;
     auto* second = other.createNode("GameManager")->addComponent<GameManager>();
-    EXPECT_EQ(second->levelName.size(), 28u);
-    EXPECT_EQ(gm->levelName.size(), 28u);
+    EXPECT_EQ(second->ruleTables().levelName.size(), 28u);
+    EXPECT_EQ(gm->ruleTables().levelName.size(), 28u);
 }
 
 // Loading again replaces the whole value: the tables before the defect are the new ones,
@@ -56,20 +56,20 @@ TEST_F(GameManagerConfig, ADataErrorIsLoggedAndStopsTheLoadWhereItIs) {
     ASSERT_EQ(world.log().lines().size(), 1u);
     EXPECT_EQ(world.log().lines()[0].level, LogLevel::Error);
     EXPECT_EQ(world.log().lines()[0].text, message);
-    EXPECT_EQ(gm->CurveConfig.size(), 1u); // replaced before the defect
-    ASSERT_NE(gm->CurveConfig.find(6), nullptr);
-    EXPECT_EQ(gm->Flip_Clockwise_Config.size(), 2u); // up to the failing line
-    EXPECT_TRUE(gm->Mirror_Horizontal_Config.empty());
-    EXPECT_TRUE(gm->MergeConfig.empty());
-    EXPECT_TRUE(gm->LevelConfig.empty());
-    EXPECT_TRUE(gm->levelName.empty());
+    EXPECT_EQ(gm->ruleTables().CurveConfig.size(), 1u); // replaced before the defect
+    ASSERT_NE(gm->ruleTables().CurveConfig.find(6), nullptr);
+    EXPECT_EQ(gm->ruleTables().Flip_Clockwise_Config.size(), 2u); // up to the failing line
+    EXPECT_TRUE(gm->ruleTables().Mirror_Horizontal_Config.empty());
+    EXPECT_TRUE(gm->ruleTables().MergeConfig.empty());
+    EXPECT_TRUE(gm->ruleTables().LevelConfig.empty());
+    EXPECT_TRUE(gm->ruleTables().levelName.empty());
 
     // Fixed data loads cleanly again.
     test::putMillTables(texts);
     gm->InitConfig();
     EXPECT_FALSE(gm->configError());
-    EXPECT_EQ(gm->MergeConfig.size(), 5u);
-    EXPECT_EQ(gm->levelName.size(), 28u);
+    EXPECT_EQ(gm->ruleTables().MergeConfig.size(), 5u);
+    EXPECT_EQ(gm->ruleTables().levelName.size(), 28u);
 }
 
 // A defect in the level table keeps the names of the lines before it.
@@ -79,8 +79,8 @@ TEST_F(GameManagerConfig, ALevelTableDefectKeepsTheNamesBeforeIt) {
     ASSERT_TRUE(gm->configError());
     EXPECT_EQ(gm->configError()->message(),
               "Config/Dev Config - Level:3: cell 2: \"x\" is not a whole number");
-    EXPECT_EQ(gm->levelName, std::vector<std::string>{"Kept"});
-    EXPECT_EQ(gm->LevelConfig.size(), 1u);
+    EXPECT_EQ(gm->ruleTables().levelName, std::vector<std::string>{"Kept"});
+    EXPECT_EQ(gm->ruleTables().LevelConfig.size(), 1u);
 }
 
 TEST_F(GameManagerConfig, WithoutTextResourcesTheLetterListIsMissing) {

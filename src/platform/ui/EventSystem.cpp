@@ -100,6 +100,7 @@ void EventSystem::process() {
             if (p) {
                 release(*p, p->lastPosition, {}, false);
             }
+            endOneFingerPresses(t.fingerId);
             press(t);
             break;
         case TouchPhase::Ended:
@@ -114,6 +115,14 @@ void EventSystem::process() {
                 p->lastPosition = t.position;
             }
             break;
+        }
+    }
+}
+
+void EventSystem::endOneFingerPresses(int fingerId) {
+    for (Pointer& p : pointers_) {
+        if (p.active && p.oneFinger && p.id != fingerId) {
+            release(p, p.lastPosition, {}, false);
         }
     }
 }
@@ -138,6 +147,12 @@ void EventSystem::press(const Touch& touch) {
     slot->downNode = handleOf(handlerNode<PointerDownHandler>(top));
     slot->upNode = handleOf(handlerNode<PointerUpHandler>(top));
     slot->clickNode = handleOf(handlerNode<PointerClickHandler>(top));
+    if (Node* up = world_.resolve(slot->upNode)) {
+        for (const auto& c : up->components()) {
+            const auto* h = handlerOf<PointerUpHandler>(c.get());
+            slot->oneFinger = slot->oneFinger || (h && h->oneFingerPress());
+        }
+    }
 
     const PointerEvent e{touch.fingerId, touch.position, touch.deltaPosition, touch.position};
     sendTo<PointerDownHandler>(world_, slot->downNode,

@@ -24,6 +24,12 @@ class World;
 // clicks (acceptsClicks) and every fade group around it is interactable. Pointer down and
 // up ignore interactable flags: press feedback runs even on a disabled control.
 //
+// Every press gets exactly one pointer-up: at its finger's lift or cancel; when its finger
+// vanished without either (its last frame never dispatched); when the same finger goes down
+// again; or, for a handler whose press is a one-finger gesture (oneFingerPress), when
+// another finger goes down. What a press's handler does at its end it does in onPointerUp
+// alone.
+//
 // Handlers may switch off or destroy nodes, including their own: nodes are remembered by
 // handle and looked up again before each call.
 class EventSystem {
@@ -52,10 +58,13 @@ private:
         Handle clickNode;
         Vec2 pressPosition;
         Vec2 lastPosition;
+        bool oneFinger = false; // another finger's press ends this one
     };
 
     Pointer* find(int pointerId);
     void press(const Touch& touch);
+    // Ends the one-finger presses of every finger but `fingerId`.
+    void endOneFingerPresses(int fingerId);
     void release(Pointer& p, Vec2 position, Vec2 delta, bool lifted);
 
     World& world_;

@@ -30,6 +30,10 @@ protected:
 class PointerUpHandler {
 public:
     virtual void onPointerUp(const PointerEvent& event) = 0;
+    // A press this handler took is a one-finger gesture (a drag): another finger going down
+    // ends it there, with its pointer-up and no click, and the first finger's lift later
+    // ends nothing more.
+    virtual bool oneFingerPress() const { return false; }
 
 protected:
     ~PointerUpHandler() = default;

@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-if [[ ! -f build/release/build.ninja ]]; then
-  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-fi
+# Configured every time, so a changed option reaches an existing build folder; with nothing
+# changed this takes well under a second.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release --target glyphmill
 exec build/release/glyphmill "$@"

@@ -27,6 +27,9 @@ function(glyph_test_folder name dir)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Every file of a test program prints a Vec2 or Vec3 the same way: a printer seen by only
+  # some of them gives two versions of one template, and the linker keeps either.
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/VecPrint.h)
   target_compile_definitions(${name} PRIVATE
     GLYPH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     GLYPH_BINARY_DIR="${PROJECT_BINARY_DIR}")

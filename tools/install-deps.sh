@@ -14,8 +14,9 @@ for option in "$@"; do
       # xvfb and xdotool: the test that plays in a real window on a virtual display.
       # desktop-file-utils and appstream: the install test checks the desktop files.
       # x11-utils (xprop): bench/window_cpu.sh marks the window minimised as a desktop does.
+      # clang-format: the test that checks the sources' formatting.
       packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
-        desktop-file-utils appstream x11-utils)
+        desktop-file-utils appstream x11-utils clang-format)
       ;;
     --fuzz)
       # clang and its libFuzzer runtime: only the fuzzing build (GLYPHMILL_FUZZ) uses them.

@@ -3,6 +3,7 @@
 // banner's next control then asks for an interstitial. Under --ads fail and off nothing is
 // shown and the hint comes at once.
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,14 +25,15 @@ struct AdsRun {
     bool initialized;
 };
 
+void PrintTo(const AdsRun& c, std::ostream* os) {
+    *os << c.mode;
+}
+
 class AdsApp : public ::testing::TestWithParam<AdsRun> {};
 
 TEST_P(AdsApp, HintPriceAndInterstitialBetweenLevels) {
-    const fs::path dir =
-        fs::temp_directory_path() /
-        ("glyph_ads_app_" + std::string(GetParam().mode) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("ads_app_" + std::string(GetParam().mode));
+    const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "1.5 tap @Canvas/GameplayUI/BtnHint\n"
                                         "2 dump hint.json\n"
                                         "7 tap @Canvas/HouseAds/FullScreen/Card/BtnClose\n"
@@ -62,7 +64,6 @@ TEST_P(AdsApp, HintPriceAndInterstitialBetweenLevels) {
         // shown at 9 s, dumped a second later
         EXPECT_NEAR(next["ads"]["interstitial"]["countdown"].get<double>(), 118.0, 0.05);
     }
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, AdsApp,

@@ -6,6 +6,7 @@
 #include "PlayScript.h"
 #include "support/Program.h"
 #include "support/SavedRecord.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,14 +28,6 @@ constexpr int kLevels = 28;
 constexpr float kScreenH = 1920;
 constexpr float kPortReach = 25; // a port picture reaches half a cell past its edge
 constexpr float kGrid = 50;
-
-fs::path scratch(const std::string& name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_all_levels_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 struct Rect {
     float x, y, w, h;
@@ -137,7 +130,8 @@ class AllLevels : public ::testing::TestWithParam<int> {};
 
 TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved) {
     const int level = GetParam();
-    const fs::path dir = scratch(std::to_string(level));
+    const glyph::test::TempDir temp("all_levels_" + std::to_string(level));
+    const fs::path dir = temp.path();
     const glyph::test::ProgramResult tool = glyph::test::runProgram(
         dir, GLYPH_PLAYSCRIPT, {GLYPH_SOURCE_DIR "/assets", std::to_string(level)});
     ASSERT_EQ(tool.status, 0) << tool.err;
@@ -175,7 +169,6 @@ TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved)
             EXPECT_EQ(saved["levelCompleted"][other], 0) << other;
         }
     }
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, AllLevels, ::testing::Range(0, kLevels));
@@ -183,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Level, AllLevels, ::testing::Range(0, kLevels));
 // The tool's own command line: a refusal is one line and status 2, content it cannot
 // read is one line and status 1; nothing on stdout either way.
 TEST(PlayScriptTool, RefusesBadInputWithOneLine) {
-    const fs::path dir = scratch("bad");
+    const glyph::test::TempDir temp("all_levels_bad");
+    const fs::path dir = temp.path();
     const std::string assets = GLYPH_SOURCE_DIR "/assets";
     struct Case {
         std::vector<std::string> args;
@@ -227,7 +221,6 @@ TEST(PlayScriptTool, RefusesBadInputWithOneLine) {
             EXPECT_EQ(r.err.rfind("glyph_playscript: ", 0), 0u) << r.err;
         }
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // remote-config.json lands in the record, and --analytics-fail keeps everything off.
 #include "support/LevelTenScript.h"
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -55,13 +56,9 @@ Played play(const fs::path& dir, const std::string& remoteConfig, std::vector<st
     return run;
 }
 
-fs::path scratch(const char* name) {
-    return fs::temp_directory_path() /
-           (std::string("glyph_analytics_app_") + name + "_" + std::to_string(::getpid()));
-}
-
 TEST(AnalyticsApp, AWonLevelIsLoggedInTheDumpAndTheEventsFile) {
-    const fs::path dir = scratch("win");
+    const glyph::test::TempDir temp("analytics_app_win");
+    const fs::path dir = temp.path();
     const Played run = play(dir, R"({"map_base_scale": 250})", {});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     const json& analytics = run.dump["analytics"];
@@ -91,11 +88,11 @@ TEST(AnalyticsApp, AWonLevelIsLoggedInTheDumpAndTheEventsFile) {
     // The new scale is the record's and is saved with it.
     const json record = json::parse(run.dump["store"]["UserData"].get<std::string>());
     EXPECT_FLOAT_EQ(record["BaseMapScale"].get<float>(), 2.5f);
-    fs::remove_all(dir);
 }
 
 TEST(AnalyticsApp, AFailedStartUpLogsOnceAndSendsNothing) {
-    const fs::path dir = scratch("fail");
+    const glyph::test::TempDir temp("analytics_app_fail");
+    const fs::path dir = temp.path();
     const Played run = play(dir, R"({"map_base_scale": 250})", {"--analytics-fail"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     const json& analytics = run.dump["analytics"];
@@ -110,17 +107,16 @@ TEST(AnalyticsApp, AFailedStartUpLogsOnceAndSendsNothing) {
         }
     }
     EXPECT_EQ(errors, 1);
-    fs::remove_all(dir);
 }
 
 TEST(AnalyticsApp, ARemoteFileThatIsNotJsonIsOneErrorAndTheGamePlaysOn) {
-    const fs::path dir = scratch("bad");
+    const glyph::test::TempDir temp("analytics_app_bad");
+    const fs::path dir = temp.path();
     const Played run = play(dir, "{not json", {});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_NE(run.result.err.find("remote-config.json"), std::string::npos) << run.result.err;
     EXPECT_EQ(run.dump["level"]["current"], 11);
     EXPECT_FLOAT_EQ(run.dump["analytics"]["baseMapScale"].get<float>(), 1.0f); // default 100
-    fs::remove_all(dir);
 }
 
 // Whatever sits under the analytics files' names, the game plays on at once with one error
@@ -157,7 +153,8 @@ TEST(AnalyticsApp, WhatSitsUnderTheAnalyticsFilesNamesNeverStopsThePlay) {
         {"remote-config.json", "a link to /dev/zero", linkToZero, "it is not a regular file"},
         {"remote-config.json", "a sparse 3 GB file", sparse, "it is larger than 1 MiB"},
     };
-    const fs::path dir = scratch("forms");
+    const glyph::test::TempDir temp("analytics_app_forms");
+    const fs::path dir = temp.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " as " + c.form);
         fs::remove_all(dir);
@@ -188,7 +185,6 @@ TEST(AnalyticsApp, WhatSitsUnderTheAnalyticsFilesNamesNeverStopsThePlay) {
             EXPECT_EQ(glyph::test::slurp(dir / "target"), "") << "written through the link";
         }
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // <prefix>/share/glyphmill once installed.
 
 #include "app/AssetsDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(AssetsDir, BesideTheBinaryFirstThenTheInstalledFolder) {
-    const fs::path root =
-        fs::temp_directory_path() / ("glyph_assets_dir_" + std::to_string(::getpid()));
+    const glyph::test::TempDir temp("assets_dir");
+    const fs::path root = temp.path();
     struct Case {
         const char* name;
         std::vector<const char*> dirs;  // made under root; "bin" holds the executable
@@ -50,7 +51,6 @@ TEST(AssetsDir, BesideTheBinaryFirstThenTheInstalledFolder) {
         EXPECT_EQ(glyph::assetsDirFor(root / "bin", "../share/glyphmill"), root / c.expected)
             << c.name;
     }
-    fs::remove_all(root);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/services/SqliteStore.h"
 #include "player/UserData.h"
 #include "player/UserModel.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,6 @@ struct Outcome {
 
 class CrashSafeSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("glyph_crash_save_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // One run: starts the game on a fresh copy of the record, kills it after `delayUs`,
     // then reads the store back as the next start would.
     Outcome runOnce(int index, std::uint64_t delayUs, const std::set<std::string>& allowed,
@@ -184,7 +178,8 @@ protected:
         return o;
     }
 
-    fs::path dir;
+    glyph::test::TempDir temp{"crash_save"};
+    fs::path dir = temp.path();
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "player/UserData.h"
 #include "support/Program.h"
 #include "support/SavedRecord.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -117,9 +118,6 @@ const std::string kCanaryText = "a file of somebody else's\n";
 class DataFolderInput : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("glyph_input_" + caseName({GetParam(), 0}) + "_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         data = dir / "data";
         outside = dir / "outside";
         fs::create_directories(outside);
@@ -129,11 +127,6 @@ protected:
         glyph::test::spit(outside / "folder" / "pictures.drawer", kCanaryText);
         ASSERT_TRUE(glyph::test::writeSavedRecord(data, {0, 1, 2}, 3));
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     glyph::test::ProgramResult runWindow() {
         return glyph::test::runProgram(dir, GLYPH_EXE,
                                        {"--until", "2", "--data-dir", data.string()}, kWindowEnv);
@@ -208,7 +201,9 @@ protected:
         }
     }
 
-    fs::path dir, data, outside;
+    glyph::test::TempDir temp{"input_" + caseName({GetParam(), 0})};
+    fs::path dir = temp.path();
+    fs::path data, outside;
 };
 
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start) {

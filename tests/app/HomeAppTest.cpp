@@ -3,6 +3,7 @@
 // and the first four ticked; a level button starts its level.
 #include "support/Program.h"
 #include "support/SavedRecord.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,9 +19,8 @@ using nlohmann::json;
 namespace {
 
 TEST(HomeApp, AReturningPlayerPicksALevelFromTheList) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_home_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const glyph::test::TempDir temp("home_app");
+    const fs::path dir = temp.path();
     ASSERT_TRUE(glyph::test::writeSavedRecord(dir / "data", {0, 1, 2, 3}, 4));
     glyph::test::spit(dir / "play.txt", "0.5 dump home.json\n"
                                         "1 tap name:BtnLevels\n"
@@ -59,7 +59,6 @@ TEST(HomeApp, AReturningPlayerPicksALevelFromTheList) {
     EXPECT_EQ(played["level"]["current"], 5);
     EXPECT_EQ(played["level"]["playing"], true);
     EXPECT_EQ(played["userData"]["CurrentLevel"], 5);
-    fs::remove_all(dir);
 }
 
 } // namespace

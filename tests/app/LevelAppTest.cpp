@@ -3,6 +3,7 @@
 // buildings on one another, wins, goes on with the banner's next control and pauses.
 #include "support/LevelTenScript.h"
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,10 +19,8 @@ using nlohmann::json;
 namespace {
 
 TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_level_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("level_app");
+    const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
                                             std::string(glyph::test::kWinLevelTen) +
                                             "12 dump won.json\n"
@@ -63,7 +62,6 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     EXPECT_EQ(next["level"]["won"], false);
     EXPECT_EQ(record["CurrentLevel"], 11);
     EXPECT_EQ(next["map"]["buildings"].size(), 1u);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The map end to end: the real binary, headless, builds a small line from the toolbar and
 // reads it back from the dump.
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,14 +18,9 @@ namespace {
 
 class MapApp : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("glyph_map_app_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     json dump(const std::string& name) { return json::parse(glyph::test::slurp(dir / name)); }
-    fs::path dir;
+    glyph::test::TempDir temp{"map_app"};
+    fs::path dir = temp.path();
 };
 
 TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {

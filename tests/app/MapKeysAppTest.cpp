@@ -1,6 +1,7 @@
 // The map from the keyboard end to end: the real binary, headless, pans and zooms the map
 // by scripted keys and reads the view back from the dump.
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,10 +26,8 @@ void expectView(const fs::path& file, double x, double y, double scale) {
 }
 
 TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_map_keys_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("map_keys_app");
+    const fs::path dir = temp.path();
     // At half the reference size a pixel is two map units; 1000 pixels a second held for
     // 30 frames is 500 pixels, 1000 units. The level starts the view at (0, -130), scale 1.5.
     glyph::test::spit(dir / "play.txt", "0.5 keydown left\n"
@@ -59,7 +58,6 @@ TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
     expectView(dir / "dialog.json", 0, -130, base);
     const json ui = json::parse(glyph::test::slurp(dir / "dialog.json"))["ui"];
     EXPECT_FALSE(ui["open"].empty()) << "the settings dialog did not open";
-    fs::remove_all(dir);
 }
 
 } // namespace

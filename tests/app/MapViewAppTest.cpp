@@ -1,6 +1,7 @@
 // The map view end to end: the real binary, headless, pans the map with a drag on its
 // backdrop and reads the view back from the dump.
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,10 +17,8 @@ using nlohmann::json;
 namespace {
 
 TEST(MapViewApp, ADragOnTheBareMapPansItAndOneOnAToolbarBuildingDoesNot) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_map_view_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("map_view_app");
+    const fs::path dir = temp.path();
     // At half the reference size a pixel is two map units.
     glyph::test::spit(dir / "play.txt", "0.5 drag 270,600 320,630 0.5\n"
                                         "1.5 dump panned.json\n"
@@ -36,7 +35,6 @@ TEST(MapViewApp, ADragOnTheBareMapPansItAndOneOnAToolbarBuildingDoesNot) {
     EXPECT_EQ(tool["view"]["position"], json::parse("[100, -70]"));
     // Level 3's result building only: the toolbar drag placed nothing.
     EXPECT_EQ(tool["buildings"].size(), 1u + 1u) << "the toolbar drag placed a building instead";
-    fs::remove_all(dir);
 }
 
 } // namespace

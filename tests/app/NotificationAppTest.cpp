@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/services/SqliteStore.h"
 #include "platform/services/StoredNotificationService.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,10 +24,8 @@ using nlohmann::json;
 namespace {
 
 TEST(NotificationApp, APauseSchedulesSixThatTheNextRunFindsInTheStore) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_notification_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("notification_app");
+    const fs::path dir = temp.path();
     const std::string data = (dir / "data").string();
     glyph::test::spit(dir / "away.txt", "2 pause\n2.5 dump away.json\n");
     glyph::test::ProgramResult r = glyph::test::runProgram(
@@ -66,18 +65,10 @@ TEST(NotificationApp, APauseSchedulesSixThatTheNextRunFindsInTheStore) {
     r = glyph::test::runProgram(dir, GLYPH_EXE, {"--headless", "--opened-by-notification", "x"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("bad --opened-by-notification \"x\""), std::string::npos) << r.err;
-    fs::remove_all(dir);
 }
 
 class NotificationRuns : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("glyph_notification_runs_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        data = (dir / "data").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
     glyph::test::ProgramResult play(const std::string& script) {
         glyph::test::spit(dir / "run.txt", script);
         return glyph::test::runProgram(dir, GLYPH_EXE,
@@ -90,8 +81,9 @@ protected:
             (fs::path(data) / glyph::HeadlessBackend::kStoreFileName).string(), log);
         return json::parse(store->getString(glyph::StoredNotificationService::kStoreKey, "null"));
     }
-    fs::path dir;
-    std::string data;
+    glyph::test::TempDir temp{"notification_runs"};
+    fs::path dir = temp.path();
+    std::string data = (dir / "data").string();
 };
 
 // Sent away in the first second and still away when the start-up comes: the six stay

@@ -3,6 +3,7 @@
 // an unchanged record, and the next run reads it back.
 #include "support/LevelTenScript.h"
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,10 +29,8 @@ bool hasNode(const json& nodes, const std::string& name) {
 }
 
 TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_par_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("par_app");
+    const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
                                             std::string(glyph::test::kWinLevelTen) +
                                             "12 dump won.json\n"
@@ -65,7 +64,6 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     const glyph::test::ProgramResult r2 = run("again.txt");
     ASSERT_EQ(r2.status, 0) << r2.err;
     EXPECT_EQ(dump("again.json")["best"], json::parse(R"({"10": 5})"));
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "scene/Scene.h"
 #include "support/PlayLevelZero.h"
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -240,19 +241,10 @@ TEST(RealWindow, LevelZeroPlayedWithTheMouseIsWonAndSaved) {
     const auto plan = planLevelZero((exe.parent_path() / "assets").string(), why);
     ASSERT_TRUE(plan) << why;
 
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_real_window_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    glyph::test::TempDir temp("real_window");
+    temp.keepIfTheTestFails();
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "data");
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            if (!::testing::Test::HasFailure()) {
-                std::error_code ec;
-                fs::remove_all(dir, ec);
-            }
-        }
-    } cleanup{dir};
 
     // The display: Xvfb picks a free number and writes it to descriptor 3 once it is up.
     int ready[2];

@@ -4,6 +4,7 @@
 // the list shows only the first level open.
 #include "support/Program.h"
 #include "support/SavedRecord.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,9 +20,8 @@ using nlohmann::json;
 namespace {
 
 TEST(ResetApp, NoKeepsTheProgressAndYesStartsOverOnHome) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_reset_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const glyph::test::TempDir temp("reset_app");
+    const fs::path dir = temp.path();
     ASSERT_TRUE(glyph::test::writeSavedRecord(dir / "data", {0, 1, 2, 3, 4}, 5));
     glyph::test::spit(dir / "play.txt", "0.5 tap name:BtnLevels\n"
                                         "1.5 tap name:BtnSettings\n"
@@ -79,7 +79,6 @@ TEST(ResetApp, NoKeepsTheProgressAndYesStartsOverOnHome) {
     EXPECT_EQ(
         glyph::test::readSavedRecord(dir / "data"),
         R"({"IsSound":true,"IsMusic":true,"levelCompleted":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":0,"isFirstPlay":true,"BaseMapScale":1.5})");
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // with the screen manager where the screens' rules put it and at most one level running.
 #include "support/Program.h"
 #include "support/SavedRecord.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,10 @@ struct FlowCase {
     bool playing;
     int level = 2; // the level running, when one is
 };
+
+void PrintTo(const FlowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Play starts level 2; the list opens on page 1 (levels 4 to 11, locked for this record).
 const FlowCase kCases[] = {
@@ -64,9 +69,8 @@ class ScreenFlowApp : public ::testing::TestWithParam<FlowCase> {};
 
 TEST_P(ScreenFlowApp, EndsWhereTheScreensSay) {
     const FlowCase& c = GetParam();
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_flow_app_" + std::to_string(::getpid()) + "_" + c.name);
-    fs::remove_all(dir);
+    const glyph::test::TempDir temp("flow_app_" + std::string(c.name));
+    const fs::path dir = temp.path();
     ASSERT_TRUE(glyph::test::writeSavedRecord(dir / "data", {0, 1}, 2));
     glyph::test::spit(dir / "play.txt", std::string(c.script) + "3 dump end.json\n");
     const glyph::test::ProgramResult r = glyph::test::runProgram(
@@ -86,7 +90,6 @@ TEST_P(ScreenFlowApp, EndsWhereTheScreensSay) {
         EXPECT_EQ(end["map"]["buildings"].size(), end["level"]["results"].size() + supplies);
         EXPECT_EQ(end["map"]["guides"].size(), c.level == 1 ? 2u : 1u);
     }
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hurried, ScreenFlowApp, ::testing::ValuesIn(kCases),

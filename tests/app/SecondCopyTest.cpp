@@ -1,6 +1,7 @@
 // Runs the real glyphmill binary twice on one data folder.
 
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,7 @@ using glyph::test::slurp;
 
 class SecondCopy : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("glyph_second_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        data = (dir / "data").string();
-    }
-    void TearDown() override {
-        stopFirst();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { stopFirst(); }
 
     // The first copy: a headless run long enough to outlast the test, started in the
     // background. Returns once it holds the folder (its store file is there).
@@ -71,8 +60,9 @@ protected:
         return r.status;
     }
 
-    fs::path dir;
-    std::string data;
+    glyph::test::TempDir temp{"second"};
+    fs::path dir = temp.path();
+    std::string data = (dir / "data").string();
     pid_t first = -1;
 };
 

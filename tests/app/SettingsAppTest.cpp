@@ -2,6 +2,7 @@
 // button opens it, the music switch turns the music off, close leaves play running with
 // nobody holding the back key.
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,10 +18,8 @@ using nlohmann::json;
 namespace {
 
 TEST(SettingsApp, MusicSwitchedOffInSettingsDuringALevel) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_settings_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("settings_app");
+    const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "1.5 dump before.json\n"
                                         "2 tap name:BtnSetting\n"
                                         "2.6 dump open.json\n"
@@ -64,7 +63,6 @@ TEST(SettingsApp, MusicSwitchedOffInSettingsDuringALevel) {
     EXPECT_FALSE(closed["ui"].contains("settings"));
     EXPECT_EQ(closed["level"]["playing"], true);
     EXPECT_EQ(closed["userData"]["IsMusic"], false);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // no device to open.
 
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(StartExit, WindowWithoutSoundDeviceRunsSilentWithOneLineAndExitsAtOnce) {
-    const fs::path dir = fs::temp_directory_path() / ("glyph_start_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("start");
+    const fs::path dir = temp.path();
     const auto start = std::chrono::steady_clock::now();
     const glyph::test::ProgramResult r = glyph::test::runProgram(
         dir, GLYPH_EXE, {"--until", "0", "--data-dir", (dir / "data").string()},
@@ -44,16 +44,14 @@ TEST(StartExit, WindowWithoutSoundDeviceRunsSilentWithOneLineAndExitsAtOnce) {
     }
     EXPECT_EQ(sound, 1) << r.err;
     EXPECT_EQ(other, 0);
-    fs::remove_all(dir);
 }
 
 // A returning player's start reads its first frame from the data folder: it loads
 // neither SDL_image nor SDL_ttf (nor what they bring), which the game does not link; the
 // first start, which draws that frame, loads both.
 TEST(StartExit, AReturningStartLoadsNeitherDrawingLibrary) {
-    const fs::path dir = fs::temp_directory_path() / ("glyph_return_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("return");
+    const fs::path dir = temp.path();
     const auto start = [&] {
         // The dynamic loader names every object it maps.
         return glyph::test::runProgram(dir, GLYPH_EXE,
@@ -76,15 +74,14 @@ TEST(StartExit, AReturningStartLoadsNeitherDrawingLibrary) {
     for (const char* library : {"libSDL2_image", "libSDL2_ttf", "libfreetype", "libharfbuzz"}) {
         EXPECT_FALSE(loads(again, library)) << library;
     }
-    fs::remove_all(dir);
 }
 
 // SDL_image and SDL_ttf found but not what they should be (here: another library under
 // their names): the game runs, its pictures and labels magenta, and says so in one line
 // for each library, not one for every picture.
 TEST(StartExit, DrawingLibrariesThatCannotBeLoadedAreOneLineEach) {
-    const fs::path dir = fs::temp_directory_path() / ("glyph_nolibs_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const glyph::test::TempDir temp("nolibs");
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "lib");
     Dl_info zlib{};
     ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::crc32), &zlib), 0);
@@ -110,7 +107,6 @@ TEST(StartExit, DrawingLibrariesThatCannotBeLoadedAreOneLineEach) {
                           "[error] text cannot be drawn: SDL_ttf cannot be loaded "
                           "(libSDL2_ttf-2.0.so.0 has no TTF_WasInit); labels show as magenta "
                           "boxes"}));
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // quit question.
 #include "support/Program.h"
 #include "support/SavedRecord.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,10 +21,8 @@ using nlohmann::json;
 namespace {
 
 TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_tutorial_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("tutorial_app");
+    const fs::path dir = temp.path();
     // Each toolbar drop lands anywhere; the step puts the building on its guide's place.
     // A link: a building dragged onto the result.
     glyph::test::spit(dir / "play.txt", "0.5 dump l0.json\n"
@@ -154,7 +153,6 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
     const json saved = json::parse(glyph::test::readSavedRecord(dir / "data", "null"));
     EXPECT_EQ(saved["IsSound"], false);
     EXPECT_EQ(saved["levelCompleted"][2], 1);
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // with Ctrl+Y and the redo control, and the map read back from the dump is each time the
 // one of the moment it went back or forward to.
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,10 +33,8 @@ json mapOf(const json& dump) {
 }
 
 TEST(UndoApp, KeysAndControlsTakeStepsBackAndBringThemAgain) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("glyph_undo_app_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("undo_app");
+    const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "0.5 drag tool:0 map:-300,-300 0.5\n"
                                         "1.5 dump one.json\n"
                                         "2 drag tool:2 map:0,-300 0.5\n"
@@ -89,7 +88,6 @@ TEST(UndoApp, KeysAndControlsTakeStepsBackAndBringThemAgain) {
     for (const json& line : end["log"]) {
         EXPECT_NE(line["level"], "error") << line["text"];
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

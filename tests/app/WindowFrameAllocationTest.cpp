@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/sdl/WindowApp.h"
 #include "scene/Scene.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,8 @@ TEST(WindowFrameAllocation, SteadyFramesOnHomeAndLevelTenAllocateNothing) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path data =
-            fs::temp_directory_path() / ("glyph_frame_allocs_" + std::to_string(::getpid()));
-        fs::remove_all(data);
+        const glyph::test::TempDir temp("frame_allocs");
+        const fs::path data = temp.path();
         glyph::WindowConfig config;
         config.hidden = true;
         config.assetsDir = (fs::path(GLYPH_EXE).parent_path() / "assets").string();
@@ -58,7 +58,6 @@ TEST(WindowFrameAllocation, SteadyFramesOnHomeAndLevelTenAllocateNothing) {
         EXPECT_EQ(glyph::heapcount::mallocs.load(), 0) << "malloc calls in 60 frames";
         EXPECT_EQ(glyph::heapcount::allocations.load(), 0) << "operator new in 60 frames";
         app.reset();
-        fs::remove_all(data);
     }
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_AUDIODRIVER");

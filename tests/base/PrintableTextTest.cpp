@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,15 @@ namespace {
 using namespace std::string_view_literals;
 
 struct PrintableCase {
+    const char* name;
     std::string_view input;
     std::string_view printed;
     bool validUtf8;
 };
+
+void PrintTo(const PrintableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrintableTextTest : public ::testing::TestWithParam<PrintableCase> {};
 
@@ -28,21 +34,24 @@ TEST_P(PrintableTextTest, EscapesWhatCannotBePrinted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PrintableTextTest,
-    ::testing::Values(PrintableCase{"plain text, 12+3", "plain text, 12+3", true},
-                      PrintableCase{"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x99\x82",
+    ::testing::Values(PrintableCase{"Plain", "plain text, 12+3", "plain text, 12+3", true},
+                      PrintableCase{"Utf8", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x99\x82",
                                     "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x99\x82", true},
-                      PrintableCase{"a\r\nb\tc", "a\\r\\nb\\tc", true},
-                      PrintableCase{"nul\0after"sv, "nul\\x00after", true},
-                      PrintableCase{"del\x7f", "del\\x7f", true},
-                      PrintableCase{"c1 \xc2\x85", "c1 \\xc2\\x85", true},
-                      PrintableCase{"bad \xff byte", "bad \\xff byte", false},
-                      PrintableCase{"cut \xe2\x86", "cut \\xe2\\x86", false},
-                      PrintableCase{"overlong \xc0\xaf", "overlong \\xc0\\xaf", false},
-                      PrintableCase{"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80", false},
-                      PrintableCase{"utf-16 \xff\xfe"
+                      PrintableCase{"ControlBytes", "a\r\nb\tc", "a\\r\\nb\\tc", true},
+                      PrintableCase{"Nul", "nul\0after"sv, "nul\\x00after", true},
+                      PrintableCase{"Delete", "del\x7f", "del\\x7f", true},
+                      PrintableCase{"C1Control", "c1 \xc2\x85", "c1 \\xc2\\x85", true},
+                      PrintableCase{"BadByte", "bad \xff byte", "bad \\xff byte", false},
+                      PrintableCase{"CutSequence", "cut \xe2\x86", "cut \\xe2\\x86", false},
+                      PrintableCase{"Overlong", "overlong \xc0\xaf", "overlong \\xc0\\xaf", false},
+                      PrintableCase{"Surrogate", "surrogate \xed\xa0\x80",
+                                    "surrogate \\xed\\xa0\\x80", false},
+                      PrintableCase{"Utf16",
+                                    "utf-16 \xff\xfe"
                                     "5\0"sv,
                                     "utf-16 \\xff\\xfe5\\x00", false},
-                      PrintableCase{"a \\ stays", "a \\ stays", true}));
+                      PrintableCase{"Backslash", "a \\ stays", "a \\ stays", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace glyph

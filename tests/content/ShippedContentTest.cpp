@@ -5,6 +5,7 @@
 #include "Levels.h"
 #include "Solver.h"
 #include "rules/tables/OutputRules.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,8 @@ protected:
 content::ShippedContent* ShippedContent::content_ = nullptr;
 
 TEST(ShippedFiles, RegeneratedContentMatchesTheCommittedFiles) {
-    const fs::path temp =
-        fs::temp_directory_path() / ("glyph_content_" + std::to_string(::getpid()));
-    fs::remove_all(temp);
-    writeContent(temp.string(), generateContent(LetterSet::closureOfI()));
+    const test::TempDir temp("content");
+    writeContent(temp.str(), generateContent(LetterSet::closureOfI()));
     std::size_t compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(temp)) {
         if (!e.is_regular_file()) {
@@ -78,21 +77,17 @@ TEST(ShippedFiles, RegeneratedContentMatchesTheCommittedFiles) {
     // No picture of a letter that no longer exists.
     EXPECT_EQ(letterPictures(temp / "Pictures/Letters"),
               letterPictures(fs::path(kAssets) / "Pictures/Letters"));
-    fs::remove_all(temp);
 }
 
 TEST(ShippedFiles, RegeneratingRemovesPicturesOfDroppedLetters) {
-    const fs::path temp =
-        fs::temp_directory_path() / ("glyph_pictures_" + std::to_string(::getpid()));
-    fs::remove_all(temp);
+    const test::TempDir temp("pictures");
     fs::create_directories(temp / "Pictures/Letters");
     std::ofstream(temp / "Pictures/Letters/letter_99.svg") << "<svg/>";
     std::ofstream(temp / "Pictures/Letters/notes.txt") << "kept";
-    writeContent(temp.string(), generateContent(LetterSet::closureOfI()));
+    writeContent(temp.str(), generateContent(LetterSet::closureOfI()));
     EXPECT_FALSE(fs::exists(temp / "Pictures/Letters/letter_99.svg"));
     EXPECT_TRUE(fs::exists(temp / "Pictures/Letters/notes.txt"));
     EXPECT_TRUE(fs::exists(temp / "Pictures/Letters/letter_0.svg"));
-    fs::remove_all(temp);
 }
 
 TEST_F(ShippedContent, ContentNotesAreUpToDate) {

@@ -33,6 +33,10 @@ struct StepCase {
     std::function<void(HistoryTest&)> act;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const StepCase kSteps[] = {
     {"Placed", [](HistoryTest& t) { t.tool("BuildingFlip", -400); },
      [](HistoryTest& t) {
@@ -325,6 +329,10 @@ struct BadMap {
     const char* name;
     std::function<void(MapSnapshot&)> spoil;
 };
+
+void PrintTo(const BadMap& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadMap kBadMaps[] = {
     {"PortTakenTwice",

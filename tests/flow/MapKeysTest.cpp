@@ -8,11 +8,15 @@
 #include "rules/GameplayConfig.h"
 #include "screens/GUIDialogBase.h"
 #include "screens/UIManager.h"
+#include "support/Near.h"
 
 #include <vector>
 
 namespace glyph::test {
 namespace {
+
+// A held key moves the map by whole frames of float steps.
+constexpr float kKeyTolerance = 1e-2f;
 
 constexpr float kSpeed = MapView::kKeyPanPixelsPerSecond;
 
@@ -39,11 +43,6 @@ public:
     }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-2f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
 // A key moves the view: the left arrow shows what lies left, so the map moves right. Half a
 // second of holding is half the speed in pixels at 60 or 30 frames a second; held on, the
 // map stops at the pan limit of its zoom (±1200 wide, -900 ... 1100 high at scale 1).
@@ -63,31 +62,31 @@ TEST_F(MapKeys, AHeldKeyPansAtTheSpeedAndStopsAtThePanLimit) {
         SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key));
         setView({0, 0}, 1);
         hold({c.key}, 30);
-        expectNear(anchored(), c.way * (kSpeed * 0.5f));
+        expectNear(anchored(), c.way * (kSpeed * 0.5f), kKeyTolerance);
         expectInStep();
         frames(5); // let go: nothing more
-        expectNear(anchored(), c.way * (kSpeed * 0.5f));
+        expectNear(anchored(), c.way * (kSpeed * 0.5f), kKeyTolerance);
         setView({0, 0}, 1);
         hold({c.key}, 15, 1.0 / 30.0);
-        expectNear(anchored(), c.way * (kSpeed * 0.5f));
+        expectNear(anchored(), c.way * (kSpeed * 0.5f), kKeyTolerance);
         hold({c.key}, 600);
-        expectNear(anchored(), c.limit);
+        expectNear(anchored(), c.limit, kKeyTolerance);
     }
     // A tap between two frames still pans that one frame; the arrow and its letter together
     // pan no faster than one, and opposite keys cancel.
     setView({0, 0}, 1);
     tap(Key::Left);
-    expectNear(anchored(), {kSpeed / 60, 0});
+    expectNear(anchored(), {kSpeed / 60, 0}, kKeyTolerance);
     setView({0, 0}, 1);
     hold({Key::Left, Key::A, Key::Up}, 30);
-    expectNear(anchored(), Vec2{1, -1} * (kSpeed * 0.5f));
+    expectNear(anchored(), Vec2{1, -1} * (kSpeed * 0.5f), kKeyTolerance);
     setView({0, 0}, 1);
     hold({Key::Left, Key::Right}, 30);
-    expectNear(anchored(), {0, 0});
+    expectNear(anchored(), {0, 0}, kKeyTolerance);
     // A hitch of a whole second pans no more than a tenth of one.
     setView({0, 0}, 1);
     hold({Key::Right}, 1, 1.0);
-    expectNear(anchored(), {-kSpeed * 0.1f, 0});
+    expectNear(anchored(), {-kSpeed * 0.1f, 0}, kKeyTolerance);
 }
 
 // The pan speed is in screen pixels: on a screen twice the reference size the canvas
@@ -96,7 +95,7 @@ TEST_F(MapKeys, ThePanSpeedIsInScreenPixels) {
     Canvas::updateAll(world, Canvas::kReferenceResolution * 2);
     setView({0, 0}, 1);
     hold({Key::Left}, 30);
-    expectNear(anchored(), {kSpeed * 0.25f, 0});
+    expectNear(anchored(), {kSpeed * 0.25f, 0}, kKeyTolerance);
 }
 
 // Each press zooms by the wheel's notch; the map point at the screen's centre stays there,
@@ -106,12 +105,12 @@ TEST_F(MapKeys, PlusAndMinusZoomAboutTheScreenCentreWithinTheLimits) {
     const Vec2 under = mapPointAt(kCentre);
     tap(Key::Plus);
     EXPECT_FLOAT_EQ(scale(), 1.5f * 1.1f);
-    expectNear(gm->mapHolder->localToWorld(under), kCentre);
+    expectNear(gm->mapHolder->localToWorld(under), kCentre, kKeyTolerance);
     expectInStep();
     tap(Key::Minus);
     tap(Key::Minus);
     EXPECT_NEAR(scale(), 1.5f / 1.1f, 1e-5f);
-    expectNear(gm->mapHolder->localToWorld(under), kCentre);
+    expectNear(gm->mapHolder->localToWorld(under), kCentre, kKeyTolerance);
     frames(3); // a press zooms once, however long the key stays down
     EXPECT_NEAR(scale(), 1.5f / 1.1f, 1e-5f);
 
@@ -129,7 +128,7 @@ TEST_F(MapKeys, PlusAndMinusZoomAboutTheScreenCentreWithinTheLimits) {
         tap(Key::Minus);
     }
     EXPECT_FLOAT_EQ(scale(), 1);
-    expectNear(anchored(), {1200, 0});
+    expectNear(anchored(), {1200, 0}, kKeyTolerance);
     expectInStep();
     // A press of both in one frame is no zoom.
     setView({0, 0}, 2);

@@ -5,6 +5,7 @@
 
 #include "platform/core/Input.h"
 #include "rules/GameplayConfig.h"
+#include "support/Near.h"
 
 #include <cmath>
 #include <vector>
@@ -36,11 +37,6 @@ public:
         move(at + by);
     }
 };
-
-void expectNear(Vec2 actual, Vec2 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
 
 // At scale s the pan is limited to x within ±(1200 + 1500 (s - 1)) and y within
 // -(900 + 1500 (s - 1)) ... 900 + 1500 (s - 1) + 200; the finger's pixels are added as

@@ -5,6 +5,7 @@
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,6 @@ using namespace glyph;
 using nlohmann::json;
 
 namespace {
-
-std::filesystem::path freshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("glyph_dump_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 json readJson(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -148,7 +141,7 @@ TEST(HeadlessDump, ServicesReportTheirStoreSoundsAndMusic) {
 }
 
 TEST(HeadlessDump, ScriptDumpsSeeTheFrameOfTheirTime) {
-    const auto dir = freshDir("script");
+    const glyph::test::TempDir dir("dump_script");
     HeadlessBackend backend{HeadlessConfig{}};
     const std::string at0 = (dir / "at0.json").string();
     const std::string at1 = (dir / "at1.json").string();
@@ -156,7 +149,6 @@ TEST(HeadlessDump, ScriptDumpsSeeTheFrameOfTheirTime) {
     ScriptRunner(backend, std::get<Script>(std::move(parsed)), 2.0).run();
     EXPECT_EQ(readJson(at0)["frame"], 0);
     EXPECT_EQ(readJson(at1)["frame"], 60);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(HeadlessDump, UnwritableFileIsAnErrorLine) {
@@ -167,7 +159,8 @@ TEST(HeadlessDump, UnwritableFileIsAnErrorLine) {
 }
 
 TEST(HeadlessBackendStore, DataDirKeepsTheStoreAcrossRuns) {
-    const auto dir = freshDir("store") / "nested";
+    const glyph::test::TempDir temp("dump_store");
+    const auto dir = temp / "nested";
     {
         HeadlessBackend first{HeadlessConfig{dir.string(), "", {}}};
         first.world().services().store->setString("k", "v");
@@ -178,5 +171,4 @@ TEST(HeadlessBackendStore, DataDirKeepsTheStoreAcrossRuns) {
     // Without a data dir each run starts empty.
     HeadlessBackend memory{HeadlessConfig{}};
     EXPECT_FALSE(memory.world().services().store->hasKey("k"));
-    std::filesystem::remove_all(dir.parent_path());
 }

@@ -1,4 +1,5 @@
 #include "platform/headless/Script.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -335,8 +336,8 @@ TEST(ScriptParse, ReadingStopsAtTheSizeBound) {
               "/dev/zero:0: the script is larger than 64 MiB");
 
     // One comment line padded (sparsely) to the bound is fine; one byte more is not.
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("glyph_script_bound_" + std::to_string(::getpid()) + ".txt");
+    const glyph::test::TempDir dir("script_bound");
+    const auto path = dir / "script.txt";
     { std::ofstream(path, std::ios::binary) << "1 quit #"; }
     std::filesystem::resize_file(path, kMaxScriptBytes);
     auto fits = loadScript(path.string());
@@ -347,5 +348,4 @@ TEST(ScriptParse, ReadingStopsAtTheSizeBound) {
     ASSERT_TRUE(std::holds_alternative<ScriptError>(over));
     EXPECT_EQ(std::get<ScriptError>(over).toString(),
               path.string() + ":0: the script is larger than 64 MiB");
-    std::filesystem::remove(path);
 }

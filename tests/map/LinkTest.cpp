@@ -1,4 +1,5 @@
 #include "map/MapFixture.h"
+#include "support/Near.h"
 
 #include <algorithm>
 #include <string>
@@ -9,12 +10,6 @@ namespace {
 
 constexpr const char* kBlue = "VFX_Dot_Connected_Blue_dev";
 constexpr const char* kPink = "VFX_Dot_Connected_Pink_dev";
-
-void expectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-3f);
-    EXPECT_NEAR(a.y, b.y, 1e-3f);
-    EXPECT_NEAR(a.z, b.z, 1e-3f);
-}
 
 class LinkTest : public MapTest {
 public:

@@ -6,6 +6,7 @@
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Time.h"
 #include "platform/services/LocalAnalytics.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,15 +42,7 @@ std::string slurp(const fs::path& p) {
 
 class AnalyticsNotes : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("glyph_notes_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        log_.setSink(nullptr);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { log_.setSink(nullptr); }
 
     fs::path notes() const { return dir_ / LocalAnalytics::kEventsFileName; }
     fs::path oldNotes() const { return dir_ / LocalAnalytics::kOldEventsFileName; }
@@ -90,7 +83,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    glyph::test::TempDir temp_{"notes"};
+    fs::path dir_ = temp_.path();
     glyph::Time clock_;
     glyph::Log log_;
 };

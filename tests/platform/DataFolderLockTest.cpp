@@ -1,4 +1,5 @@
 #include "platform/services/DataFolderLock.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,8 @@ namespace {
 
 class DataFolderLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("glyph-lock-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    glyph::test::TempDir temp{"lock"};
+    fs::path dir = temp.path();
 };
 
 } // namespace

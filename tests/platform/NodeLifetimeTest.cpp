@@ -2,6 +2,7 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +47,7 @@ struct Lifetime {
         });
         crate = pool.spawn("Crate", holder);
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.frame(kFrame);
-        }
-    }
+    void frames(int count) { glyph::test::frames(world, count, kFrame); }
     // A move, an interval and a callback that touches the node; a delayed tween whose
     // completion touches it; its own routine; and one of its member routines run by nobody.
     void putWorkOn(Node* on, bool targetOnly) {

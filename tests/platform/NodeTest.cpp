@@ -1,4 +1,5 @@
 #include "platform/core/World.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <vector>
 
 using namespace glyph;
+using glyph::test::expectNear;
 
 namespace {
 
@@ -25,12 +27,6 @@ struct Probe : Component {
 };
 
 constexpr double kFrame = 1.0 / 60.0;
-
-void expectNear(Vec3 a, Vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-3f);
-    EXPECT_NEAR(a.y, b.y, 1e-3f);
-    EXPECT_NEAR(a.z, b.z, 1e-3f);
-}
 
 } // namespace
 

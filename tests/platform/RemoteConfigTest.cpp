@@ -6,6 +6,7 @@
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Time.h"
 #include "platform/services/LocalAnalytics.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,7 @@ namespace {
 
 class RemoteConfigFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("glyph_remote_config_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        log_.setSink(nullptr);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { log_.setSink(nullptr); }
 
     fs::path file() const { return dir_ / LocalAnalytics::kRemoteConfigFileName; }
 
@@ -68,7 +63,8 @@ protected:
         return n;
     }
 
-    fs::path dir_;
+    glyph::test::TempDir temp_{"remote_config"};
+    fs::path dir_ = temp_.path();
     glyph::Time clock_;
     glyph::Log log_;
     std::optional<std::int64_t> value_;

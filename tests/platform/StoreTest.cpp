@@ -1,6 +1,7 @@
 #include "base/PrintableText.h"
 #include "platform/core/Log.h"
 #include "platform/services/SqliteStore.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -28,15 +29,9 @@ namespace {
 class StoreFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("glyph-store-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         file = (dir / "store.db").string();
         log.setSink(nullptr);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
@@ -73,7 +68,8 @@ protected:
         return s->getString(key, "<absent>");
     }
 
-    fs::path dir;
+    glyph::test::TempDir temp{"store"};
+    fs::path dir = temp.path();
     std::string file;
     Log log;
 };

@@ -1,15 +1,14 @@
 #include "platform/services/FileTextResources.h"
 #include "platform/services/MemoryTextResources.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -34,12 +33,8 @@ class TextLookup : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (GetParam()) {
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string name = info->name();
-            std::replace(name.begin(), name.end(), '/', '_');
-            dir = fs::temp_directory_path() /
-                  ("glyph-text-" + std::to_string(::getpid()) + "-" + name);
-            fs::remove_all(dir);
+            temp.emplace("text");
+            dir = temp->path();
             for (const auto& [path, text] : kFiles) {
                 fs::create_directories((dir / "root" / path).parent_path());
                 std::ofstream(dir / "root" / path, std::ios::binary) << text;
@@ -56,12 +51,8 @@ protected:
             texts = std::move(mem);
         }
     }
-    void TearDown() override {
-        if (!dir.empty()) {
-            fs::remove_all(dir);
-        }
-    }
 
+    std::optional<glyph::test::TempDir> temp;
     fs::path dir;
     std::unique_ptr<TextResources> texts;
 };

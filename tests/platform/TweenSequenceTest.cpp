@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ protected:
     void note(const char* what) {
         journal.push_back(std::string(what) + "@" + std::to_string(world.time().frameCount));
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.frame(kFrame);
-        }
-    }
+    void frames(int count) { glyph::test::frames(world, count, kFrame); }
     World world;
     TweenManager& tw = world.tweens();
     Node* n = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/core/World.h"
 #include "platform/tween/TweenManager.h"
+#include "support/Frames.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 using namespace glyph;
+using glyph::test::expectNear;
 
 namespace {
 
@@ -16,20 +19,10 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class TweenBasics : public ::testing::Test {
 protected:
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world.frame(kFrame);
-        }
-    }
+    void frames(int count) { glyph::test::frames(world, count, kFrame); }
     World world;
     TweenManager& tw = world.tweens();
 };
-
-void expectNear(Vec3 a, Vec3 b, float tol = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 } // namespace
 

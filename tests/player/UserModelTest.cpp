@@ -6,6 +6,7 @@
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -285,15 +286,7 @@ TEST(UserModelLifetime, TheWorldsEndClearsTheInstanceAndNoStoreIsAFreshRecord) {
 // save that cannot reach the file leaves the last saved record whole there.
 class UserModelFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("glyph-user-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        file = (dir / "store.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { file = (dir / "store.db").string(); }
 
     // One run of the app on the file; `play` changes the record, then the app pauses.
     template <class Play> std::string run(Play play) {
@@ -309,7 +302,8 @@ protected:
         return userDataText(model->userData);
     }
 
-    fs::path dir;
+    glyph::test::TempDir temp{"user"};
+    fs::path dir = temp.path();
     std::string file;
 };
 

@@ -15,6 +15,7 @@
 #include "rules/BuildingBase.h"
 #include "rules/BuildingResult.h"
 #include "rules/tables/Config.h"
+#include "support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -157,11 +158,7 @@ public:
 
     void playLevel(int level) { model->userData.CurrentLevel = level; }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world.frame(kFrame);
-        }
-    }
+    void frames(int count) { test::frames(world, count, kFrame); }
 
     std::vector<std::string> effectNames() const {
         std::vector<std::string> names;

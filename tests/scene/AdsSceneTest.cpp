@@ -37,6 +37,10 @@ struct HintCase {
     double watched; // seconds the rewarded ad stays up; < 0: none is shown
 };
 
+void PrintTo(const HintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HintPrice : public ::testing::TestWithParam<HintCase> {};
 
 TEST_P(HintPrice, OnLevelThreeTheHintFollowsTheRewardedAnswer) {

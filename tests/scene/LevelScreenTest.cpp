@@ -17,6 +17,7 @@
 #include "player/UserModel.h"
 #include "scene/Scene.h"
 #include "screens/GUIDialogBase.h"
+#include "support/VecPrint.h"
 
 #include "SmallTables.h"
 

@@ -26,6 +26,10 @@ struct WindowSize {
     float minSide;
 };
 
+void PrintTo(const WindowSize& size, std::ostream* os) {
+    *os << size.pixels.x << "x" << size.pixels.y;
+}
+
 constexpr WindowSize kSizes[] = {
     {{200, 200}, 8},    {{540, 960}, 24},   {{540, 1170}, 24},  {{1080, 1920}, 24},
     {{1080, 2400}, 24}, {{1920, 1080}, 24}, {{3840, 2160}, 24}, {{2160, 200}, 8},
@@ -39,6 +43,10 @@ struct OpenScreen {
     std::function<std::unique_ptr<HeadlessScene>()> open;
     const char* top = nullptr;
 };
+
+void PrintTo(const OpenScreen& screen, std::ostream* os) {
+    *os << screen.name;
+}
 
 // The first level stopped, as a returning player finds the game, and `open` run on the
 // screen manager.

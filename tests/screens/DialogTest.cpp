@@ -71,7 +71,10 @@ TEST_P(DialogTiming, BounceGrowsForAThirdThenSettlesOnTheDefaultCurve) {
     EXPECT_EQ(d->doneShows, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScale, DialogTiming, ::testing::Values(1.0f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(TimeScale, DialogTiming, ::testing::Values(1.0f, 0.0f),
+                         [](const auto& info) {
+                             return info.param == 0 ? "ClockStopped" : "ClockRunning";
+                         });
 
 struct DoneShowCase {
     const char* name;
@@ -80,6 +83,10 @@ struct DoneShowCase {
     float animTime;
     int frames; // frames after Show until OnDoneShow; 0: during Show
 };
+
+void PrintTo(const DoneShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DoneShow : public ::testing::TestWithParam<DoneShowCase> {};
 

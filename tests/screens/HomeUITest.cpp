@@ -16,6 +16,10 @@ struct PlayCase {
     int started;
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HomePlay : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(HomePlay, StartsTheCurrentLevelOrTheOneAfterAWonOne) {

@@ -17,6 +17,10 @@ struct UnlockCase {
     std::vector<int> looks; // one per level
 };
 
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<int> looks(std::initializer_list<std::pair<int, int>> runs) {
     std::vector<int> out;
     for (auto [look, count] : runs) {

@@ -5,6 +5,7 @@
 #include "platform/core/Node.h"
 #include "screens/TutorialArrowAnim.h"
 #include "screens/TutorialUI.h"
+#include "support/Near.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 
 namespace glyph::test {
 namespace {
-
-void expectNear(Vec3 got, Vec3 want) {
-    EXPECT_NEAR(got.x, want.x, 1e-3);
-    EXPECT_NEAR(got.y, want.y, 1e-3);
-    EXPECT_NEAR(got.z, want.z, 1e-3);
-}
 
 TEST(TutorialArrow, BobsFifteenDownAndBackAndRestartsFromItsRestingPlace) {
     DialogWorld w;

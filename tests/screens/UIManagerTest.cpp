@@ -81,6 +81,10 @@ struct DelayCase {
     int frames; // frames until the call runs
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DelayCall : public ::testing::TestWithParam<DelayCase> {};
 
 TEST_P(DelayCall, WaitsAFrameThenTheSecondsOfGameTime) {

@@ -81,6 +81,10 @@ struct DeviceCase {
     bool device;
 };
 
+void PrintTo(const DeviceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AudioDeviceTest : public AudioTest, public ::testing::WithParamInterface<DeviceCase> {};
 
 // With the dummy sound driver SDL_mixer really plays; with none the game runs silent.
@@ -251,6 +255,10 @@ struct MissingMixerCase {
     const char* file;
     const char* warning; // what the one warning line names
 };
+
+void PrintTo(const MissingMixerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MissingMixerTest : public AudioTest,
                          public ::testing::WithParamInterface<MissingMixerCase> {};

@@ -81,6 +81,10 @@ struct PoseCase {
     Rgba topLeft, topRight, bottomLeft, bottomRight;
 };
 
+void PrintTo(const PoseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ImagePoseTest : public OffscreenRenderTest, public ::testing::WithParamInterface<PoseCase> {};
 
 // The picture's quarters land where the node's turn and mirror put them.
@@ -147,6 +151,10 @@ struct FadeCase {
     int grey; // expected white over black
 };
 
+void PrintTo(const FadeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FadeAlphaTest : public OffscreenRenderTest, public ::testing::WithParamInterface<FadeCase> {};
 
 TEST_P(FadeAlphaTest, AlphaMultipliesThroughNestedGroups) {
@@ -201,6 +209,10 @@ struct TextCase {
     VAlign vertical;
     bool inLeft, inRight, inTop, inBottom;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LabelTest : public OffscreenRenderTest, public ::testing::WithParamInterface<TextCase> {
 protected:

@@ -82,6 +82,10 @@ struct RootCase {
     const char* svg;
 };
 
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NaturalSizeTest : public PicturePrefetchTest,
                         public ::testing::WithParamInterface<RootCase> {};
 

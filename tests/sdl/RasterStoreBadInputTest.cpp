@@ -101,6 +101,10 @@ struct Case {
     Form form;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RasterStoreBadInputTest : public ::testing::TestWithParam<Case> {
 protected:
     RasterStoreBadInputTest() { log.setSink({}); }

@@ -110,6 +110,10 @@ struct Damage {
     bool removed; // a broken file goes; another key's stays
 };
 
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RasterStoreDamageTest : public RasterStoreTest,
                               public ::testing::WithParamInterface<Damage> {};
 

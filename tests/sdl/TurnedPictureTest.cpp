@@ -110,6 +110,10 @@ struct TurnCase {
     bool mirrored;    // the node's x scale is -1
 };
 
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TurnedPoseTest : public TurnedPictureTest, public ::testing::WithParamInterface<TurnCase> {};
 
 // The upright drawing mirrored about the canvas's middle column and turned about its centre

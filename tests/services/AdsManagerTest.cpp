@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,14 @@ TEST_F(Ads, InterstitialGapHoldsBackTheNextFor119Seconds) {
 
 // How a shown rewarded ad answers: closed after or before the reward.
 struct RewardCase {
+    const char* name;
     double watched; // seconds before it is closed
     bool answer;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RewardedAnswers : public Ads, public ::testing::WithParamInterface<RewardCase> {};
 
@@ -162,8 +168,10 @@ TEST_P(RewardedAnswers, OnceHalfASecondAfterClosing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, RewardedAnswers,
-                         ::testing::Values(RewardCase{2.0, false},
-                                           RewardCase{HouseAds::kRewardSeconds + 0.1, true}));
+                         ::testing::Values(RewardCase{"ClosedEarly", 2.0, false},
+                                           RewardCase{"WatchedThrough",
+                                                      HouseAds::kRewardSeconds + 0.1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Ads, RewardedBeforeAnyLoadIsInDoesNothing) {
     make();

@@ -7,6 +7,8 @@
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "player/UserModel.h"
+#include "support/Frames.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,11 +41,6 @@ class Rig {
 public:
     explicit Rig(std::optional<std::string> remoteConfig = std::nullopt, bool fail = false,
                  LocalAnalytics::Completion completion = LocalAnalytics::Completion::NextFrame) {
-        static int serial = 0;
-        dir = fs::temp_directory_path() /
-              ("glyph_firebase_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         if (remoteConfig) {
             std::ofstream(dir / LocalAnalytics::kRemoteConfigFileName) << *remoteConfig;
         }
@@ -60,14 +57,9 @@ public:
     ~Rig() {
         world.reset();
         analytics.reset();
-        fs::remove_all(dir);
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world->frame(kFrame);
-        }
-    }
+    void frames(int count) { glyph::test::frames(*world, count, kFrame); }
     int count(std::string_view text) const {
         int n = 0;
         for (const auto& line : world->log().lines()) {
@@ -96,7 +88,8 @@ public:
         return out;
     }
 
-    fs::path dir;
+    glyph::test::TempDir temp{"firebase"};
+    fs::path dir = temp.path();
     // The platform outlives the world, as the backends keep it.
     std::unique_ptr<LocalAnalytics> analytics;
     std::unique_ptr<World> world;

@@ -12,6 +12,7 @@
 #include "screens/UIManager.h"
 #include "services/LocalNotification.h"
 #include "support/CommitStore.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -582,10 +583,7 @@ public:
 // schedules its six in place of what the run before left, so the folder's schedule stays
 // one absence's six however many there were.
 TEST(QuickRuns, ThreeHundredRunsEndingInTheirFirstSecondLeaveOneAbsencesSix) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("glyph_quick_runs_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const glyph::test::TempDir dir("quick_runs");
     const std::string file = (dir / "glyphmill.db").string();
     for (int i = 0; i < 300; ++i) {
         QuickRun r(file);
@@ -603,7 +601,6 @@ TEST(QuickRuns, ThreeHundredRunsEndingInTheirFirstSecondLeaveOneAbsencesSix) {
     EXPECT_LT(last.store->getString(StoredNotificationService::kStoreKey, "").size(), 2000u);
     last.run(1.5); // a run that lasts: its start-up cancels them
     EXPECT_TRUE(last.service->scheduled().empty());
-    std::filesystem::remove_all(dir);
 }
 
 class UnwritableReminders : public Reminders {

@@ -6,6 +6,7 @@
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/Services.h"
 #include "services/FirebaseManager.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,8 @@ constexpr int kLinesAnHour = 34108 / 20;
 constexpr int kEventsAnHour = 11367 / 20;
 
 TEST(LongSession, MemoryIsFlatAfterWarmUp) {
-    const fs::path dir = fs::temp_directory_path() / ("glyph_long_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const glyph::test::TempDir temp("long");
+    const fs::path dir = temp.path();
     std::size_t warm = 0;
     std::size_t end = 0;
     {
@@ -90,7 +90,6 @@ TEST(LongSession, MemoryIsFlatAfterWarmUp) {
                   glyph::LocalAnalytics::kMaxEventsFileBytes);
         world.reset();
     }
-    fs::remove_all(dir);
     std::printf("heap after 3 h of play: %zu bytes, after 10 h: %zu bytes (%+lld)\n", warm, end,
                 static_cast<long long>(end) - static_cast<long long>(warm));
     // Seven more hours used to take some 3.5 MB; a few kilobytes of the allocator's own

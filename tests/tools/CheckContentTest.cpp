@@ -2,6 +2,7 @@
 // located line on stderr, never a crash.
 
 #include "support/Program.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,9 @@ TEST(CheckContent, ADamagedTableIsStatusOneAndOneLocatedLine) {
          "Config/Dev Config - Curve:2: cell 3: letter 2147483647 has no picture\n"},
         {"Dev Config - Level.csv", crOnly, "Config/Dev Config - Level: level 0 is missing\n"},
     };
-    const fs::path dir = fs::temp_directory_path() / ("glyph_check_" + std::to_string(::getpid()));
     for (const Case& c : cases) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const glyph::test::TempDir temp("check");
+        const fs::path dir = temp.path();
         fs::copy(assets / "Config", dir / "Config", fs::copy_options::recursive);
         fs::copy(assets / "Letters", dir / "Letters", fs::copy_options::recursive);
         spit(dir / "Config" / c.file, c.text);
@@ -54,7 +54,6 @@ TEST(CheckContent, ADamagedTableIsStatusOneAndOneLocatedLine) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

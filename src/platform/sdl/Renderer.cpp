@@ -2,6 +2,7 @@
 
 #include "platform/anim/ParticleEffect.h"
 #include "platform/core/World.h"
+#include "platform/sdl/Pose.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectClip.h"
@@ -333,11 +334,11 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
     const bool upright = std::abs(angle) < 1e-3;
     int pose = 0;
     if ((texture == pictures_.white() || texture == pictures_.placeholder()) &&
-        quarterPose(m, pose)) {
+        pose::fromMatrix(m, pose)) {
         // A fill clips exactly, where the software renderer loses a stretched one-pixel
         // texture under a clip; a quarter turn of a rectangle is a rectangle.
         SDL_FRect box = dst;
-        if (PictureCache::axes(pose).ux == 0) {
+        if (!pose::across(pose)) {
             box = {centre.x - h * 0.5f, centre.y - w * 0.5f, h, w};
         }
         SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
@@ -380,30 +381,6 @@ void Renderer::blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, C
     }
 }
 
-bool Renderer::quarterPose(const Affine& m, int& pose) {
-    // The picture's x axis is the node's +x, its rows run down the node's -y; on screen
-    // (y down) those are (a, -b) and (-c, d).
-    const auto axis = [](float x, float y, int& ax, int& ay) {
-        constexpr float kSlack = 1e-4f; // float noise of a quarter turn, far below a pixel
-        if (std::abs(y) <= kSlack * std::abs(x)) {
-            ax = x > 0 ? 1 : -1;
-            ay = 0;
-        } else if (std::abs(x) <= kSlack * std::abs(y)) {
-            ax = 0;
-            ay = y > 0 ? 1 : -1;
-        } else {
-            return false;
-        }
-        return true;
-    };
-    PictureCache::Axes a;
-    if (!axis(m.a, -m.b, a.ux, a.uy) || !axis(-m.c, m.d, a.vx, a.vy)) {
-        return false;
-    }
-    pose = PictureCache::poseOf(a);
-    return pose >= 0;
-}
-
 bool Renderer::offScreen(Vec2 centre, Vec2 halfExtent) const {
     return centre.x + halfExtent.x < 0 || centre.x - halfExtent.x > screenWidth_ ||
            centre.y + halfExtent.y < 0 || centre.y - halfExtent.y > screenHeight_;
@@ -440,14 +417,14 @@ bool Renderer::place(const Image& image, const Frame& f, Placed& p) {
     p.pw = static_cast<int>(std::lround(w));
     p.ph = static_cast<int>(std::lround(h));
     p.pose = 0;
-    p.free = !quarterPose(m, p.pose);
+    p.free = !pose::fromMatrix(m, p.pose);
     if (p.free) {
         // A free turn (a shake, a bob): SDL turns the upright raster.
         p.pose = 0;
         const float reach = 0.5f * std::sqrt(w * w + h * h);
         return !offScreen(p.centre, {reach, reach});
     }
-    const bool across = PictureCache::axes(p.pose).ux != 0;
+    const bool across = pose::across(p.pose);
     p.drawn = across ? Vec2{w, h} : Vec2{h, w};
     // Off screen: not even rasterised.
     return !offScreen(p.centre, p.drawn * 0.5f) && p.pw > 0 && p.ph > 0;
@@ -558,7 +535,7 @@ void Renderer::drawLabel(const TextLabel& label, const Frame& f) {
         break;
     }
     int pose = 0;
-    if (target_ && c.a > 0 && quarterPose(f.matrix, pose) && pose == 0) {
+    if (target_ && c.a > 0 && pose::fromMatrix(f.matrix, pose) && pose == 0) {
         // Upright on a software target: a straight copy of the text at the size drawn, where
         // SDL would stretch it into a new surface of its own on every draw.
         const Vec2 a = f.matrix.apply(at), b = f.matrix.apply(at + block);

@@ -100,9 +100,6 @@ private:
     // False when nothing of the image is drawn.
     bool place(const class Image& image, const Frame& f, Placed& p);
     void drawImage(const class Image& image, const Frame& f);
-    // The quarter-turn pose (see PictureCache::Axes) `m` draws a picture in; false for a
-    // free turn.
-    static bool quarterPose(const Affine& m, int& pose);
     // Whether a box around `centre` (screen pixels, y down) misses the screen.
     bool offScreen(Vec2 centre, Vec2 halfExtent) const;
     void drawLabel(const class TextLabel& label, const Frame& f);

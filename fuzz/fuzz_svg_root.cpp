@@ -24,13 +24,14 @@ void checkAttribute(std::string_view tag, std::string_view name) {
     }
     check(tag.substr(a.at, name.size()) == name && tag[a.at + name.size()] == '=',
           "attribute not where it is said", tag);
-    check(a.at == 0 || std::string_view(" \t\n\v\f\r").find(tag[a.at - 1]) != std::string_view::npos,
+    check(a.at == 0 ||
+              std::string_view(" \t\n\v\f\r").find(tag[a.at - 1]) != std::string_view::npos,
           "attribute inside another word", tag);
     if (a.quote != 0) {
         check(tag[a.value - 1] == a.quote, "value not after its quote", tag);
-        check(!a.closed() || (a.end >= a.value && tag[a.end] == a.quote &&
-                              tag.substr(a.value, a.end - a.value).find(a.quote) ==
-                                  std::string_view::npos),
+        check(!a.closed() ||
+                  (a.end >= a.value && tag[a.end] == a.quote &&
+                   tag.substr(a.value, a.end - a.value).find(a.quote) == std::string_view::npos),
               "value not up to its quote", tag);
     }
 }
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const svg::RootTag root = svg::findRoot(text);
     if (root.found()) {
         check(text.substr(root.open, 4) == "<svg" && text[root.close] == '>' &&
-                  text.substr(root.open, root.close - root.open).find('>') == std::string_view::npos,
+                  text.substr(root.open, root.close - root.open).find('>') ==
+                      std::string_view::npos,
               "root not where it is said");
         const std::string_view tag = text.substr(root.open, root.close - root.open);
         for (const char* name : {"width", "height", "viewBox", "preserveAspectRatio"}) {
@@ -61,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a size not in whole pixels");
     }
     if (!sized.root.empty()) {
-        check(root.found() && sized.root.compare(0, root.close + 1, text.substr(0, root.close + 1)) == 0,
+        check(root.found() &&
+                  sized.root.compare(0, root.close + 1, text.substr(0, root.close + 1)) == 0,
               "root cut elsewhere");
         const std::string_view rest = std::string_view(sized.root).substr(root.close + 1);
         check(rest.empty() ? text[root.close - 1] == '/' : rest == "</svg>", "root not closed");

@@ -482,7 +482,12 @@ void PictureCache::prefetch(int threads) {
         pool.reserve(static_cast<std::size_t>(n - 1));
         for (int i = 1; i < n; ++i) {
             try {
-                pool.emplace_back(work);
+                pool.emplace_back([&] {
+                    work();
+                    // SDL keeps an error text per thread (a drawing library that cannot be
+                    // loaded sets one here): freed as the thread ends, or it leaks.
+                    SDL_TLSCleanup();
+                });
             } catch (const std::system_error&) {
                 break; // fewer threads, the same rasters
             }

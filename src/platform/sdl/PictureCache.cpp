@@ -2,17 +2,17 @@
 
 #include "platform/core/Log.h"
 #include "platform/sdl/DrawingLibraries.h"
+#include "platform/sdl/Pose.h"
 #include "platform/sdl/RasterStore.h"
+#include "platform/sdl/SvgRoot.h"
 #include "platform/services/TextResources.h"
 
 #include <cinttypes>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -27,11 +27,6 @@ constexpr const char* kNoImageLibrary = "SDL_image cannot be loaded";
 // Past this side a picture is rasterised smaller and stretched: one map-sized raster would
 // take the whole budget.
 constexpr int kLargestSide = 4096;
-
-constexpr PictureCache::Axes kAxes[PictureCache::kPoses] = {
-    {1, 0, 0, 1},  {0, 1, -1, 0},  {-1, 0, 0, -1}, {0, -1, 1, 0}, // turned clockwise
-    {-1, 0, 0, 1}, {0, -1, -1, 0}, {1, 0, 0, -1},  {0, 1, 1, 0},  // mirrored, then turned
-};
 
 SDL_Texture* solid(SDL_Renderer* r, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -72,159 +67,6 @@ SDL_Texture* softDot(SDL_Renderer* r, SoftPicture& copy) {
     return t;
 }
 
-// SDL_image leaks what it parsed of an SVG without a size, so such text is refused here:
-// it needs an <svg> element with width and height or a viewBox.
-bool looksLikeSizedSvg(const std::string& text) {
-    const auto open = text.find("<svg");
-    if (open == std::string::npos) {
-        return false;
-    }
-    const auto close = text.find('>', open);
-    if (close == std::string::npos) {
-        return false;
-    }
-    const std::string tag = text.substr(open, close - open);
-    const auto has = [&](const char* attr) {
-        for (auto at = tag.find(attr); at != std::string::npos; at = tag.find(attr, at + 1)) {
-            const char before = tag[at - 1];
-            if (before == ' ' || before == '\t' || before == '\n' || before == '\r') {
-                return true;
-            }
-        }
-        return false;
-    };
-    return has("viewBox=") || (has("width=") && has("height="));
-}
-
-// Removes attribute `attr` (with its '=') from a tag's attributes; false when its value is
-// not quoted.
-bool removeAttribute(std::string& tag, std::string_view attr) {
-    for (auto at = tag.find(attr); at != std::string::npos; at = tag.find(attr, at + 1)) {
-        const char before = at == 0 ? ' ' : tag[at - 1];
-        if (before != ' ' && before != '\t' && before != '\n' && before != '\r') {
-            continue;
-        }
-        const auto quote = at + attr.size();
-        if (quote >= tag.size() || (tag[quote] != '"' && tag[quote] != '\'')) {
-            return false;
-        }
-        const auto end = tag.find(tag[quote], quote + 1);
-        if (end == std::string::npos) {
-            return false;
-        }
-        tag.erase(at, end + 1 - at);
-        return true;
-    }
-    return true;
-}
-
-// Splits an SVG with a viewBox where a new root width and height go, without the old ones,
-// so the picture can be rasterised stretched to any size: nanosvg then maps the viewBox
-// onto exactly that many pixels.
-bool splitAtRootSize(const std::string& text, std::string& head, std::string& tail) {
-    const auto open = text.find("<svg");
-    const auto close = open == std::string::npos ? open : text.find('>', open);
-    if (close == std::string::npos) {
-        return false;
-    }
-    const auto attrs = open + 4;
-    std::string tag = text.substr(attrs, close - attrs);
-    if (tag.find("viewBox=") == std::string::npos) {
-        return false;
-    }
-    if (!removeAttribute(tag, "width=") || !removeAttribute(tag, "height=") ||
-        !removeAttribute(tag, "preserveAspectRatio=")) {
-        return false;
-    }
-    const bool selfClosing = !tag.empty() && tag.back() == '/';
-    if (selfClosing) {
-        tag.pop_back();
-    }
-    head = text.substr(0, attrs) + tag;
-    tail = text.substr(close);
-    if (selfClosing) {
-        tail.insert(tail.begin(), '/');
-    }
-    return true;
-}
-
-// What the root element alone tells of a picture's natural size. nanosvg takes a
-// picture's size from the root's width, height and viewBox before it looks at any shape:
-// `whole` is that size where the root gives both as whole pixel numbers (no unit, nothing
-// to convert or round), and `root` the SVG cut down to its root element, empty, which
-// nanosvg sizes the same without drawing the whole picture. Neither when that is not sure:
-// a second <svg> (nanosvg reads its size too), no root to cut at, or a root without a
-// positive width and height or viewBox (the shapes' bounds decide then).
-struct RootSize {
-    Vec2 whole;
-    std::string root;
-};
-
-RootSize rootSize(const std::string& text) {
-    const auto open = text.find("<svg");
-    if (open == std::string::npos || text.find("<svg", open + 4) != std::string::npos) {
-        return {};
-    }
-    const auto close = text.find('>', open);
-    if (close == std::string::npos) {
-        return {};
-    }
-    // Only a root that surely has a size: SDL_image leaks what it parsed of one without.
-    const std::string tag = text.substr(open, close - open);
-    // The attribute's `count` numbers; `digitsOnly`: whether each is digits alone.
-    const auto numbers = [&](const char* attr, int count, double* out, bool* digitsOnly) {
-        auto at = tag.find(attr);
-        while (at != std::string::npos && !std::isspace(static_cast<unsigned char>(tag[at - 1]))) {
-            at = tag.find(attr, at + 1);
-        }
-        if (at == std::string::npos) {
-            return false;
-        }
-        const auto quote = at + std::strlen(attr);
-        if (quote >= tag.size() || (tag[quote] != '"' && tag[quote] != '\'')) {
-            return false;
-        }
-        const char* p = tag.c_str() + quote + 1;
-        if (std::isspace(static_cast<unsigned char>(*p))) {
-            return false; // nanosvg reads a number after a leading space as 0
-        }
-        bool digits = true;
-        for (int i = 0; i < count; ++i) {
-            while (*p == ' ' || *p == ',' || *p == '\t' || *p == '\n' || *p == '\r') {
-                ++p;
-            }
-            char* end = nullptr;
-            out[i] = std::strtod(p, &end);
-            if (end == p || *end == '%') {
-                return false;
-            }
-            digits = digits && std::all_of(p, static_cast<const char*>(end),
-                                           [](char c) { return c >= '0' && c <= '9'; });
-            p = end;
-        }
-        if (digitsOnly) {
-            *digitsOnly = digits && *p == tag[quote];
-        }
-        return true;
-    };
-    double width = 0, height = 0, box[4] = {};
-    bool wholeWidth = false, wholeHeight = false;
-    const bool sized = numbers("width=", 1, &width, &wholeWidth) &&
-                       numbers("height=", 1, &height, &wholeHeight) && width > 0 && height > 0;
-    if (!sized && !(numbers("viewBox=", 4, box, nullptr) && box[2] > 0 && box[3] > 0)) {
-        return {};
-    }
-    RootSize size;
-    if (sized && wholeWidth && wholeHeight && width <= 1e6 && height <= 1e6) {
-        size.whole = {static_cast<float>(width), static_cast<float>(height)};
-    }
-    size.root = text.substr(0, close + 1);
-    if (text[close - 1] != '/') {
-        size.root += "</svg>";
-    }
-    return size;
-}
-
 // The picture's size as nanosvg reads it, drawn at 1:1; null when it cannot be read.
 SDL_Surface* loadNatural(const std::string& text) {
     std::string missing;
@@ -239,33 +81,6 @@ SDL_Surface* loadNatural(const std::string& text) {
         s = nullptr;
     }
     return s;
-}
-
-// The upright raster turned into `pose`; `up` is freed when a new surface is made.
-SDL_Surface* turn(SDL_Surface* up, int pose) {
-    if (pose == 0) {
-        return up;
-    }
-    const PictureCache::Axes ax = kAxes[pose];
-    const int w = ax.ux != 0 ? up->w : up->h;
-    const int h = ax.ux != 0 ? up->h : up->w;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, up->format->format);
-    if (!out) {
-        SDL_FreeSurface(up);
-        return nullptr;
-    }
-    const int inPitch = up->pitch / 4, outPitch = out->pitch / 4;
-    const auto* in = static_cast<const std::uint32_t*>(up->pixels);
-    auto* px = static_cast<std::uint32_t*>(out->pixels);
-    for (int j = 0; j < up->h; ++j) {
-        for (int i = 0; i < up->w; ++i) {
-            const int x = ax.ux != 0 ? (ax.ux > 0 ? i : w - 1 - i) : (ax.vx > 0 ? j : w - 1 - j);
-            const int y = ax.uy != 0 ? (ax.uy > 0 ? i : h - 1 - i) : (ax.vy > 0 ? j : h - 1 - j);
-            px[y * outPitch + x] = in[j * inPitch + i];
-        }
-    }
-    SDL_FreeSurface(up);
-    return out;
 }
 
 } // namespace
@@ -318,11 +133,11 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
     std::ostringstream text;
     text << in.rdbuf();
     src.svg = text.str();
-    if (!looksLikeSizedSvg(src.svg)) {
+    if (!svg::looksSized(src.svg)) {
         fail(name, src, "not a readable SVG picture");
         return src;
     }
-    const RootSize root = rootSize(src.svg);
+    const svg::RootSize root = svg::rootSize(src.svg);
     if (root.whole.x > 0) {
         // Read off the root: drawing even an empty root clears a raster of that size.
         src.natural = root.whole;
@@ -342,7 +157,7 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
         src.natural = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
         SDL_FreeSurface(natural);
     }
-    if (!splitAtRootSize(src.svg, src.head, src.tail)) {
+    if (!svg::splitAtRootSize(src.svg, src.head, src.tail)) {
         src.head.clear();
         src.tail.clear();
     }
@@ -352,19 +167,6 @@ PictureCache::Source& PictureCache::source(std::string_view name) {
 Vec2 PictureCache::naturalSize(std::string_view name) {
     const Source& src = source(name);
     return src.broken ? Vec2{} : src.natural;
-}
-
-PictureCache::Axes PictureCache::axes(int pose) {
-    return kAxes[pose & 7];
-}
-
-int PictureCache::poseOf(Axes a) {
-    for (int p = 0; p < kPoses; ++p) {
-        if (kAxes[p] == a) {
-            return p;
-        }
-    }
-    return -1;
 }
 
 SDL_Surface* PictureCache::draw(const Source& src, int w, int h, std::string& scratch,
@@ -446,7 +248,7 @@ void PictureCache::make(Job& job, const Making& how, std::string& scratch) {
     SDL_Surface* s = nullptr;
     if (how.store && !job.storeKey.empty()) {
         s = how.store->load(job.storeKey);
-        const bool across = kAxes[job.pose].ux != 0;
+        const bool across = pose::across(job.pose);
         if (s && (s->w != (across ? job.w : job.h) || s->h != (across ? job.h : job.w))) {
             SDL_FreeSurface(s); // not the raster asked for
             s = nullptr;
@@ -455,7 +257,7 @@ void PictureCache::make(Job& job, const Making& how, std::string& scratch) {
     }
     if (!s) {
         s = draw(*job.src, job.w, job.h, scratch, job.why);
-        s = s ? turn(s, job.pose) : nullptr;
+        s = s ? pose::turn(s, job.pose) : nullptr;
         if (s && how.store && how.save && !job.storeKey.empty()) {
             how.store->save(job.storeKey, *s);
         }
@@ -519,7 +321,7 @@ PictureCache::Entry* PictureCache::raster(std::string_view name, Source& src, in
         return &it->second;
     }
     SDL_Surface* s = rasterise(name, src, w, h);
-    s = s ? turn(s, pose) : nullptr;
+    s = s ? pose::turn(s, pose) : nullptr;
     if (!s) {
         return nullptr;
     }
@@ -680,7 +482,12 @@ void PictureCache::prefetch(int threads) {
         pool.reserve(static_cast<std::size_t>(n - 1));
         for (int i = 1; i < n; ++i) {
             try {
-                pool.emplace_back(work);
+                pool.emplace_back([&] {
+                    work();
+                    // SDL keeps an error text per thread (a drawing library that cannot be
+                    // loaded sets one here): freed as the thread ends, or it leaks.
+                    SDL_TLSCleanup();
+                });
             } catch (const std::system_error&) {
                 break; // fewer threads, the same rasters
             }

@@ -43,18 +43,7 @@ public:
     // The picture's own width and height (its aspect); zero when it cannot be read.
     Vec2 naturalSize(std::string_view name);
 
-    // Pose p: (p & 3) quarter turns clockwise on screen, after a mirror left to right when
-    // p & 4. Axes: where the picture's x axis (along its rows) and its y axis (down its
-    // columns) point on the screen, y down.
-    static constexpr int kPoses = 8;
-    struct Axes {
-        int ux = 1, uy = 0, vx = 0, vy = 1;
-        bool operator==(const Axes&) const = default;
-    };
-    static Axes axes(int pose);
-    // The pose with these axes; -1 when they are not one (a free turn).
-    static int poseOf(Axes a);
-
+    // Rasters are kept by pose (see platform/sdl/Pose.h): quarter turns and mirrors.
     struct Raster {
         SDL_Texture* texture = nullptr;
         const SoftPicture* soft = nullptr; // with keepSoftCopies on

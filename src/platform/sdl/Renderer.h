@@ -1,17 +1,15 @@
 #pragma once
 
 #include "platform/core/Vec.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/PictureCache.h"
-#include "platform/sdl/SoftQueue.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SoftBackend.h"
 #include "platform/sdl/TextCache.h"
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <typeinfo>
-#include <utility>
 #include <vector>
 
 namespace glyph {
@@ -24,6 +22,11 @@ class World;
 // later siblings on top): Images with their node's full transform (negative scale
 // mirrors), colour and alpha times every enclosing fade group; TextLabels; particles;
 // RectClip nodes clip their subtree. World space is screen pixels with y up.
+//
+// A frame is collected once into a flat DrawList, its new pictures are rasterised ahead
+// from that list, the list is turned into drawing commands, and one backend draws those as
+// they are made: SoftBackend into a software renderer's own surface, SdlBackend on any
+// other.
 class Renderer {
 public:
     // Pictures come from <assets>/Pictures, the font from <assets>/Fonts/DejaVuSans.ttf.
@@ -36,10 +39,10 @@ public:
     void draw(const World& world);
     // The screen changed size: pictures and texts are drawn anew at their new sizes.
     void invalidate();
-    // Threads that copy pictures into a software target while the tree is walked (each
+    // Threads that copy pictures into a software target while it is drawn (each
     // owns a band of rows; the pixels do not depend on how many): by default a quarter of
     // the machine's, at most 3; 0 copies on the drawing thread.
-    void setSoftWorkers(int workers);
+    void setSoftWorkers(int workers) { softBackend_.setWorkers(workers); }
 
     // Threads that rasterise a frame's new pictures before it is drawn (the first frame, a
     // new screen coming in): by default the machine's, at most 4; 0 rasterises each one
@@ -59,68 +62,41 @@ public:
     TextCache& texts() { return texts_; }
 
 private:
-    struct Frame {
-        Affine matrix;
-        float alpha = 1;
-        bool clipped = false;
-        SDL_Rect clip{};
-    };
-    // Whether `node` is drawn, and in which frame (`ownClip`: it clips its subtree).
-    bool enter(const Node& node, const Frame& parent, Frame& f, bool& ownClip);
-    void drawNode(const Node& node, const Frame& parent);
-    // Asks the picture cache for every raster the subtree's drawing will make.
-    void wantNode(const Node& node, const Frame& parent);
-    enum Kind : std::uint8_t { kFade = 1, kClip = 2, kImage = 4, kLabel = 8, kParticles = 16 };
-    std::uint8_t kindOf(const class Component& c);
-    void setClip(const SDL_Rect* clip);
-    // The surface this frame's pictures are copied into straight, or null.
-    SDL_Surface* softTarget() const;
-    // SDL's queued drawing lands before a picture is copied straight over it.
-    void flushSdl();
-    // Before SDL draws: the straight copies so far land first.
-    void sdlDraws();
-    // A straight copy, after SDL's queued drawing.
-    void soft(const SoftQueue::Op& op);
+    // The frame's list as commands, for the backend that draws it: pictures and texts looked
+    // up, placed on the screen and culled.
+    void resolve();
+    void push(const DrawCommand& c) { commands_.push_back(c); }
+    // Gives the backend the commands made since the last time.
+    void hand();
+    void clipTo(int clip);
+    void resolveImage(const DrawItem& item);
+    void resolveLabel(const DrawItem& item);
+    void resolveParticles(const DrawItem& item);
     // A rectangle filled with `c` (blended).
     void fill(const SDL_FRect& rect, SDL_Color c);
-    // Draws `texture` over the local rectangle [lo, lo + size] under `m`; on a software
-    // target `copy`, when given, instead, turned and stretched by hand.
+    // Draws `texture` over the local rectangle [lo, lo + size] under `m`; for a straight
+    // backend `copy`, when given, instead, turned and stretched by hand.
     void blit(SDL_Texture* texture, const Affine& m, Vec2 lo, Vec2 size, Color color,
               const SoftPicture* copy = nullptr);
-    // Where an image lands: its local rectangle, colour, pixel size along its own axes and
-    // pose (0 and `free` for a free turn), screen centre and drawn extent.
-    struct Placed {
-        Vec2 lo, size;
-        Color c;
-        bool white = false; // no picture: a plain rectangle
-        bool free = false;
-        int pose = 0, pw = 0, ph = 0;
-        Vec2 centre, drawn;
-    };
-    // False when nothing of the image is drawn.
-    bool place(const class Image& image, const Frame& f, Placed& p);
-    void drawImage(const class Image& image, const Frame& f);
-    // The quarter-turn pose (see PictureCache::Axes) `m` draws a picture in; false for a
-    // free turn.
-    static bool quarterPose(const Affine& m, int& pose);
-    // Whether a box around `centre` (screen pixels, y down) misses the screen.
-    bool offScreen(Vec2 centre, Vec2 halfExtent) const;
-    void drawLabel(const class TextLabel& label, const Frame& f);
-    void drawParticles(const class ParticleEffect& effect, const Frame& f);
+    bool offScreen(Vec2 centre, Vec2 halfExtent) const {
+        return DrawList::offScreen(centre, halfExtent, {screenWidth_, screenHeight_});
+    }
+    // The surface this frame is drawn into straight, or null.
+    SDL_Surface* softTarget() const;
 
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
-    std::vector<std::pair<const std::type_info*, std::uint8_t>> kinds_;
+    DrawList list_;
+    std::vector<DrawCommand> commands_; // this frame's, kept for their capacity
+    SdlBackend sdlBackend_;
+    SoftBackend softBackend_;
     SDL_Surface* ownTarget_ = nullptr;
     bool software_ = false;
-    SDL_Surface* target_ = nullptr; // this frame's
-    SDL_Rect clip_{};               // this frame's clip, the whole screen when none
-    bool sdlPending_ = false;       // SDL drawing queued since the last flush
-    int softWorkers_ = -1;
-    std::unique_ptr<SoftQueue> queue_;  // made with the first software target
-    int sdlDrawn_ = 0, softCopies_ = 0; // this frame's, so far
-    bool prefetch_ = true;              // look for the frame's new pictures before drawing it
+    bool straight_ = false;  // this frame's backend copies straight (SoftBackend)
+    std::size_t handed_ = 0; // commands given to the backend so far
+    int clip_ = -1;          // the clip of the commands so far
+    bool prefetch_ = true;   // look for the frame's new pictures before drawing it
     int prefetchThreads_ = -1;
     float screenWidth_ = 0;
     float screenHeight_ = 0;

@@ -42,6 +42,9 @@ struct MapSnapshot {
     std::string fault() const;
 };
 
+// Which way through the history a step goes: back is an undo, forward a redo.
+enum class HistoryDirection { Back, Forward };
+
 // The player's steps on the map of the running level, each the map just before and just
 // after it, and how many of them are done: undo walks back, redo forward again, a new step
 // drops the ones undone. The oldest steps go beyond `kMaxSteps`.

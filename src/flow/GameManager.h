@@ -230,6 +230,9 @@ private:
 
     // --- undo and redo ---
     bool historyLevel() const;
+    // Undo and redo are one step through the history, back or forward.
+    bool canStep(HistoryDirection direction) const;
+    bool stepHistory(HistoryDirection direction);
     void refreshHistoryControls();
     void historyKeys(const Input& input);
 

@@ -12,12 +12,19 @@ bool GameManager::historyLevel() const {
     return isPlaying && currentLevel() >= kFirstLevelAfterTutorial;
 }
 
+bool GameManager::canStep(HistoryDirection direction) const {
+    const GameHistory& steps = history_.steps();
+    const std::size_t left =
+        direction == HistoryDirection::Back ? steps.undoCount() : steps.redoCount();
+    return historyLevel() && !isWin && left > 0;
+}
+
 bool GameManager::canUndo() const {
-    return historyLevel() && !isWin && history_.steps().undoCount() > 0;
+    return canStep(HistoryDirection::Back);
 }
 
 bool GameManager::canRedo() const {
-    return historyLevel() && !isWin && history_.steps().redoCount() > 0;
+    return canStep(HistoryDirection::Forward);
 }
 
 MapSnapshot GameManager::snapshotMap() const {
@@ -36,22 +43,21 @@ void GameManager::endPress() {
     }
 }
 
-bool GameManager::Undo() {
-    if (!canUndo() || history_.pressing() || history_.restoring()) {
+bool GameManager::stepHistory(HistoryDirection direction) {
+    if (!canStep(direction) || history_.pressing() || history_.restoring()) {
         return false;
     }
-    const bool done = history_.undo();
+    const bool done = history_.step(direction);
     refreshHistoryControls();
     return done;
 }
 
+bool GameManager::Undo() {
+    return stepHistory(HistoryDirection::Back);
+}
+
 bool GameManager::Redo() {
-    if (!canRedo() || history_.pressing() || history_.restoring()) {
-        return false;
-    }
-    const bool done = history_.redo();
-    refreshHistoryControls();
-    return done;
+    return stepHistory(HistoryDirection::Forward);
 }
 
 void GameManager::historyKeys(const Input& input) {

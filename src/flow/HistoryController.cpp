@@ -78,21 +78,22 @@ bool HistoryController::endPress(bool recording) {
     return true;
 }
 
-bool HistoryController::undo() {
-    if (!restoreMap(*history_.undoTarget(), "Undo")) {
-        history_.dropUndo();
+bool HistoryController::step(HistoryDirection direction) {
+    const bool back = direction == HistoryDirection::Back;
+    const MapSnapshot& to = back ? *history_.undoTarget() : *history_.redoTarget();
+    if (!restoreMap(to, back ? "Undo" : "Redo")) {
+        if (back) {
+            history_.dropUndo();
+        } else {
+            history_.dropRedo();
+        }
         return false;
     }
-    history_.undone();
-    return true;
-}
-
-bool HistoryController::redo() {
-    if (!restoreMap(*history_.redoTarget(), "Redo")) {
-        history_.dropRedo();
-        return false;
+    if (back) {
+        history_.undone();
+    } else {
+        history_.redone();
     }
-    history_.redone();
     return true;
 }
 

@@ -34,10 +34,10 @@ public:
     void beginPress(bool recording);
     // The press ended; answers whether it made a step.
     bool endPress(bool recording);
-    // Puts the map back as it was before the last step (after the next step undone). A step
-    // that cannot be put back is dropped with one error line, the map untouched: false.
-    bool undo();
-    bool redo();
+    // Back: puts the map back as it was before the last step; forward: as it was after the
+    // next step undone. A step that cannot be put back is dropped with one error line, the
+    // map untouched: false.
+    bool step(HistoryDirection direction);
     // The level stopped: no steps, no press.
     void clear();
 

@@ -120,7 +120,7 @@ public:
     FadeGroup* ItemUI = nullptr;                // the toolbar panel
     Node* BuildingUIContent = nullptr;          // the toolbar's sliding content
     Node* BuildingUIHolder = nullptr;           // the toolbar buildings' parent
-    Node* tut_scorll_cover = nullptr;           // covers the toolbar's scrolling in the tutorial
+    Node* tutScrollCover = nullptr;             // covers the toolbar's scrolling in the tutorial
     std::vector<BuildingBase*> buildingUIs;     // the toolbar buildings, in toolbar order
     std::vector<BuildingBase*> buildingResults; // the level's result buildings, left to right
 
@@ -213,7 +213,7 @@ private:
     // The step rule of the running tutorial for a building just put on the map.
     void runTutorialStep(BuildingBase& b);
     // A supply building on the map, counted among the tutorial's buildings.
-    void preSpawnIbuilding(Vec3 pos);
+    void preSpawnBuilding(Vec3 pos);
     // A guide building: a still copy of `buildingName` marking where the step's goes.
     void preSpawnTempbuilding(Vec3 pos, std::string_view buildingName);
     // Takes guide `index` away; the later guides move down one.
@@ -224,7 +224,7 @@ private:
     void putBackInToolbar(std::size_t index);
 
     // --- the map view ---
-    MapView::Holders viewHolders() const { return {mapHolder, tempHodler, canvas}; }
+    MapView::Holders viewHolders() const { return {mapHolder, tempHolder, canvas}; }
     // A dialog over the level (one fading out too): no key moves the map or the history.
     bool dialogOpen() const;
 

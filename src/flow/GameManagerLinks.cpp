@@ -62,7 +62,7 @@ void GameManager::PlayDotFX(std::string_view itemName, Node* pos) {
     fx->setLocalScale({scale.x, scale.y, 1});
     fx->setLocalRotation(0);
     fx->setWorldPosition(pos->worldPosition());
-    fx->setParent(fxHodler, true);
+    fx->setParent(fxHolder, true);
 
     ParticleEffect* effect =
         fx->childCount() > 0 ? fx->child(0)->getComponent<ParticleEffect>() : nullptr;

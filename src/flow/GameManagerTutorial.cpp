@@ -61,7 +61,7 @@ void autoLink(const std::vector<BuildingBase*>& buildings, std::size_t from, std
 void GameManager::SetupTutorial() {
     showGroup(ItemUI, true);
     showGroup(GameplayUI, true);
-    show(tut_scorll_cover, false);
+    show(tutScrollCover, false);
     putToolbarBuildingsInToolbar();
     for (const std::vector<Node*>* objects : {&Tutorial_1, &Tutorial_2, &Tutorial_3}) {
         for (Node* n : *objects) {
@@ -79,7 +79,7 @@ void GameManager::SetupTutorial() {
 void GameManager::ResetTutorial() {
     showGroup(ItemUI, true);
     showGroup(GameplayUI, true);
-    show(tut_scorll_cover, false);
+    show(tutScrollCover, false);
     putToolbarBuildingsInToolbar();
     for (Node* n : Tutorial_1) {
         show(n, false);
@@ -96,7 +96,7 @@ void GameManager::prepareLevelTutorial() {
     }
     TutorialStep = 0;
     show(BtnHelp, true);
-    show(tut_scorll_cover, true);
+    show(tutScrollCover, true);
     switch (level) {
     case 0:
         showGroup(GameplayUI, false);
@@ -110,8 +110,8 @@ void GameManager::prepareLevelTutorial() {
         liftOntoCover(kToolFlip);
         showAt(Tutorial_2, 0, true);
         showAt(Tutorial_2, 1, true);
-        preSpawnIbuilding(kLevel1LeftSupply);
-        preSpawnIbuilding(kLevel1RightSupply);
+        preSpawnBuilding(kLevel1LeftSupply);
+        preSpawnBuilding(kLevel1RightSupply);
         show(BtnShow2Round ? &BtnShow2Round->node() : nullptr, false);
         preSpawnTempbuilding(kLevel1Flip, "BuildingFlip");
         preSpawnTempbuilding(kLevel1Merge, "BuildingMerge2");
@@ -120,7 +120,7 @@ void GameManager::prepareLevelTutorial() {
         liftOntoCover(kToolCurve);
         showAt(Tutorial_3, 0, true);
         showAt(Tutorial_3, 1, true);
-        preSpawnIbuilding(kLevel2Supply);
+        preSpawnBuilding(kLevel2Supply);
         show(BtnShow2Round ? &BtnShow2Round->node() : nullptr, false);
         preSpawnTempbuilding(kLevel2Curve, "BuildingCurve");
         break;
@@ -204,7 +204,7 @@ void GameManager::runTutorialStep(BuildingBase& b) {
     }
 }
 
-void GameManager::preSpawnIbuilding(Vec3 pos) {
+void GameManager::preSpawnBuilding(Vec3 pos) {
     auto* b = SpawnItem<BuildingBase>("BuildingSupply", buildingHolder);
     if (!b) {
         return; // the pool has logged the unknown template
@@ -224,7 +224,7 @@ void GameManager::preSpawnTempbuilding(Vec3 pos, std::string_view buildingName) 
     buildingGames_temp_1.push_back(b);
     b->node().setLocalPosition(pos);
     b->OnAdd(this, StageBuilding::temp, nullptr, 0, 0, false);
-    b->isTempMoveing = false; // a guide stays put instead of following the pointer
+    b->isTempMoving = false; // a guide stays put instead of following the pointer
 }
 
 void GameManager::deSpawnTempbuilding(std::size_t index) {
@@ -240,7 +240,7 @@ void GameManager::deSpawnTempbuilding(std::size_t index) {
 }
 
 void GameManager::liftOntoCover(std::size_t index, const Vec2* contentAt) {
-    if (!tut_scorll_cover || index >= buildingUIs.size() || !buildingUIs[index]) {
+    if (!tutScrollCover || index >= buildingUIs.size() || !buildingUIs[index]) {
         return;
     }
     Node& tool = buildingUIs[index]->node();
@@ -253,7 +253,7 @@ void GameManager::liftOntoCover(std::size_t index, const Vec2* contentAt) {
         at = tool.worldPosition();
         BuildingUIContent->setAnchoredPosition(was);
     }
-    tool.setParent(tut_scorll_cover, true);
+    tool.setParent(tutScrollCover, true);
     tool.setWorldPosition(at);
 }
 

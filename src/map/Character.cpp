@@ -47,8 +47,8 @@ float leadFor(const Component& token, RoutineHandle ownerRoutine) {
 
 } // namespace
 
-void Character::Init(int _CharID, LineBase* _lineBase, BuildingHost* _gameManager) {
-    CharID = _CharID;
+void Character::Init(int charId, LineBase* _lineBase, BuildingHost* _gameManager) {
+    CharID = charId;
     lineBase = _lineBase;
     buildingBase = nullptr;
     gameManager = _gameManager;
@@ -109,8 +109,8 @@ void Character::finishHop() {
     OnRemove();
 }
 
-void Character::InitBuildng(int _CharID, BuildingBase* _buildingBase, BuildingHost* _gameManager) {
-    CharID = _CharID;
+void Character::InitBuilding(int charId, BuildingBase* _buildingBase, BuildingHost* _gameManager) {
+    CharID = charId;
     buildingBase = _buildingBase;
     lineBase = nullptr;
     gameManager = _gameManager;

@@ -12,7 +12,7 @@ class Image;
 class LineBase;
 
 // A letter token: either one hopping along a link (`Init`) or an output puff drifting out
-// of an unlinked output (`InitBuildng`).
+// of an unlinked output (`InitBuilding`).
 class Character : public Component, public BuildingToken {
 public:
     Image* Icon = nullptr;        // the letter's picture (template)
@@ -27,8 +27,8 @@ public:
     RoutineHandle moveRoutine;
 
     // Starts a link token at the first segment of `_lineBase`.
-    void Init(int _CharID, LineBase* _lineBase, BuildingHost* _gameManager);
-    void InitBuildng(int _CharID, BuildingBase* _buildingBase, BuildingHost* _gameManager) override;
+    void Init(int charId, LineBase* _lineBase, BuildingHost* _gameManager);
+    void InitBuilding(int charId, BuildingBase* _buildingBase, BuildingHost* _gameManager) override;
     // Stops the move routine and the tweens without completing them.
     void OnRemove() override;
     Node& tokenNode() override { return node(); }

@@ -13,8 +13,8 @@
 
 namespace glyph {
 
-void CharacterUI::Init(int _CharID, LineBaseUI* _lineBaseUI, BuildingHost* _gameManager) {
-    CharID = _CharID;
+void CharacterUI::Init(int charId, LineBaseUI* _lineBaseUI, BuildingHost* _gameManager) {
+    CharID = charId;
     lineBaseUI = _lineBaseUI;
     gameManager = _gameManager;
     if (Icon) {

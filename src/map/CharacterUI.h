@@ -21,7 +21,7 @@ public:
     TweenHandle AnimTween1;
     float MoveDuration = 0.45f; // one hop: LineAnimDuration x 3
 
-    void Init(int _CharID, LineBaseUI* _lineBaseUI, BuildingHost* _gameManager);
+    void Init(int charId, LineBaseUI* _lineBaseUI, BuildingHost* _gameManager);
     void OnRemove();
 
 private:

@@ -177,7 +177,7 @@ void LineBase::OnRemove() {
         to->RemoveInGoLine(this);
     }
     giveBack(gameManager, lines);
-    StopAinm();
+    StopAnim();
 }
 
 } // namespace glyph

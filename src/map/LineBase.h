@@ -33,9 +33,9 @@ public:
     // Stops the spawn routine and the tokens, then starts spawning anew.
     void PlayAnim();
     // Stops the spawn routine; every token stops and goes back to the pool.
-    void StopAinm();
+    void StopAnim();
     // Spawns one token at the first segment, showing `from`'s output now.
-    Character* SpawnCharater();
+    Character* SpawnCharacter();
 
     // --- routing, one step each (DrawLine runs them in order) ---
     void DrawCase0(int a, int b, int c, int d);

@@ -19,7 +19,7 @@ Routine spawnTokens(LineBase& link) {
     WaitForSeconds period(GameplayConfig::LineAnimDuration * 4);
     for (;;) {
         if (link.from && link.from->isHaveInput()) {
-            link.SpawnCharater();
+            link.SpawnCharacter();
         }
         co_await period;
     }
@@ -28,15 +28,15 @@ Routine spawnTokens(LineBase& link) {
 } // namespace
 
 void LineBase::PlayAnim() {
-    StopAinm();
+    StopAnim();
     spawnRoutine = world().routines().start(this, spawnTokens(*this));
 }
 
-void LineBase::StopAinm() {
+void LineBase::StopAnim() {
     stopTokenRun(world(), spawnRoutine, characters, gameManager);
 }
 
-Character* LineBase::SpawnCharater() {
+Character* LineBase::SpawnCharacter() {
     if (!gameManager || !from || lines.empty()) {
         return nullptr;
     }

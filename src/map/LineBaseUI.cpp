@@ -17,7 +17,7 @@ namespace {
 Routine runConveyor(LineBaseUI& conveyor) {
     WaitForSeconds w(GameplayConfig::LineAnimDuration * 3);
     for (;;) {
-        conveyor.SpawnCharater();
+        conveyor.SpawnCharacter();
         co_await w;
     }
 }
@@ -30,15 +30,15 @@ void LineBaseUI::Init(BuildingHost* _gameManager) {
 }
 
 void LineBaseUI::PlayAnim() {
-    StopAinm();
+    StopAnim();
     spawnRoutine = world().routines().start(this, runConveyor(*this));
 }
 
-void LineBaseUI::StopAinm() {
+void LineBaseUI::StopAnim() {
     stopTokenRun(world(), spawnRoutine, characters, gameManager);
 }
 
-CharacterUI* LineBaseUI::SpawnCharater() {
+CharacterUI* LineBaseUI::SpawnCharacter() {
     if (!gameManager || lines.empty()) {
         return nullptr;
     }

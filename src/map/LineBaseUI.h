@@ -22,8 +22,8 @@ public:
 
     void Init(BuildingHost* _gameManager);
     void PlayAnim();
-    void StopAinm();
-    CharacterUI* SpawnCharater();
+    void StopAnim();
+    CharacterUI* SpawnCharacter();
 };
 
 } // namespace glyph

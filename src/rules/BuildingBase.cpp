@@ -58,7 +58,7 @@ void BuildingBase::OnAdd(BuildingHost* manager, StageBuilding stage, BuildingBas
         OnAddBuildingGameplay();
     } else if (stage == StageBuilding::temp) {
         basePos = node().localPosition();
-        isTempMoveing = true;
+        isTempMoving = true;
     }
     outputID(curValue);
     showFreePorts();

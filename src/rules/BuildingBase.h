@@ -120,7 +120,7 @@ public:
     // --- output puffs ---
 
     // Spawns one output puff under `AnimHolder`.
-    BuildingToken* SpawnCharater();
+    BuildingToken* SpawnCharacter();
     // Stops the puff routine if it runs and starts it anew.
     void restartPuffs();
     // Stops the puff routine and takes every puff in flight back to the pool.
@@ -138,7 +138,7 @@ public:
     StageBuilding buildingStage = StageBuilding::onUI;
     BuildingBase* cloneOf = nullptr;
     Vec3 basePos;
-    bool isTempMoveing = false;
+    bool isTempMoving = false;
     bool isMouseDown = false;
     bool isFirstInit = true;
     std::vector<Image*> InsImage;

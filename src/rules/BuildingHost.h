@@ -19,7 +19,7 @@ class Node;
 // What buildings (and the links and tokens of the map) ask of the game manager that holds
 // them. `GameManager` is the one implementation; the rules reach the game's flow only
 // through here. The fields are the manager's own scene parts and lists, kept here so that
-// buildings, links and tokens read them by their names (`gameManager->tempHodler`).
+// buildings, links and tokens read them by their names (`gameManager->tempHolder`).
 class BuildingHost {
 public:
     // Small enough to keep a sound name inline: a delayed call allocates nothing.
@@ -27,9 +27,9 @@ public:
 
     // --- scene parts of the map (from the scene) ---
     Node* buildingHolder = nullptr;  // parent of the buildings on the map
-    Node* tempHodler = nullptr;      // parent of dragged copies; kept on the map's placement
-    Node* lineHodler = nullptr;      // parent of every link
-    Node* fxHodler = nullptr;        // parent of the connection effects
+    Node* tempHolder = nullptr;      // parent of dragged copies; kept on the map's placement
+    Node* lineHolder = nullptr;      // parent of every link
+    Node* fxHolder = nullptr;        // parent of the connection effects
     Node* canvas = nullptr;          // the UI root; its scale turns pixels into UI units
     FadeGroup* DeleteZone = nullptr; // the delete zone (tagged "Delete"), faded in on a press
     // Port pictures: entry 0 the free look, entry 1 the linked look.

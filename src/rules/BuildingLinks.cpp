@@ -68,7 +68,7 @@ bool reachesDownstream(BuildingBase* start, const BuildingBase* target) {
 // when the pool cannot make a link.
 bool makeLink(BuildingBase& self, BuildingBase& to, Node* port) {
     BuildingHost* gm = self.gameManager;
-    BuildingLink* link = gm->SpawnItem<BuildingLink>("LineBase", gm->lineHodler);
+    BuildingLink* link = gm->SpawnItem<BuildingLink>("LineBase", gm->lineHolder);
     if (!link) {
         return false;
     }

@@ -30,7 +30,7 @@ Vec3 followTarget(const BuildingBase& copy) {
     const Vec2 pointer = copy.world().input().pointerPosition();
     Vec3 d = Vec3{pointer.x, pointer.y, 0} - copy.baseMousePos;
     const float canvasScale = host && host->canvas ? host->canvas->worldScale().x : 1.0f;
-    const float mapScale = host && host->tempHodler ? host->tempHodler->localScale().x : 1.0f;
+    const float mapScale = host && host->tempHolder ? host->tempHolder->localScale().x : 1.0f;
     const float unitsPerPixel = canvasScale * mapScale;
     // A view scaled to nothing shows no map to drag over: the copy stays where it began.
     d = unitsPerPixel != 0 ? d * (1.0f / unitsPerPixel) : Vec3{};
@@ -75,7 +75,7 @@ void BuildingBase::OnPointerUp(const PointerEvent& /*event*/) {
 }
 
 void BuildingBase::spawnTempClone(int curValue) {
-    tempClone = gameManager->SpawnItem<BuildingBase>(BuildingName, gameManager->tempHodler);
+    tempClone = gameManager->SpawnItem<BuildingBase>(BuildingName, gameManager->tempHolder);
     if (!tempClone) {
         return; // the pool has logged the unknown template
     }
@@ -93,7 +93,7 @@ void BuildingBase::onUpdate() {
     if (isMouseDown && mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
         mouseDownDuration += dt;
     }
-    if (buildingStage == StageBuilding::temp && isTempMoveing) {
+    if (buildingStage == StageBuilding::temp && isTempMoving) {
         const Vec3 target = followTarget(*this);
         const float f = std::clamp(kFollowRate * dt, 0.0f, 1.0f);
         const Vec3 position = node().localPosition();

@@ -19,7 +19,7 @@ Routine dropPuffs(BuildingBase& building) {
     WaitForSeconds period(GameplayConfig::LineAnimDuration * 4);
     for (;;) {
         if (building.Out && building.outGoLines.empty() && building.isHaveInput()) {
-            building.SpawnCharater();
+            building.SpawnCharacter();
         }
         co_await period;
     }
@@ -27,7 +27,7 @@ Routine dropPuffs(BuildingBase& building) {
 
 } // namespace
 
-BuildingToken* BuildingBase::SpawnCharater() {
+BuildingToken* BuildingBase::SpawnCharacter() {
     if (!gameManager) {
         return nullptr;
     }
@@ -41,7 +41,7 @@ BuildingToken* BuildingBase::SpawnCharater() {
         return nullptr;
     }
     characters.push_back(token);
-    token->InitBuildng(outputID(), this, gameManager);
+    token->InitBuilding(outputID(), this, gameManager);
     return token;
 }
 

@@ -11,7 +11,7 @@ class Node;
 class BuildingToken {
 public:
     // Starts a puff at `building`'s output port showing letter `charId`.
-    virtual void InitBuildng(int charId, BuildingBase* building, BuildingHost* gameManager) = 0;
+    virtual void InitBuilding(int charId, BuildingBase* building, BuildingHost* gameManager) = 0;
     // Stops it without completing its motion.
     virtual void OnRemove() = 0;
     // The token's scene object (what goes back to the pool).

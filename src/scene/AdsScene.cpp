@@ -60,7 +60,7 @@ nlohmann::json adsDump(const AdsManager& ads) {
           {"countdown", ads.InterAdCountDown},
           {"retry", ads.InterRetry}}},
         {"rewarded",
-         {{"loaded", ads.rewardedAd && ads.rewardedAd->IsLoaded()}, {"retry", ads.RewaredRetry}}},
+         {{"loaded", ads.rewardedAd && ads.rewardedAd->IsLoaded()}, {"retry", ads.RewardedRetry}}},
         {"shown", std::move(shown)}};
 }
 
@@ -96,7 +96,7 @@ void wireAdControls(LevelControls& controls, GameManager& gm, AdsManager& ads) {
             g->OnHint();
             return;
         }
-        a->ShowRewaredAd([g](bool) { g->OnHint(); });
+        a->ShowRewardedAd([g](bool) { g->OnHint(); });
     };
     // The banner's control moves on from a won level only: a second press while the next
     // level opens would skip a level the player never saw.

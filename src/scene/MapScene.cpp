@@ -63,11 +63,11 @@ void buildMap(GameManager& gm, Node& canvas) {
     gm.mapHolder = map;
     buildBackdrop(gm, *map);
     // Drawing order: links under the buildings, guides under the player's, effects on top.
-    gm.lineHodler = child(*map, "lineHodler");
+    gm.lineHolder = child(*map, "lineHodler");
     gm.tut_building_temp = child(*map, "tut_building_temp");
     gm.buildingWinHolder = child(*map, "buildingWinHolder");
     gm.buildingHolder = child(*map, "buildingHolder");
-    gm.fxHodler = child(*map, "fxHodler");
+    gm.fxHolder = child(*map, "fxHodler");
 }
 
 void buildToolbar(GameManager& gm, Node& canvas) {
@@ -105,7 +105,7 @@ void buildToolbar(GameManager& gm, Node& canvas) {
     Node* cover = child(*panel, "tut_scorll_cover", panel->size);
     cover->addComponent<Image>("UI/Panel", Color{0.11f, 0.14f, 0.24f, 0.55f});
     cover->setActive(false);
-    gm.tut_scorll_cover = cover;
+    gm.tutScrollCover = cover;
 }
 
 // Over the toolbar: a map building dropped back on the toolbar is removed there.
@@ -132,7 +132,7 @@ void buildMapScene(GameManager& gm, Node& canvas) {
     Node* temp = child(canvas, "tempHodler", mapscene::kMapSize);
     temp->setLocalPosition(gm.mapHolder->localPosition());
     temp->setLocalScale(gm.mapHolder->localScale());
-    gm.tempHodler = temp;
+    gm.tempHolder = temp;
 }
 
 } // namespace glyph

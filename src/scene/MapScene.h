@@ -16,7 +16,7 @@ inline constexpr float kToolbarScale = 1.3f;        // toolbar buildings are sho
 inline constexpr Vec2 kContentRest{0, kToolbarRow}; // the first row in view
 } // namespace mapscene
 
-// Builds the map (`mapHolder` with its backdrop and holders, `tempHodler` beside it) and the
+// Builds the map (`mapHolder` with its backdrop and holders, `tempHolder` beside it) and the
 // toolbar (`ItemUI`, its clipped content with the six toolbar buildings, the tutorial's
 // cover) and the delete zone over the toolbar under `canvas`, and hands them to `gm`. The
 // map rests at the map's base position and scale 1.

@@ -19,7 +19,7 @@ nlohmann::json notificationsDump(const StoredNotificationService* service) {
     return {{"channel", LocalNotification::currentChannel},
             {"scheduled", std::move(scheduled)},
             {"cancelledAll", service ? service->cancelledAll() : 0},
-            {"sessionFlag", LocalPushManager::NotifiInThisSession}};
+            {"sessionFlag", LocalPushManager::NotifyInThisSession}};
 }
 
 } // namespace glyph

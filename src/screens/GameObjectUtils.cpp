@@ -12,7 +12,7 @@
 namespace glyph {
 
 float GameObjectUtils::cameraAspect = -1;
-Vec2 GameObjectUtils::_ScreenSize{0, 0};
+Vec2 GameObjectUtils::screenSize_{0, 0};
 
 void GameObjectUtils::SetLocalPosX(Node& trans, float x) {
     Vec3 p = trans.localPosition();
@@ -47,7 +47,7 @@ float GameObjectUtils::CameraAspect(World& world) {
 }
 
 Vec2 GameObjectUtils::ScreenSize(World& world) {
-    const Vec2 d{_ScreenSize.x, _ScreenSize.y};
+    const Vec2 d{screenSize_.x, screenSize_.y};
     if (d.x * d.x + d.y * d.y < 1e-10f) {
         const Device* device = world.services().device;
         float w =
@@ -57,13 +57,13 @@ Vec2 GameObjectUtils::ScreenSize(World& world) {
         if (w > h) {
             std::swap(w, h);
         }
-        _ScreenSize = {w, h};
+        screenSize_ = {w, h};
     }
-    return _ScreenSize;
+    return screenSize_;
 }
 
 void GameObjectUtils::ForgetScreenSize() {
-    _ScreenSize = {0, 0};
+    screenSize_ = {0, 0};
 }
 
 namespace {

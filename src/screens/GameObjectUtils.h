@@ -43,7 +43,7 @@ public:
 
 private:
     static float cameraAspect;
-    static Vec2 _ScreenSize;
+    static Vec2 screenSize_;
 };
 
 } // namespace glyph

@@ -24,7 +24,7 @@ void HomeUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
 
 void HomeUI::Hide(DialogCallback cb) {
     for (LineBaseUI* line : lineBaseUIs) {
-        line->StopAinm();
+        line->StopAnim();
     }
     GUIDialogBase::Hide(std::move(cb));
 }

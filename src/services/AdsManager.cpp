@@ -210,25 +210,25 @@ void AdsManager::HandleOnInterstitialAdClosed() {
 // --- rewarded ---
 
 bool AdsManager::rewardedAnswers() const {
-    return !isInitialize || (rewardedAd && rewardedAd->IsLoaded()) || RewaredRetry >= 1;
+    return !isInitialize || (rewardedAd && rewardedAd->IsLoaded()) || RewardedRetry >= 1;
 }
 
-void AdsManager::ShowRewaredAd(std::function<void(bool)> _OnDone) {
+void AdsManager::ShowRewardedAd(std::function<void(bool)> onDone) {
     if (!isInitialize) {
-        if (_OnDone) {
-            _OnDone(false);
+        if (onDone) {
+            onDone(false);
         }
         return;
     }
     if (rewardedAd && rewardedAd->IsLoaded()) {
-        OnDoneRewarded = std::move(_OnDone);
+        OnDoneRewarded = std::move(onDone);
         isReward = false;
         rewardedAd->Show();
         return;
     }
-    if (RewaredRetry >= 1) {
-        if (_OnDone) {
-            _OnDone(false);
+    if (RewardedRetry >= 1) {
+        if (onDone) {
+            onDone(false);
         }
         initRewarded();
     }
@@ -259,8 +259,8 @@ void AdsManager::HandleRewardedAdLoaded() {
 
 void AdsManager::HandleRewardedAdFailedToLoad(const std::string* error) {
     log("Rewarded : HandleRewardedAdFailedToLoad: " + (error ? *error : std::string()));
-    if (RewaredRetry <= 0) {
-        RewaredRetry = 1;
+    if (RewardedRetry <= 0) {
+        RewardedRetry = 1;
         DelayCall(15.0f, [this] { initRewarded(); });
     }
 }

@@ -32,9 +32,6 @@ public:
     std::string AndroidBanner;
     std::string AndroidInterstitial;
     std::string AndroidRewarded;
-    std::string iOSBanner;
-    std::string iOSInterstitial;
-    std::string iOSRewarded;
 
     bool isBannerInited = false;
     bool isShowBanner = false;
@@ -48,16 +45,16 @@ public:
     std::int32_t interstitial_interval = 119;
 
     std::unique_ptr<RewardedAd> rewardedAd;
-    std::int32_t RewaredRetry = 0;
+    std::int32_t RewardedRetry = 0;
     bool isReward = false;
     std::function<void(bool)> OnDoneRewarded;
 
     void ShowBanner(bool isShow);
     void ShowInterstitial();
-    void ShowRewaredAd(std::function<void(bool)> _OnDone);
+    void ShowRewardedAd(std::function<void(bool)> onDone);
     void InitAd();
 
-    // Whether ShowRewaredAd would answer at all: false when no rewarded ad is loaded and
+    // Whether ShowRewardedAd would answer at all: false when no rewarded ad is loaded and
     // no load has failed yet (the request is then dropped without an answer).
     bool rewardedAnswers() const;
 

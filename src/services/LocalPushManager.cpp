@@ -36,7 +36,7 @@ private:
 } // namespace
 
 LocalPushManager* LocalPushManager::Instance = nullptr;
-bool LocalPushManager::NotifiInThisSession = false;
+bool LocalPushManager::NotifyInThisSession = false;
 
 LocalPushManager::~LocalPushManager() {
     if (Instance == this) {
@@ -52,7 +52,7 @@ void LocalPushManager::onCreate() {
         return;
     }
     Instance = this;
-    NotifiInThisSession = false;
+    NotifyInThisSession = false;
     LocalNotification::Bind(world().services().notifications, &world().log());
 }
 
@@ -65,7 +65,7 @@ void LocalPushManager::onStart() {
         quitSubscribed_ = true;
     }
     world().routines().start(this, delayedInit());
-    NotifiInThisSession = false;
+    NotifyInThisSession = false;
 }
 
 void LocalPushManager::onEnable() {
@@ -102,7 +102,7 @@ void LocalPushManager::onAppPause(bool paused) {
         return;
     }
     LocalNotification::OnApplicationEnter();
-    NotifiInThisSession = false;
+    NotifyInThisSession = false;
     CancelAllDailyNotifications();
 }
 
@@ -120,7 +120,7 @@ void LocalPushManager::Init() {
     LocalNotification::Init(notificationChannel, "Default Channel", "Generic notifications");
     // What earlier runs left goes. Reminders this run sent (a pause or a quit before now,
     // with no return since) stay: the player is away, and they are what brings them back.
-    if (!NotifiInThisSession) {
+    if (!NotifyInThisSession) {
         CancelAllDailyNotifications();
     }
 }
@@ -134,7 +134,7 @@ void LocalPushManager::CancelAllDailyNotifications() {
 }
 
 void LocalPushManager::OnAppQuit() {
-    if (!NotifiInThisSession) {
+    if (!NotifyInThisSession) {
         CreateDailyNotifications();
     }
 }
@@ -164,7 +164,7 @@ void LocalPushManager::CreateDailyNotifications() {
             LocalNotification::CreateNotification(i, notificationTitle, pick(), t, "");
         }
     }
-    NotifiInThisSession = true;
+    NotifyInThisSession = true;
     world().log().info("LocalPushManager CreateDailyNotifications Done");
 }
 

@@ -17,7 +17,7 @@ class LocalPushManager : public Component {
 public:
     static LocalPushManager* Instance;
     // Reminders scheduled since the app last came to the foreground.
-    static bool NotifiInThisSession;
+    static bool NotifyInThisSession;
 
     bool Inited = false;
     std::array<std::string, 3> notiStrings{"Time to be Letter maker!",

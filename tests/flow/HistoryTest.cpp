@@ -276,7 +276,7 @@ TEST_F(HistoryTest, NothingHappensDuringAPressOrWithAnEmptyHistory) {
     EXPECT_EQ(strays(), "");
     ASSERT_TRUE(gm->Undo());
     EXPECT_EQ(mapText(), clicked);
-    EXPECT_EQ(gm->tempHodler->childCount(), 0u);
+    EXPECT_EQ(gm->tempHolder->childCount(), 0u);
     for (const LogLine& line : world.log().lines()) {
         EXPECT_NE(line.level, LogLevel::Error) << line.text;
     }

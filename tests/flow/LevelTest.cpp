@@ -317,7 +317,7 @@ TEST_F(LevelTest, StopGameGivesEverythingBackAndRestsTheView) {
     EXPECT_EQ(gm->Grid->size, (Vec2{3002, 3002}));
     EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
     EXPECT_EQ(gm->mapHolder->localScale(), (Vec3{1.75f, 1.75f, 1.75f}));
-    EXPECT_EQ(gm->tempHodler->localScale(), (Vec3{1.75f, 1.75f, 1.75f}));
+    EXPECT_EQ(gm->tempHolder->localScale(), (Vec3{1.75f, 1.75f, 1.75f}));
     frames(60);
     EXPECT_EQ(pool.liveCount("Character"), 0u) << "no token comes back after the stop";
 }

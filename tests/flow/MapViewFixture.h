@@ -25,7 +25,7 @@ public:
     static constexpr Vec2 kCentre{540, 960};
 
     void setView(Vec2 anchored, float s) {
-        for (Node* n : {gm->mapHolder, gm->tempHodler}) {
+        for (Node* n : {gm->mapHolder, gm->tempHolder}) {
             n->setAnchoredPosition(anchored);
             n->setLocalScale({s, s, s});
         }
@@ -36,8 +36,8 @@ public:
     Vec2 mapPointAt(Vec2 screen) const { return gm->mapHolder->worldToLocal(screen); }
     // The drag holder moves with the map.
     void expectInStep() const {
-        EXPECT_EQ(gm->tempHodler->anchoredPosition(), gm->mapHolder->anchoredPosition());
-        EXPECT_EQ(gm->tempHodler->localScale(), gm->mapHolder->localScale());
+        EXPECT_EQ(gm->tempHolder->anchoredPosition(), gm->mapHolder->anchoredPosition());
+        EXPECT_EQ(gm->tempHolder->localScale(), gm->mapHolder->localScale());
     }
 };
 

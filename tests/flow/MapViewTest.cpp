@@ -294,7 +294,7 @@ TEST_F(MapView, ResetMapPosRestsTheViewAtTheBaseScale) {
     gm->view().baseMapScaleSource = [] { return 1.5f; };
     gm->ResetMapPos();
     EXPECT_EQ(gm->mapHolder->localScale(), (Vec3{1.5f, 1.5f, 1.5f}));
-    EXPECT_EQ(gm->tempHodler->localPosition(), GameplayConfig::MapBasePos);
+    EXPECT_EQ(gm->tempHolder->localPosition(), GameplayConfig::MapBasePos);
     expectInStep();
 }
 

@@ -42,7 +42,7 @@ public:
     // A drop from toolbar building `tool` at `at`, as a release over the map makes it.
     BuildingBase* drop(std::size_t tool, Vec3 at) {
         BuildingBase* ui = gm->buildingUIs.at(tool);
-        auto* copy = gm->SpawnItem<BuildingBase>(ui->BuildingName, gm->tempHodler);
+        auto* copy = gm->SpawnItem<BuildingBase>(ui->BuildingName, gm->tempHolder);
         copy->OnAdd(gm, StageBuilding::temp, ui, 0, 0, true);
         copy->node().setLocalPosition(at);
         EXPECT_TRUE(gm->isValidPlacePos(at, copy->size(), ui, false));
@@ -54,7 +54,7 @@ public:
     std::vector<std::size_t> onCover() const {
         std::vector<std::size_t> out;
         for (std::size_t i = 0; i < gm->buildingUIs.size(); ++i) {
-            if (gm->buildingUIs[i]->node().parent() == gm->tut_scorll_cover) {
+            if (gm->buildingUIs[i]->node().parent() == gm->tutScrollCover) {
                 out.push_back(i);
             }
         }
@@ -91,7 +91,7 @@ TEST_F(TutorialTest, LevelZeroStartsWithOnlyTheSupplyToTake) {
     EXPECT_FALSE(gm->GameplayUI->node().activeSelf());
     EXPECT_FALSE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_TRUE(gm->ItemUI->node().activeSelf());
-    EXPECT_TRUE(gm->tut_scorll_cover->activeSelf());
+    EXPECT_TRUE(gm->tutScrollCover->activeSelf());
     EXPECT_TRUE(gm->BtnHelp->activeSelf());
     EXPECT_EQ(onCover(), std::vector<std::size_t>{0});
     ASSERT_EQ(gm->buildingGames_temp_1.size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(TutorialTest, LevelZeroStartsWithOnlyTheSupplyToTake) {
     EXPECT_EQ(at(guide), (Vec3{0, -50, 0}));
     EXPECT_EQ(guide->node().parent(), gm->tut_building_temp);
     EXPECT_EQ(guide->buildingStage, StageBuilding::temp);
-    EXPECT_FALSE(guide->isTempMoveing);
+    EXPECT_FALSE(guide->isTempMoving);
     EXPECT_EQ(gm->buildingGames.size(), 1u); // the result alone
     EXPECT_EQ(shown(gm->Tutorial_1), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(shown(gm->Tutorial_2), (std::vector<bool>{false, false, false, false}));
@@ -125,7 +125,7 @@ TEST_F(TutorialTest, LevelZeroDropGoesToTheGuidesPlaceAndLeavesTheLinkToThePlaye
     ASSERT_TRUE(s->Link(gm->buildingResults[0]));
     EXPECT_TRUE(gm->isWin);
     EXPECT_EQ(gm->TutorialStep, -1);
-    EXPECT_FALSE(gm->tut_scorll_cover->activeSelf());
+    EXPECT_FALSE(gm->tutScrollCover->activeSelf());
     EXPECT_TRUE(gm->ItemUI->node().activeSelf());
     EXPECT_TRUE(gm->GameplayUI->node().activeSelf());
     EXPECT_EQ(shown(gm->Tutorial_1), (std::vector<bool>{false, false, false}));
@@ -201,7 +201,7 @@ TEST_F(TutorialTest, LevelOneMergeDropLinksTheLineItsOwnWay) {
     EXPECT_EQ(merge->inGoLines[1]->from, right);
     EXPECT_TRUE(gm->buildingGames_temp_1.empty());
     EXPECT_TRUE(onCover().empty());
-    EXPECT_TRUE(gm->tut_scorll_cover->activeSelf()); // until the win
+    EXPECT_TRUE(gm->tutScrollCover->activeSelf()); // until the win
     EXPECT_EQ(shown(gm->Tutorial_2), (std::vector<bool>{false, false, false, false}));
 }
 
@@ -264,7 +264,7 @@ TEST_F(TutorialTest, LevelThreeStartsWithNoTutorial) {
     EXPECT_TRUE(gm->buildingGames_temp_1.empty());
     EXPECT_TRUE(gm->buildingGames_temp.empty());
     EXPECT_EQ(gm->buildingGames.size(), gm->buildingResults.size());
-    EXPECT_FALSE(gm->tut_scorll_cover->activeSelf());
+    EXPECT_FALSE(gm->tutScrollCover->activeSelf());
     EXPECT_FALSE(gm->BtnHelp->activeSelf());
     EXPECT_TRUE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_EQ(gm->BtnShow2Round->state(), 0);

@@ -35,7 +35,7 @@ public:
 
     // A dragged copy of `b` at scene position `at`, as a press makes it.
     void dragCopyAt(BuildingBase* b, Vec3 at) {
-        auto* copy = gm->SpawnItem<BuildingSupply>("BuildingSupply", gm->tempHodler);
+        auto* copy = gm->SpawnItem<BuildingSupply>("BuildingSupply", gm->tempHolder);
         copy->node().setWorldPosition(at);
         b->tempClone = copy;
     }
@@ -56,7 +56,7 @@ TEST_F(LinkTest, LinkJoinsOutputToAFreePort) {
     EXPECT_EQ(link->fromPos, s->Out);
     EXPECT_EQ(link->to, c);
     EXPECT_EQ(link->toPos, c->Ins[0]);
-    EXPECT_EQ(link->linkNode().parent(), gm->lineHodler);
+    EXPECT_EQ(link->linkNode().parent(), gm->lineHolder);
     EXPECT_EQ(link->linkNode().localPosition(), (Vec3{0, 0, 0}));
     auto* line = dynamic_cast<LineBase*>(link);
     ASSERT_NE(line, nullptr);
@@ -70,10 +70,10 @@ TEST_F(LinkTest, LinkJoinsOutputToAFreePort) {
     EXPECT_EQ(c->outputID(), 2); // curve 1 -> 2
     EXPECT_EQ(linkSounds(), 1);
 
-    ASSERT_EQ(gm->fxHodler->childCount(), 2u);
+    ASSERT_EQ(gm->fxHolder->childCount(), 2u);
     const std::vector<std::pair<const char*, Node*>> fx = {{kBlue, c->Ins[0]}, {kPink, s->Out}};
     for (std::size_t k = 0; k < fx.size(); ++k) {
-        Node* effect = gm->fxHodler->child(k);
+        Node* effect = gm->fxHolder->child(k);
         SCOPED_TRACE(fx[k].first);
         EXPECT_EQ(world.pool().templateOf(effect), fx[k].first);
         expectNear(effect->worldPosition(), fx[k].second->worldPosition());
@@ -86,13 +86,13 @@ TEST_F(LinkTest, LinkJoinsOutputToAFreePort) {
 TEST_F(LinkTest, EffectTakesThePortsScenePlacement) {
     gm->mapHolder->setLocalScale({2, 2, 1});
     gm->mapHolder->setLocalPosition({30, -40, 0});
-    gm->fxHodler->setLocalScale({0.5f, 0.5f, 1});
+    gm->fxHolder->setLocalScale({0.5f, 0.5f, 1});
     auto* s = supply({0, 0, 0});
     auto* c = curve({100, 300, 0});
     c->Ins[0]->setLocalScale({0.25f, 0.25f, 1}); // the port scaling in after placing
     ASSERT_TRUE(s->Link(c));
-    Node* blue = gm->fxHodler->child(0);
-    EXPECT_EQ(blue->parent(), gm->fxHodler);
+    Node* blue = gm->fxHolder->child(0);
+    EXPECT_EQ(blue->parent(), gm->fxHolder);
     expectNear(blue->worldPosition(), c->Ins[0]->worldPosition());
     EXPECT_FLOAT_EQ(blue->worldScale().x, 0.5f);
     EXPECT_FLOAT_EQ(blue->worldScale().y, 0.5f);
@@ -390,7 +390,7 @@ TEST_F(LinkTest, EffectGoesBackWhenItsParticlesEnd) {
     frames(30); // 0.6 s: emission over at 0.2, the last particle gone by 0.5
     EXPECT_EQ(effectsLive(kBlue), 0u);
     EXPECT_EQ(effectsLive(kPink), 0u);
-    EXPECT_EQ(gm->fxHodler->childCount(), 0u);
+    EXPECT_EQ(gm->fxHolder->childCount(), 0u);
 
     // Links all game long: the same two copies serve every one.
     for (int k = 0; k < 40; ++k) {
@@ -425,8 +425,8 @@ TEST_F(LinkTest, EffectGivenBackEarlyIsReusedCleanly) {
     auto* s = supply({0, 0, 0});
     auto* c = curve({0, 300, 0});
     ASSERT_TRUE(s->Link(c));
-    while (gm->fxHodler->childCount() > 0) {
-        gm->DespawnItem(gm->fxHodler->child(0));
+    while (gm->fxHolder->childCount() > 0) {
+        gm->DespawnItem(gm->fxHolder->child(0));
     }
     frames(200);
     EXPECT_FALSE(s->Link(c)); // cut

@@ -33,9 +33,9 @@ public:
         gm->canvas = canvasNode;
         gm->mapHolder = canvasNode->createChild("mapHolder");
         gm->buildingHolder = gm->mapHolder->createChild("buildingHolder");
-        gm->lineHodler = gm->mapHolder->createChild("lineHodler");
-        gm->fxHodler = gm->mapHolder->createChild("fxHodler");
-        gm->tempHodler = canvasNode->createChild("tempHodler");
+        gm->lineHolder = gm->mapHolder->createChild("lineHodler");
+        gm->fxHolder = gm->mapHolder->createChild("fxHodler");
+        gm->tempHolder = canvasNode->createChild("tempHodler");
         Node* zone = canvasNode->createChild("DeleteZone");
         zone->tag = "Delete";
         zone->size = {1080, 300};

@@ -9,11 +9,11 @@ TEST_F(MapTest, PiecesComeOutOfThePoolWired) {
     ASSERT_NE(flip, nullptr);
     EXPECT_EQ(flip->Ins.size(), 1u);
     EXPECT_EQ(flip->node().parent(), gm->buildingHolder);
-    Line* line = gm->SpawnItem<Line>("Line", gm->lineHodler);
+    Line* line = gm->SpawnItem<Line>("Line", gm->lineHolder);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->visualState->lookCount(), 6);
-    EXPECT_NE(gm->SpawnItem<Character>("Character", gm->lineHodler), nullptr);
-    EXPECT_NE(gm->SpawnItem<LineBase>("LineBase", gm->lineHodler), nullptr);
+    EXPECT_NE(gm->SpawnItem<Character>("Character", gm->lineHolder), nullptr);
+    EXPECT_NE(gm->SpawnItem<LineBase>("LineBase", gm->lineHolder), nullptr);
 }
 
 } // namespace

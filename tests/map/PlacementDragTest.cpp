@@ -28,7 +28,7 @@ TEST_F(Drops, APressMakesACopyThatFollowsTheFingerOnTheGrid) {
     press({10, 10, 0});
     ASSERT_NE(flip->tempClone, nullptr);
     BuildingBase* copy = flip->tempClone;
-    EXPECT_EQ(copy->node().parent(), gm->tempHodler);
+    EXPECT_EQ(copy->node().parent(), gm->tempHolder);
     EXPECT_EQ(copy->buildingStage, StageBuilding::temp);
     EXPECT_EQ(copy->cloneOf, flip);
     EXPECT_EQ(copy->outputID(), flip->outputID());
@@ -58,7 +58,7 @@ TEST_F(Drops, TheCopyTravelsInMapUnitsAtAnyZoom) {
     for (const Case& c : cases) {
         Canvas::updateAll(world, c.screen);
         gm->mapHolder->setLocalScale({c.zoom, c.zoom, 1});
-        gm->tempHodler->setLocalScale({c.zoom, c.zoom, 1});
+        gm->tempHolder->setLocalScale({c.zoom, c.zoom, 1});
         BuildingBase* b = placeAt<BuildingCurve>("BuildingCurve", {0, 0, 0});
         const Vec2 at = screenOf({0, 0, 0});
         world.input().fingerDown(0, at);
@@ -245,7 +245,7 @@ TEST_F(Drops, TheToolbarTakesAPressWhileTheDeleteZoneFadesOut) {
 TEST_F(Drops, ARefusedToolbarDropShakesTheToolbarBuilding) {
     BuildingBase* supply = tool("BuildingSupply", 0);
     gm->mapHolder->setLocalPosition({1200, 0, 0});
-    gm->tempHodler->setLocalPosition({1200, 0, 0});
+    gm->tempHolder->setLocalPosition({1200, 0, 0});
     placeAt<BuildingCurve>("BuildingCurve", {-1200, 0, 0});
     struct Case {
         const char* what;
@@ -320,7 +320,7 @@ TEST_F(Drops, ReleasesWithoutAPressDoNothing) {
     BuildingBase* guide = gm->SpawnItem<BuildingBase>("BuildingCurve", gm->buildingHolder);
     guide->node().setLocalPosition({0, 300, 0});
     guide->OnAdd(gm, StageBuilding::temp, nullptr, 0, 0, false);
-    guide->isTempMoveing = false;
+    guide->isTempMoving = false;
     gm->buildingGames_temp_1.push_back(guide);
     press({0, 300, 0});
     EXPECT_FALSE(guide->isMouseDown) << "guides take no presses";

@@ -39,7 +39,7 @@ public:
     }
 
     bool shaking(const BuildingBase* b) const { return b->node().localRotation() != 0; }
-    std::size_t copiesLeft() const { return gm->tempHodler->childCount(); }
+    std::size_t copiesLeft() const { return gm->tempHolder->childCount(); }
 
     std::vector<std::string> links;
 };

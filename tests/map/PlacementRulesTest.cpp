@@ -75,7 +75,7 @@ TEST_F(PlacementTest, TutorialGuidesKeepTheirSpots) {
             gm->SpawnItem<BuildingBase>(i ? "BuildingMerge2" : "BuildingFlip", gm->buildingHolder);
         guide->node().setLocalPosition(guideAt[i]);
         guide->OnAdd(gm, StageBuilding::temp, nullptr, 0, 0, false);
-        guide->isTempMoveing = false;
+        guide->isTempMoving = false;
         gm->buildingGames_temp_1.push_back(guide);
     }
     struct Case {

@@ -68,7 +68,7 @@ public:
             placeAt<BuildingSupply>("BuildingSupply", {50.0f * from.i, 50.0f * from.j - 50, 0});
         auto* target =
             placeAt<BuildingCurve>("BuildingCurve", {50.0f * to.i, 50.0f * to.j + 50, 0});
-        auto* link = gm->SpawnItem<LineBase>("LineBase", gm->lineHodler);
+        auto* link = gm->SpawnItem<LineBase>("LineBase", gm->lineHolder);
         link->Init(source, source->Out, target, target->Ins[0], gm);
         return link;
     }
@@ -154,7 +154,7 @@ TEST_F(RouteTest, PortHalfwayBetweenCellsUsesTheEvenCell) {
     auto* source = placeAt<BuildingSupply>("BuildingSupply", {0, 0, 0});
     auto* target = placeAt<BuildingCurve>("BuildingCurve", {100, 300, 0});
     source->Out->setLocalPosition({75, 50, 0}); // x 1.5 cells
-    auto* link = gm->SpawnItem<LineBase>("LineBase", gm->lineHodler);
+    auto* link = gm->SpawnItem<LineBase>("LineBase", gm->lineHolder);
     link->Init(source, source->Out, target, target->Ins[0], gm);
     ASSERT_FALSE(link->lines.empty());
     EXPECT_EQ(link->lines.front()->node().localPosition(), (Vec3{100, 50, 0}));

@@ -40,7 +40,7 @@ public:
     // A link from `from`'s output straight up to input 0 of `to`, `segments` cells long:
     // the first segment on the output port, the last one a cell below the input port.
     LineBase* column(BuildingBase* from, BuildingBase* to, int segments) {
-        LineBase* l = gm->SpawnItem<LineBase>("LineBase", gm->lineHodler);
+        LineBase* l = gm->SpawnItem<LineBase>("LineBase", gm->lineHolder);
         l->node().setLocalPosition({0, 0, 0});
         l->gameManager = gm;
         l->from = from;

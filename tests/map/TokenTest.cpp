@@ -151,7 +151,7 @@ TEST_F(TokenTest, UnfedSourceSendsNothingUntilFedThenOnItsNextTick) {
     EXPECT_EQ(l->characters[0]->Icon->picture, "letter5");
 }
 
-// Redrawing (PlayAnim) and stopping (StopAinm) take every token back at once; none of the
+// Redrawing (PlayAnim) and stopping (StopAnim) take every token back at once; none of the
 // stopped motions goes on to move or give back a copy the pool hands out again.
 TEST_F(TokenTest, RedrawAndStopTakeTokensBackWithoutFinishingThem) {
     LineBase* l = supplyColumn(4);
@@ -178,7 +178,7 @@ TEST_F(TokenTest, RedrawAndStopTakeTokensBackWithoutFinishingThem) {
     frames(20);
     old = l->characters;
     ASSERT_FALSE(old.empty());
-    l->StopAinm();
+    l->StopAnim();
     EXPECT_TRUE(l->characters.empty());
     for (Character* c : old) {
         EXPECT_TRUE(idle(c));
@@ -203,12 +203,12 @@ TEST_F(TokenTest, IconShowsTheLetterOrNothingOutsideTheList) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
         supply->outputID(c.letter);
-        Character* token = l->SpawnCharater();
+        Character* token = l->SpawnCharacter();
         ASSERT_NE(token, nullptr);
         EXPECT_EQ(token->CharID, c.letter);
         EXPECT_EQ(token->Icon->picture, c.picture);
         EXPECT_EQ(token->Icon->enabled(), *c.picture != '\0');
-        BuildingToken* puff = supply->SpawnCharater();
+        BuildingToken* puff = supply->SpawnCharacter();
         ASSERT_NE(puff, nullptr);
         EXPECT_EQ(asCharacter(puff)->Icon->picture, c.picture);
     }
@@ -386,7 +386,7 @@ TEST_F(TokenTest, ConveyorTokensGlideOneSegmentAPeriodAndVanishAtTheEnd) {
     EXPECT_TRUE(idle(first)); // gone on reaching the last segment
 
     std::vector<CharacterUI*> flying = c->characters;
-    c->StopAinm(); // the home screen hides
+    c->StopAnim(); // the home screen hides
     EXPECT_TRUE(c->characters.empty());
     for (CharacterUI* t : flying) {
         EXPECT_TRUE(idle(t));

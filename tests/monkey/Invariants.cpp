@@ -119,7 +119,7 @@ private:
             fail("the map is panned to (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
                  "), beyond the limits of scale " + std::to_string(s));
         }
-        if (const Node* drag = gm_.tempHodler;
+        if (const Node* drag = gm_.tempHolder;
             drag && (drag->localScale().x != s || drag->anchoredPosition().x != at.x ||
                      drag->anchoredPosition().y != at.y)) {
             fail("the drag holder is not on the map's placement");
@@ -357,10 +357,10 @@ private:
                 }
             }
         }
-        if (!gm_.tempHodler) {
+        if (!gm_.tempHolder) {
             return;
         }
-        for (const auto& c : gm_.tempHodler->children()) {
+        for (const auto& c : gm_.tempHolder->children()) {
             if (!c->activeSelf()) {
                 continue;
             }

@@ -48,7 +48,7 @@ void secondLinkIntoPort(HeadlessScene& s) {
     BuildingBase* b = s.place("BuildingSupply", {200, 0, 0});
     BuildingBase* result = s.gm->buildingResults.at(0);
     a->AutoLink(result);
-    auto* extra = s.gm->SpawnItem<LineBase>("LineBase", s.gm->lineHodler);
+    auto* extra = s.gm->SpawnItem<LineBase>("LineBase", s.gm->lineHolder);
     extra->Init(b, b->Out, result, result->Ins.at(0), s.gm);
     b->outGoLines.push_back(extra);
     result->inGoLines.push_back(extra);
@@ -92,22 +92,22 @@ TEST(MonkeyInvariants, EachFaultIsReported) {
          },
          "is free but shows the linked look"},
         {"a token nobody owns",
-         [](HeadlessScene& s) { s.gm->SpawnNode("Character", s.gm->lineHodler); },
+         [](HeadlessScene& s) { s.gm->SpawnNode("Character", s.gm->lineHolder); },
          "copies of Character are out of the pool, 0 owned"},
         {"a token in two lists",
          [](HeadlessScene& s) {
              BuildingBase* a = s.place("BuildingSupply", {-200, 0, 0});
              a->AutoLink(s.gm->buildingResults.at(0));
              auto* link = dynamic_cast<LineBase*>(a->outGoLines.at(0));
-             Character* token = link->SpawnCharater();
+             Character* token = link->SpawnCharacter();
              a->characters.push_back(token);
          },
          "is owned by 2 lists"},
         {"a copy left in the drag holder",
-         [](HeadlessScene& s) { s.gm->SpawnNode("BuildingSupply", s.gm->tempHodler); },
+         [](HeadlessScene& s) { s.gm->SpawnNode("BuildingSupply", s.gm->tempHolder); },
          "the drag holder keeps BuildingSupply"},
         {"a copy of no press under way",
-         [](HeadlessScene& s) { s.gm->SpawnNode("BuildingSupply", s.gm->tempHodler); },
+         [](HeadlessScene& s) { s.gm->SpawnNode("BuildingSupply", s.gm->tempHolder); },
          "the copy of no press under way", false},
         {"a zoom past the clamp",
          [](HeadlessScene& s) {
@@ -117,12 +117,12 @@ TEST(MonkeyInvariants, EachFaultIsReported) {
         {"a pan past the limits",
          [](HeadlessScene& s) {
              s.gm->mapHolder->setAnchoredPosition({5000, 0});
-             s.gm->tempHodler->setAnchoredPosition({5000, 0});
+             s.gm->tempHolder->setAnchoredPosition({5000, 0});
          },
          "beyond the limits of scale"},
         {"the drag holder off the map",
          [](HeadlessScene& s) {
-             s.gm->tempHodler->setAnchoredPosition({100, 0});
+             s.gm->tempHolder->setAnchoredPosition({100, 0});
          },
          "the drag holder is not on the map's placement"},
         {"a press left over",

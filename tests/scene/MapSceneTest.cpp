@@ -70,9 +70,9 @@ TEST_F(MapScene, TheMapRestsAtItsBasePlaceWithItsPartsNamed) {
     ASSERT_NE(gm->mapHolder, nullptr);
     EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
     EXPECT_EQ(gm->mapHolder->localScale().x, 1.0f);
-    EXPECT_EQ(gm->tempHodler->localPosition(), gm->mapHolder->localPosition());
-    EXPECT_EQ(gm->tempHodler->localScale(), gm->mapHolder->localScale());
-    for (Node* holder : {gm->buildingHolder, gm->lineHodler, gm->fxHodler, gm->buildingWinHolder,
+    EXPECT_EQ(gm->tempHolder->localPosition(), gm->mapHolder->localPosition());
+    EXPECT_EQ(gm->tempHolder->localScale(), gm->mapHolder->localScale());
+    for (Node* holder : {gm->buildingHolder, gm->lineHolder, gm->fxHolder, gm->buildingWinHolder,
                          gm->tut_building_temp}) {
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(holder->parent(), gm->mapHolder);
@@ -148,7 +148,7 @@ TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
     gm->mapHolder->setLocalScale({2, 2, 2});
 
     // A link laid by hand: the routing is not this test's business.
-    LineBase* link = gm->SpawnItem<LineBase>("LineBase", gm->lineHodler);
+    LineBase* link = gm->SpawnItem<LineBase>("LineBase", gm->lineHolder);
     link->node().setLocalPosition({});
     link->from = supply;
     link->fromPos = supply->Out;

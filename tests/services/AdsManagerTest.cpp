@@ -105,7 +105,7 @@ TEST_F(Ads, RequestsBeforeInitialisationAreDropped) {
     ads->ShowBanner(true);
     ads->ShowInterstitial();
     std::vector<bool> answers;
-    ads->ShowRewaredAd([&](bool r) { answers.push_back(r); });
+    ads->ShowRewardedAd([&](bool r) { answers.push_back(r); });
     EXPECT_EQ(answers, std::vector<bool>{false}) << "answered false at once";
     EXPECT_FALSE(ads->isShowBanner) << "not even recorded";
     EXPECT_TRUE(sdk.shown().empty());
@@ -152,7 +152,7 @@ class RewardedAnswers : public Ads, public ::testing::WithParamInterface<RewardC
 TEST_P(RewardedAnswers, OnceHalfASecondAfterClosing) {
     ready();
     std::vector<bool> answers;
-    ads->ShowRewaredAd([&](bool r) { answers.push_back(r); });
+    ads->ShowRewardedAd([&](bool r) { answers.push_back(r); });
     ASSERT_STREQ(sdk.showing(), "rewarded");
     run(GetParam().watched);
     sdk.close();
@@ -179,23 +179,23 @@ TEST_F(Ads, RewardedBeforeAnyLoadIsInDoesNothing) {
     ASSERT_TRUE(ads->isInitialize);
     ASSERT_FALSE(ads->rewardedAnswers());
     int calls = 0;
-    ads->ShowRewaredAd([&](bool) { ++calls; });
+    ads->ShowRewardedAd([&](bool) { ++calls; });
     run(3);
     EXPECT_EQ(calls, 0);
 }
 
 TEST_F(FailingAds, RewardedAfterAFailedLoadAnswersFalseAndReloads) {
     ready();
-    EXPECT_EQ(ads->RewaredRetry, 1);
+    EXPECT_EQ(ads->RewardedRetry, 1);
     EXPECT_TRUE(logged(std::string("Vexo adsmanager Rewarded : HandleRewardedAdFailedToLoad: ") +
                        HouseAds::kFailText));
     const int loads = sdk.loads();
     std::vector<bool> answers;
-    ads->ShowRewaredAd([&](bool r) { answers.push_back(r); });
+    ads->ShowRewardedAd([&](bool r) { answers.push_back(r); });
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_EQ(sdk.loads(), loads + 1);
     run(20);
-    EXPECT_EQ(ads->RewaredRetry, 1) << "stays 1";
+    EXPECT_EQ(ads->RewardedRetry, 1) << "stays 1";
 }
 
 TEST_F(FailingAds, BannerFailureHidesClearsAndSpendsARetry) {
@@ -247,7 +247,7 @@ TEST_F(Ads, OffNeverInitialises) {
     run(5);
     EXPECT_FALSE(ads->isInitialize);
     std::optional<bool> answer;
-    ads->ShowRewaredAd([&](bool r) { answer = r; });
+    ads->ShowRewardedAd([&](bool r) { answer = r; });
     EXPECT_EQ(answer, false);
 }
 

@@ -157,7 +157,7 @@ TEST_F(Reminders, APauseSchedulesSixAtEightInTheEveningOnceUntilTheAppIsBack) {
               (std::vector<std::string>{"2026-12-25 20:00:00", "2026-12-26 20:00:00",
                                         "2026-12-27 20:00:00", "2026-12-29 20:00:00",
                                         "2026-12-31 20:00:00", "2027-01-02 20:00:00"}));
-    EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+    EXPECT_TRUE(LocalPushManager::NotifyInThisSession);
 }
 
 TEST_F(Reminders, TheQuitFlowSchedulesAndAPauseAfterItAddsNothing) {
@@ -179,7 +179,7 @@ TEST_F(Reminders, AReturnCancelsEveryScheduledReminderAndTheNextAbsenceSchedules
     world.setAppPaused(false);
     EXPECT_TRUE(service->scheduled().empty()); // also the one the game did not send
     EXPECT_EQ(service->cancelledAll(), cancelledAtInit + 1);
-    EXPECT_FALSE(LocalPushManager::NotifiInThisSession);
+    EXPECT_FALSE(LocalPushManager::NotifyInThisSession);
     EXPECT_EQ(linesWith("CancelAllNotifications"), 2); // Init's and the return's
     world.setAppPaused(true);
     EXPECT_EQ(service->scheduled().size(), 6u);
@@ -243,7 +243,7 @@ TEST_F(Reminders, RemindersOfAnAbsenceStillInForceOutlastTheStartUp) {
         EXPECT_EQ(LocalNotification::currentChannel, kChannel);
         EXPECT_EQ(service->cancelledAll(), cancelledBefore) << "the start-up cancels nothing";
         EXPECT_EQ(service->scheduled().size(), 6u);
-        EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+        EXPECT_TRUE(LocalPushManager::NotifyInThisSession);
         // Leaving for good adds nothing, and the next run finds the six in the store.
         world.setAppPaused(true);
         ui->OnAppQuit.fire();
@@ -254,7 +254,7 @@ TEST_F(Reminders, RemindersOfAnAbsenceStillInForceOutlastTheStartUp) {
     // Back before it left: the return cancels them as always.
     world.setAppPaused(false);
     EXPECT_TRUE(service->scheduled().empty());
-    EXPECT_FALSE(LocalPushManager::NotifiInThisSession);
+    EXPECT_FALSE(LocalPushManager::NotifyInThisSession);
 }
 
 TEST_F(Reminders, ATappedReminderLeavesTheTrayOnceInitHasRunAndOnEachReturn) {
@@ -620,7 +620,7 @@ TEST_F(UnwritableReminders, AStoreThatCannotBeWrittenAddsNoLineAndTheGameGoesOn)
     world.setAppPaused(true);
     EXPECT_EQ(errors(), 0);
     EXPECT_EQ(service->scheduled().size(), 6u); // kept for this run
-    EXPECT_TRUE(LocalPushManager::NotifiInThisSession);
+    EXPECT_TRUE(LocalPushManager::NotifyInThisSession);
 }
 
 // The six reminders of an absence are one save of the store (one transaction, at a

@@ -44,20 +44,7 @@ namespace {
 constexpr int kWidth = 540; // the window's default size
 constexpr int kHeight = 960;
 
-std::optional<std::string> onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
+using glyph::test::onPath;
 
 // A program started in the background, killed and reaped with the object whatever
 // happened to the test.

@@ -2,6 +2,7 @@
 // player's disk holds: a folder, a FIFO, a link out of the folder, a device, a huge file.
 // None may crash or hang a start, be read without a bound, be written through, or cost a
 // file outside the folder.
+#include "RasterPattern.h"
 #include "SdlTestSupport.h"
 
 #include "platform/core/Log.h"
@@ -115,35 +116,13 @@ protected:
     Log log;
 };
 
-SDL_Surface* pattern(int w, int h, int seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) {
-            row[x] = static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u) ^ seed);
-        }
-    }
-    return s;
-}
-
-bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) {
-        return false;
-    }
-    for (int y = 0; y < a->h; ++y) {
-        if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
-                        static_cast<const char*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
+using test::pattern;
+using test::samePixels;
 
 TEST_P(RasterStoreBadInputTest, NeitherHangsNorReachesOutsideTheFolder) {
     const Case& c = GetParam();
-    SDL_Surface* mine = pattern(12, 5, 1);
-    SDL_Surface* theirs = pattern(12, 5, 2);
+    SDL_Surface* mine = pattern(12, 5, SDL_PIXELFORMAT_RGBA32, 1);
+    SDL_Surface* theirs = pattern(12, 5, SDL_PIXELFORMAT_RGBA32, 2);
     // Outside the folder: a raster file of the key, another folder's rasters and stamp, a
     // FIFO. None of it may be read, written or removed.
     fs::create_directories(outside() / "folder");

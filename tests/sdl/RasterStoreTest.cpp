@@ -1,6 +1,7 @@
 // Rasters kept on disk between runs: read back exactly as saved, never a file that is not
 // whole or not the key's, the folder kept within its budget; and the pictures and texts of
 // a frame read from it are the ones drawn.
+#include "RasterPattern.h"
 #include "SdlTestSupport.h"
 
 #include "platform/core/Log.h"
@@ -28,31 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An odd-sized raster whose every pixel differs from its neighbours.
-SDL_Surface* pattern(int w, int h, Uint32 format = SDL_PIXELFORMAT_ABGR8888, int seed = 1) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) {
-            row[x] = static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u) ^ seed);
-        }
-    }
-    return s;
-}
-
-bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) {
-        return false;
-    }
-    for (int y = 0; y < a->h; ++y) {
-        if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
-                        static_cast<const char*>(b->pixels) + y * b->pitch,
-                        static_cast<std::size_t>(a->w) * 4) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
+using test::pattern;
+using test::samePixels;
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

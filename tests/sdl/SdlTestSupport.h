@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Program.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -71,22 +72,6 @@ private:
     std::string old_;
     bool had_ = false;
 };
-
-// A program found on PATH, or nothing.
-inline std::optional<std::string> onPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
 
 // A virtual X display (Xvfb) for the life of the object; name() is empty when it could not
 // be started.

@@ -250,24 +250,41 @@ TEST_F(WindowAppTest, DeviceQuitIsCarriedOutAfterTheFrame) {
     EXPECT_FALSE(app->step(1.0 / 60));
 }
 
+// A hidden window on the dummy drivers that --until closes, and the window events it is sent.
+class WindowAppUntil : public ::testing::Test {
+protected:
+    std::unique_ptr<WindowApp> open(double untilSeconds) {
+        WindowConfig config;
+        config.hidden = true;
+        config.dataDir = data.str();
+        config.untilSeconds = untilSeconds;
+        std::string error;
+        auto app = WindowApp::create(config, error);
+        EXPECT_NE(app, nullptr) << error;
+        if (app) {
+            app->world().log().setSink({});
+        }
+        return app;
+    }
+    static bool send(Uint8 windowEvent, Uint32 windowId = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        e.window.windowID = windowId;
+        return SDL_PushEvent(&e) == 1;
+    }
+
+    test::ScopedEnv video{"SDL_VIDEODRIVER", "dummy"};
+    test::ScopedEnv audio{"SDL_AUDIODRIVER", "dummy"};
+    test::TempDir data;
+};
+
 // --until counts the time the window has been open, also while it waits in the background
 // (a paused game runs no frames, so the game's own clocks stand still).
-TEST(WindowAppUntil, EndsOnTimeEvenWhilePaused) {
-    test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    test::TempDir data;
-    WindowConfig config;
-    config.hidden = true;
-    config.dataDir = data.str();
-    config.untilSeconds = 0.05;
-    std::string error;
-    auto app = WindowApp::create(config, error);
-    ASSERT_NE(app, nullptr) << error;
-    app->world().log().setSink({});
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+TEST_F(WindowAppUntil, EndsOnTimeEvenWhilePaused) {
+    auto app = open(0.05);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(send(SDL_WINDOWEVENT_FOCUS_LOST));
     ASSERT_TRUE(app->step(1.0 / 60));
     ASSERT_TRUE(app->world().appPaused());
     const Uint64 start = SDL_GetTicks64();
@@ -281,23 +298,10 @@ TEST(WindowAppUntil, EndsOnTimeEvenWhilePaused) {
 }
 
 // Hidden, the loop waits for events without drawing, and --until still ends it on time.
-TEST(WindowAppUntil, HiddenTheLoopDrawsNothingAndEndsOnTime) {
-    test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
-    test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    test::TempDir data;
-    WindowConfig config;
-    config.hidden = true;
-    config.dataDir = data.str();
-    config.untilSeconds = 0.4;
-    std::string error;
-    auto app = WindowApp::create(config, error);
-    ASSERT_NE(app, nullptr) << error;
-    app->world().log().setSink({});
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_HIDDEN;
-    e.window.windowID = SDL_GetWindowID(app->window());
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+TEST_F(WindowAppUntil, HiddenTheLoopDrawsNothingAndEndsOnTime) {
+    auto app = open(0.4);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(send(SDL_WINDOWEVENT_HIDDEN, SDL_GetWindowID(app->window())));
     timespec cpu0{}, cpu1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
     const Uint64 start = SDL_GetTicks64();

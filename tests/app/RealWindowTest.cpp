@@ -12,13 +12,13 @@
 #include "support/PlayLevelZero.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -233,29 +233,9 @@ TEST(RealWindow, LevelZeroPlayedWithTheMouseIsWonAndSaved) {
     const fs::path dir = temp.path();
     fs::create_directories(dir / "data");
 
-    // The display: Xvfb picks a free number and writes it to descriptor 3 once it is up.
-    int ready[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    Child server;
-    const bool spawned =
-        server.start({*xvfb, "-displayfd", "3", "-screen", "0",
-                      std::to_string(kWidth + 100) + "x" + std::to_string(kHeight + 100) + "x24",
-                      "-nolisten", "tcp"},
-                     environment({}, {}), dir / "xvfb.log", ready[1]);
-    ::close(ready[1]);
-    ASSERT_TRUE(spawned);
-    std::string number;
-    pollfd pfd{ready[0], POLLIN, 0};
-    while (::poll(&pfd, 1, 15000) > 0) {
-        char c = 0;
-        if (::read(ready[0], &c, 1) != 1 || c == '\n') {
-            break;
-        }
-        number += c;
-    }
-    ::close(ready[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << glyph::test::slurp(dir / "xvfb.log");
-    const std::string display = ":" + number;
+    const glyph::test::VirtualDisplay server(kWidth + 100, kHeight + 100);
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start";
+    const std::string display = server.name();
 
     // The game, with its own fresh data folder; --until closes it should the test hang.
     Child game;
@@ -299,7 +279,6 @@ TEST(RealWindow, LevelZeroPlayedWithTheMouseIsWonAndSaved) {
     // Closing the window: SDL turns the terminate signal into the same quit event as the
     // window's close button, after which the game saves and exits cleanly.
     EXPECT_EQ(game.stop(10s), 0) << glyph::test::slurp(dir / "game.log");
-    server.stop(5s);
 
     ASSERT_TRUE(fs::exists(db)) << glyph::test::slurp(dir / "game.log");
     glyph::Log log;

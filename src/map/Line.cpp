@@ -4,7 +4,7 @@
 
 namespace glyph {
 
-void Line::seRotation(int z) {
+void Line::setRotation(int z) {
     curZ = z;
     // The looks are drawn pointing up; the direction is the turn about the view axis.
     node().setLocalRotation(static_cast<float>(z));

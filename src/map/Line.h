@@ -17,7 +17,7 @@ public:
     int curZ = 0;
 
     // Stores the direction and turns the segment to it.
-    void seRotation(int curZ);
+    void setRotation(int curZ);
 };
 
 } // namespace glyph

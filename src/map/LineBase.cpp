@@ -142,7 +142,7 @@ void LineBase::RotateLine() {
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
         const Vec3 here = lines[k]->node().localPosition();
         const Vec3 next = lines[k + 1]->node().localPosition();
-        lines[k]->seRotation(segmentDirection(here.x, here.y, next.x, next.y));
+        lines[k]->setRotation(segmentDirection(here.x, here.y, next.x, next.y));
     }
     // The input port's own cell shows the port, not a segment.
     if (gameManager) {

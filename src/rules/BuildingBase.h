@@ -160,8 +160,8 @@ public:
     // Seconds for the ports to scale in with the appear look.
     static constexpr float kPortScaleDuration = 0.5f;
 
-    void onPointerDown(const PointerEvent& event) override { OnPointerDown(event); }
-    void onPointerUp(const PointerEvent& event) override { OnPointerUp(event); }
+    void handlePointerDown(const PointerEvent& event) override { OnPointerDown(event); }
+    void handlePointerUp(const PointerEvent& event) override { OnPointerUp(event); }
     // A drag is a one-finger gesture: a second finger ends it at once.
     bool oneFingerPress() const override { return true; }
     // The per-frame handler: the press timer, the copy easing after the pointer.

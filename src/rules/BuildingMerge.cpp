@@ -6,13 +6,13 @@
 namespace glyph {
 
 void BuildingMerge::OnUpdateInGoingLine() {
-    outputID(inGoLines.size() < Ins.size() ? 0 : caculateOutput());
+    outputID(inGoLines.size() < Ins.size() ? 0 : calculateOutput());
     BuildingBase::OnUpdateInGoingLine();
 }
 
-int BuildingMerge::caculateOutput() {
+int BuildingMerge::calculateOutput() {
     return gameManager
-               ? glyph::caculateOutput(gameManager->ruleTables().MergeConfig, incomingLetters())
+               ? glyph::calculateOutput(gameManager->ruleTables().MergeConfig, incomingLetters())
                : 0;
 }
 

@@ -13,7 +13,7 @@ public:
     void OnUpdateInGoingLine() override;
 
     // The key of the first matching recipe, or 0.
-    int caculateOutput();
+    int calculateOutput();
     // Whether the incoming letters can all be taken from the recipe, one occurrence each.
     bool isMatch(const listInt& recipe);
 };

@@ -71,7 +71,7 @@ LineBaseUI* conveyor(Node& parent, const char* name, Vec2 at, std::span<const Ce
         const std::size_t from = k + 1 < count ? k : k - 1;
         const Vec3 here = line->lines[from]->node().localPosition();
         const Vec3 next = line->lines[from + 1]->node().localPosition();
-        line->lines[k]->seRotation(segmentDirection(here.x, here.y, next.x, next.y));
+        line->lines[k]->setRotation(segmentDirection(here.x, here.y, next.x, next.y));
     }
     for (std::size_t k = 0; k < count; ++k) {
         const int look =

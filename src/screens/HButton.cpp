@@ -55,11 +55,11 @@ void HButton::feedback(bool pressed) {
     }
 }
 
-void HButton::onPointerDown(const PointerEvent& /*event*/) {
+void HButton::handlePointerDown(const PointerEvent& /*event*/) {
     feedback(true);
 }
 
-void HButton::onPointerUp(const PointerEvent& /*event*/) {
+void HButton::handlePointerUp(const PointerEvent& /*event*/) {
     feedback(false);
 }
 

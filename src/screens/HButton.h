@@ -29,8 +29,8 @@ public:
     Vec3 toTextPos;
 
     void onStart() override;
-    void onPointerDown(const PointerEvent& event) override;
-    void onPointerUp(const PointerEvent& event) override;
+    void handlePointerDown(const PointerEvent& event) override;
+    void handlePointerUp(const PointerEvent& event) override;
     // Switched off while held (its dialog closed under the finger): shown again at rest.
     void onDisable() override;
     void onDestroy() override;

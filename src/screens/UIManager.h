@@ -49,7 +49,6 @@ public:
     ScreenEvent OnStartGame; // start the level UserData.CurrentLevel
     ScreenEvent OnEndGame;   // stop the running level
     ScreenEvent OnPauseGame; // the pause dialog has opened
-    ScreenEvent OnWinGame;   // declared for a won level; nothing fires it
 
     // Whether the player record says this is the very first play. The player record
     // plugs itself in here; without it the manager takes a new record's answer (true).

@@ -9,7 +9,7 @@
 namespace glyph {
 
 LocalNotification::Event LocalNotification::OnNotificationOpened;
-LocalNotification::Event LocalNotification::OnNotificationRecieved;
+LocalNotification::Event LocalNotification::OnNotificationReceived;
 std::string LocalNotification::currentChannel;
 std::string LocalNotification::cacheId;
 std::string LocalNotification::cacheName;
@@ -46,7 +46,7 @@ void LocalNotification::Bind(NotificationService* service, Log* log) {
 
     log_ = log;
     OnNotificationOpened.clear();
-    OnNotificationRecieved.clear();
+    OnNotificationReceived.clear();
     currentChannel.clear();
     cacheId.clear();
     cacheName.clear();
@@ -114,8 +114,8 @@ void LocalNotification::UnregisterEvents() {
 }
 
 void LocalNotification::onNotificationReceived(const NotificationReport& data) {
-    if (!OnNotificationRecieved.empty()) {
-        OnNotificationRecieved.raise({data.id, data.channel, data.data});
+    if (!OnNotificationReceived.empty()) {
+        OnNotificationReceived.raise({data.id, data.channel, data.data});
     }
 }
 

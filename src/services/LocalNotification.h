@@ -50,7 +50,7 @@ public:
     static constexpr const char* IOS_NOTIFICATION_ID_FORMAT = "notification_{0}";
 
     static Event OnNotificationOpened;
-    static Event OnNotificationRecieved;
+    static Event OnNotificationReceived;
     static std::string currentChannel;
     static std::string cacheId;
     static std::string cacheName;

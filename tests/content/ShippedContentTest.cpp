@@ -182,7 +182,7 @@ TEST_F(ShippedContent, MergesIgnoreInputOrderAndShowEveryInput) {
             std::vector<int> in = r.vs;
             std::sort(in.begin(), in.end());
             do {
-                EXPECT_EQ(caculateOutput(tables().MergeConfig, in), to);
+                EXPECT_EQ(calculateOutput(tables().MergeConfig, in), to);
             } while (std::next_permutation(in.begin(), in.end()));
             for (int id : r.vs) {
                 EXPECT_TRUE(letters()[to].shape.covers(letters()[id].shape))

@@ -51,7 +51,7 @@ public:
         for (int i = 0; i < segments; ++i) {
             Line* s = gm->SpawnItem<Line>("Line", &l->node());
             s->node().setLocalPosition(start + Vec3{0, kCell * static_cast<float>(i), 0});
-            s->seRotation(0);
+            s->setRotation(0);
             l->lines.push_back(s);
         }
         from->outGoLines.push_back(l);

@@ -22,14 +22,14 @@ constexpr double kFrame = 1.0 / 60.0;
 struct Recorder : Component, PointerDownHandler, PointerUpHandler, PointerClickHandler {
     Recorder(std::vector<std::string>& journal, std::string id)
         : log(journal), name(std::move(id)) {}
-    void onPointerDown(const PointerEvent& e) override {
+    void handlePointerDown(const PointerEvent& e) override {
         record("down", e);
         if (onDown) {
             onDown();
         }
     }
-    void onPointerUp(const PointerEvent& e) override { record("up", e); }
-    void onPointerClick(const PointerEvent& e) override { record("click", e); }
+    void handlePointerUp(const PointerEvent& e) override { record("up", e); }
+    void handlePointerClick(const PointerEvent& e) override { record("click", e); }
     bool oneFingerPress() const override { return oneFinger; }
     void record(const char* what, const PointerEvent& e) {
         log.push_back(name + "." + what + "#" + std::to_string(e.pointerId));

@@ -137,7 +137,7 @@ TEST_F(Buildings, MergeWaitsForEveryPort) {
     link(s, flip); // 5
     link(c2, m, 0);
     EXPECT_EQ(m->outputID(), 0); // one port still free
-    EXPECT_EQ(m->caculateOutput(), 0);
+    EXPECT_EQ(m->calculateOutput(), 0);
     link(flip, m, 1);
     EXPECT_EQ(m->outputID(), 20);
     EXPECT_TRUE(m->isMatch(listInt({5, 3})));

@@ -531,7 +531,7 @@ TEST_F(Reminders, AReportAfterTheManagerIsGoneDoesNothing) {
         int* count;
         void on(const LocalNotification::Notification&) { ++*count; }
     } listener{&received};
-    LocalNotification::OnNotificationRecieved.add<&Listener::on>(&listener);
+    LocalNotification::OnNotificationReceived.add<&Listener::on>(&listener);
     service->deliverReceived({4, kChannel, ""});
     EXPECT_EQ(received, 1);
     world.destroy(managerNode);

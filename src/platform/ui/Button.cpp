@@ -114,17 +114,17 @@ void Button::onDisable() {
     }
 }
 
-void Button::onPointerDown(const PointerEvent&) {
+void Button::handlePointerDown(const PointerEvent&) {
     ++pressCount_;
     refreshTint();
 }
 
-void Button::onPointerUp(const PointerEvent&) {
+void Button::handlePointerUp(const PointerEvent&) {
     pressCount_ = std::max(0, pressCount_ - 1);
     refreshTint();
 }
 
-void Button::onPointerClick(const PointerEvent&) {
+void Button::handlePointerClick(const PointerEvent&) {
     if (isInteractable()) {
         invoke();
     }

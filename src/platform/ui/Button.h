@@ -48,9 +48,9 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
-    void onPointerDown(const PointerEvent& event) override;
-    void onPointerUp(const PointerEvent& event) override;
-    void onPointerClick(const PointerEvent& event) override;
+    void handlePointerDown(const PointerEvent& event) override;
+    void handlePointerUp(const PointerEvent& event) override;
+    void handlePointerClick(const PointerEvent& event) override;
     bool acceptsClicks() const override { return isInteractable(); }
 
     void onEnable() override { refreshTint(); }

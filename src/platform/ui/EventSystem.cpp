@@ -156,14 +156,15 @@ void EventSystem::press(const Touch& touch) {
 
     const PointerEvent e{touch.fingerId, touch.position, touch.deltaPosition, touch.position};
     sendTo<PointerDownHandler>(world_, slot->downNode,
-                               [&e](PointerDownHandler& h) { h.onPointerDown(e); });
+                               [&e](PointerDownHandler& h) { h.handlePointerDown(e); });
 }
 
 void EventSystem::release(Pointer& p, Vec2 position, Vec2 delta, bool lifted) {
     const Pointer was = p;
     p = Pointer{}; // free first: a handler may start new presses through the input
     const PointerEvent e{was.id, position, delta, was.pressPosition};
-    sendTo<PointerUpHandler>(world_, was.upNode, [&e](PointerUpHandler& h) { h.onPointerUp(e); });
+    sendTo<PointerUpHandler>(world_, was.upNode,
+                             [&e](PointerUpHandler& h) { h.handlePointerUp(e); });
     if (!lifted) {
         return;
     }
@@ -178,7 +179,7 @@ void EventSystem::release(Pointer& p, Vec2 position, Vec2 delta, bool lifted) {
     }
     sendTo<PointerClickHandler>(world_, was.clickNode, [&e](PointerClickHandler& h) {
         if (h.acceptsClicks()) {
-            h.onPointerClick(e);
+            h.handlePointerClick(e);
         }
     });
 }

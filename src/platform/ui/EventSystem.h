@@ -27,7 +27,7 @@ class World;
 // Every press gets exactly one pointer-up: at its finger's lift or cancel; when its finger
 // vanished without either (its last frame never dispatched); when the same finger goes down
 // again; or, for a handler whose press is a one-finger gesture (oneFingerPress), when
-// another finger goes down. What a press's handler does at its end it does in onPointerUp
+// another finger goes down. What a press's handler does at its end it does in handlePointerUp
 // alone.
 //
 // Handlers may switch off or destroy nodes, including their own: nodes are remembered by

@@ -20,7 +20,7 @@ struct PointerEvent {
 // A press landed on this node or a descendant.
 class PointerDownHandler {
 public:
-    virtual void onPointerDown(const PointerEvent& event) = 0;
+    virtual void handlePointerDown(const PointerEvent& event) = 0;
 
 protected:
     ~PointerDownHandler() = default;
@@ -29,7 +29,7 @@ protected:
 // The press that this node took ended (released or canceled), wherever the pointer is.
 class PointerUpHandler {
 public:
-    virtual void onPointerUp(const PointerEvent& event) = 0;
+    virtual void handlePointerUp(const PointerEvent& event) = 0;
     // A press this handler took is a one-finger gesture (a drag): another finger going down
     // ends it there, with its pointer-up and no click, and the first finger's lift later
     // ends nothing more.
@@ -42,7 +42,7 @@ protected:
 // A press and a release both landed on this node (or descendants of it).
 class PointerClickHandler {
 public:
-    virtual void onPointerClick(const PointerEvent& event) = 0;
+    virtual void handlePointerClick(const PointerEvent& event) = 0;
     // Whether this handler takes clicks now; enclosing fade groups are checked besides.
     virtual bool acceptsClicks() const { return true; }
 

@@ -50,7 +50,7 @@ bool isMatch(const listInt& recipe, std::span<const int> inLetters) {
         [](std::vector<bool>& u, std::size_t i) { u[i] = true; });
 }
 
-int caculateOutput(const MergeTable& table, std::span<const int> inLetters) {
+int calculateOutput(const MergeTable& table, std::span<const int> inLetters) {
     for (const auto& [key, recipes] : table) {
         for (const listInt& recipe : recipes) {
             if (recipe.vs.size() != inLetters.size()) {
@@ -68,7 +68,7 @@ int mergeRule(const MergeTable& table, std::span<const int> inLetters, std::size
     if (inLetters.size() < portCount) {
         return 0;
     }
-    return caculateOutput(table, inLetters);
+    return calculateOutput(table, inLetters);
 }
 
 bool resultComplete(int target, bool hinted, std::span<const int> inLetters,

@@ -29,9 +29,9 @@ bool isMatch(const listInt& recipe, std::span<const int> inLetters);
 
 // The key of the first recipe, in file order, that has as many letters as arrive and
 // matches them; 0 when none does.
-int caculateOutput(const MergeTable& table, std::span<const int> inLetters);
+int calculateOutput(const MergeTable& table, std::span<const int> inLetters);
 
-// Merge: with every port linked, `caculateOutput`; else 0.
+// Merge: with every port linked, `calculateOutput`; else 0.
 int mergeRule(const MergeTable& table, std::span<const int> inLetters, std::size_t portCount);
 
 // A result building is complete when hinted, or when every port is linked and the letter

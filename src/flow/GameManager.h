@@ -4,6 +4,8 @@
 #include "flow/GameHistory.h"
 #include "flow/HistoryController.h"
 #include "flow/MapView.h"
+#include "flow/Tutorial.h"
+#include "flow/TutorialLessons.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
 #include "rules/tables/DataError.h"
@@ -24,7 +26,7 @@ class StateSwitcher;
 class TextLabel;
 
 // The game's conductor: it holds the rule tables and the map, starts and stops levels,
-// tells a win, moves the map view, and walks a new player through the first three levels.
+// tells a win, and wires the map view, the undo history and the guided levels' tutorial.
 //
 // The loaded tables (`CurveConfig`, ..., `LevelConfig`, the level names `levelName` and the
 // number of letters) are one value the manager holds: InitConfig replaces it whole.
@@ -99,13 +101,10 @@ public:
     Button* BtnUndo = nullptr; // the two controls (from the scene), hidden on the tutorials
     Button* BtnRedo = nullptr;
 
-    // --- the tutorial's frame: what every level starts from and every tutorial ends in ---
-    // Every tutorial object hidden, `TutorialStep` -1, the toolbar at rest with the toolbar
-    // buildings in it; then the level's own tutorial, if it has one.
-    void SetupTutorial();
-    // Ends a tutorial: `TutorialStep` -1, tutorial objects and cover hidden, the toolbar
-    // panel and the level controls shown.
-    void ResetTutorial();
+    // --- the guided levels' tutorial: started with every level, told each building put on
+    // the map ---
+    Tutorial& tutorial() { return tutorial_; }
+    const Tutorial& tutorial() const { return tutorial_; }
 
     // Where the analytics events go ("level_start", "level_win"); empty: nowhere.
     AnalyticsLogger analyticsLog;
@@ -116,11 +115,9 @@ public:
     // --- scene parts of the map and the toolbar (from the scene) ---
     Node* mapHolder = nullptr;                  // the map: pan and zoom target
     Node* buildingWinHolder = nullptr;          // parent of the result buildings
-    Node* tut_building_temp = nullptr;          // parent of the tutorial's guide buildings
     FadeGroup* ItemUI = nullptr;                // the toolbar panel
     Node* BuildingUIContent = nullptr;          // the toolbar's sliding content
     Node* BuildingUIHolder = nullptr;           // the toolbar buildings' parent
-    Node* tutScrollCover = nullptr;             // covers the toolbar's scrolling in the tutorial
     std::vector<BuildingBase*> buildingUIs;     // the toolbar buildings, in toolbar order
     std::vector<BuildingBase*> buildingResults; // the level's result buildings, left to right
 
@@ -140,16 +137,7 @@ public:
 
     // Levels 0 to 2 are the guided tutorials: there buildings cannot be deleted, and the
     // hint and the toolbar toggle do nothing.
-    static constexpr int kFirstLevelAfterTutorial = 3;
-    // The tutorials' objects, hidden outside their tutorial (from the scene).
-    std::vector<Node*> Tutorial_1;
-    std::vector<Node*> Tutorial_2;
-    std::vector<Node*> Tutorial_3;
-    // The tutorial's map buildings in a fixed order: the pre-placed supplies, then each one
-    // the player placed in a step. The game's own links address them by index here.
-    std::vector<BuildingBase*> buildingGames_temp;
-    // The help button: shown on the tutorial levels, hidden on the others (from the scene).
-    Node* BtnHelp = nullptr;
+    static constexpr int kFirstLevelAfterTutorial = kGuidedLevels;
 
     const RuleTables& ruleTables() const override { return tables_; }
     // The tables to change in place: tools and tests give a level targets or a par.
@@ -205,23 +193,6 @@ private:
     void showLevelTitle();
     void openWinBanner();
     void closeWinBanner();
-    void putToolbarAtRest();
-    void putToolbarBuildingsInToolbar();
-    // --- the tutorial ---
-    // Lays out the guided steps of levels 0 to 2; other levels have none.
-    void prepareLevelTutorial();
-    // The step rule of the running tutorial for a building just put on the map.
-    void runTutorialStep(BuildingBase& b);
-    // A supply building on the map, counted among the tutorial's buildings.
-    void preSpawnBuilding(Vec3 pos);
-    // A guide building: a still copy of `buildingName` marking where the step's goes.
-    void preSpawnTempbuilding(Vec3 pos, std::string_view buildingName);
-    // Takes guide `index` away; the later guides move down one.
-    void deSpawnTempbuilding(std::size_t index);
-    // Lifts toolbar building `index` onto the cover, where it alone can be taken; with
-    // `contentAt`, where its toolbar slot stands once the content has slid there.
-    void liftOntoCover(std::size_t index, const Vec2* contentAt = nullptr);
-    void putBackInToolbar(std::size_t index);
 
     // --- the map view ---
     MapView::Holders viewHolders() const { return {mapHolder, tempHolder, canvas}; }
@@ -239,13 +210,13 @@ private:
     std::vector<RaycastHit> hits_;
     MapView view_;
     HistoryController history_{*this};
+    Tutorial tutorial_{*this};
 
     RuleTables tables_;
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;
     int placedAtWin_ = 0;
-    std::vector<const BuildingBase*> preplaced_; // the tutorial's own supplies
-    bool clearing_ = false;                      // StopGame is taking the map apart
+    bool clearing_ = false; // StopGame is taking the map apart
 };
 
 } // namespace glyph

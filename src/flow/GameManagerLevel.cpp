@@ -122,7 +122,7 @@ void GameManager::StartGame(bool isFadeWin) {
     }
     logLevelEvent("level_start", level);
     spawnResultBuilding();
-    SetupTutorial();
+    tutorial_.SetupTutorial();
     showLevelTitle();
     // An earlier win's fades and bars must not move anything of this level.
     for (FadeGroup* g : {ItemUI, GameplayUI}) {
@@ -173,18 +173,16 @@ void GameManager::openWinBanner() {
 void GameManager::StopGame() {
     view_.endPan();
     clearing_ = true; // links going away make no win
-    for (std::vector<BuildingBase*>* list : {&buildingGames, &buildingGames_temp_1}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            if (BuildingBase* b = (*list)[i]) {
-                b->OnRemove();
-                DespawnItem(&b->node());
-            }
+    for (std::size_t i = 0; i < buildingGames.size(); ++i) {
+        if (BuildingBase* b = buildingGames[i]) {
+            b->OnRemove();
+            DespawnItem(&b->node());
         }
-        list->clear();
     }
+    buildingGames.clear();
+    tutorial_.clearGuides();
     clearing_ = false;
     buildingResults.clear();
-    preplaced_.clear();
     placedAtWin_ = 0;
     ResetMapPos();
     if (Grid) {
@@ -235,7 +233,7 @@ void GameManager::CheckWin() {
     isWin = true;
     const int level = currentLevel();
     if (level <= 2) {
-        ResetTutorial();
+        tutorial_.ResetTutorial();
     }
     if (level == 0) {
         setAlpha(GameplayUI, 0);
@@ -282,7 +280,7 @@ int GameManager::PlacedBuildings() const {
     for (const BuildingBase* b : buildingGames) {
         if (b &&
             std::find(buildingResults.begin(), buildingResults.end(), b) == buildingResults.end() &&
-            std::find(preplaced_.begin(), preplaced_.end(), b) == preplaced_.end()) {
+            !tutorial_.isOwnSupply(b)) {
             ++n;
         }
     }

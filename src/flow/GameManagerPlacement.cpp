@@ -34,7 +34,7 @@ void GameManager::AddBuilding(BuildingBase* buildingBase) {
     buildingBase->node().setParent(buildingHolder, true);
     buildingBase->OnAdd(this, StageBuilding::gameplay, nullptr, buildingBase->outputID(), 0, true);
     SortBuilding();
-    runTutorialStep(*buildingBase);
+    tutorial_.buildingAdded(*buildingBase);
 }
 
 void GameManager::RemoveBuilding(BuildingBase* buildingBase) {
@@ -54,19 +54,7 @@ bool GameManager::isValidPlacePos(Vec3 pos, Vec2 size, BuildingBase* buildingBas
     if (overlapsAny(buildingGames, pos, size, buildingBase)) {
         return false;
     }
-    const int level = currentLevel();
-    if (level == 1) {
-        if (isMove && overlapsAny(buildingGames_temp_1, pos, size, buildingBase)) {
-            return false;
-        }
-        // While the flip is being placed, the merge's guide spot stays free for the next step.
-        if (!isMove && TutorialStep == 0 && buildingGames_temp_1.size() > 1 &&
-            buildingGames_temp_1[1] &&
-            buildingGames_temp_1[1]->isOverLap(pos, size, buildingBase)) {
-            return false;
-        }
-    }
-    if (level == 2 && isMove && overlapsAny(buildingGames_temp_1, pos, size, buildingBase)) {
+    if (tutorial_.keepsSpot(pos, size, buildingBase, isMove)) {
         return false;
     }
     return isInMap(pos, size);
@@ -92,13 +80,7 @@ BuildingBase* GameManager::ClosestBuildingToPos(Vec3 pos, BuildingBase* building
         }
     }
     // A guide nearer than every building marks a spot the tutorial keeps: no link there.
-    for (BuildingBase* guide : buildingGames_temp_1) {
-        if (guide && guide != buildingBase &&
-            distance(pos, guide->node().localPosition()) < bestDistance) {
-            return nullptr;
-        }
-    }
-    return best;
+    return tutorial_.guideNearer(pos, bestDistance, buildingBase) ? nullptr : best;
 }
 
 void GameManager::ShowDeleteZone(bool isShow, float alpha, bool isAnim) {

@@ -14,8 +14,8 @@ void GameManager::onUpdate() {
     if (!isPlaying || !mapHolder) {
         return;
     }
-    // While the first tutorial runs the map stays where the tutorial shows it.
-    if (TutorialStep != -1 && currentLevel() == 0) {
+    // While the first tutorial runs the map stays where its lesson shows it.
+    if (tutorial_.holdsView()) {
         return;
     }
     const Input& input = world().input();

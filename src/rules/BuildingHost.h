@@ -37,9 +37,7 @@ public:
     std::array<std::string, 2> dotOutSprite;
 
     // --- the map's lists ---
-    std::vector<BuildingBase*> buildingGames;        // every building on the map
-    std::vector<BuildingBase*> buildingGames_temp_1; // the tutorial's guide buildings
-    int TutorialStep = 0;
+    std::vector<BuildingBase*> buildingGames; // every building on the map
 
     // The loaded rule tables.
     virtual const RuleTables& ruleTables() const = 0;

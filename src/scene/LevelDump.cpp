@@ -20,7 +20,7 @@ nlohmann::json levelDump(const GameManager& gm) {
     return {{"current", gm.currentLevel()},
             {"playing", gm.isPlaying},
             {"won", gm.isWin},
-            {"tutorialStep", gm.TutorialStep},
+            {"tutorialStep", gm.tutorial().TutorialStep},
             {"results", std::move(results)},
             {"par", gm.ParOf(gm.currentLevel())},
             {"placed", gm.PlacedBuildings()}};

@@ -153,7 +153,7 @@ json mapDump(GameManager& gm) {
         puffs += b->characters.size();
     }
     json guides = json::array();
-    for (BuildingBase* b : gm.buildingGames_temp_1) {
+    for (BuildingBase* b : gm.tutorial().buildingGames_temp_1) {
         guides.push_back(building(gm, *b));
     }
     out["buildings"] = std::move(buildings);

@@ -64,7 +64,7 @@ void buildMap(GameManager& gm, Node& canvas) {
     buildBackdrop(gm, *map);
     // Drawing order: links under the buildings, guides under the player's, effects on top.
     gm.lineHolder = child(*map, "lineHodler");
-    gm.tut_building_temp = child(*map, "tut_building_temp");
+    gm.tutorial().tut_building_temp = child(*map, "tut_building_temp");
     gm.buildingWinHolder = child(*map, "buildingWinHolder");
     gm.buildingHolder = child(*map, "buildingHolder");
     gm.fxHolder = child(*map, "fxHodler");
@@ -105,7 +105,7 @@ void buildToolbar(GameManager& gm, Node& canvas) {
     Node* cover = child(*panel, "tut_scorll_cover", panel->size);
     cover->addComponent<Image>("UI/Panel", Color{0.11f, 0.14f, 0.24f, 0.55f});
     cover->setActive(false);
-    gm.tutScrollCover = cover;
+    gm.tutorial().tutScrollCover = cover;
 }
 
 // Over the toolbar: a map building dropped back on the toolbar is removed there.

@@ -1,6 +1,7 @@
 #include "scene/TutorialScene.h"
 
 #include "flow/GameManager.h"
+#include "flow/TutorialLessons.h"
 #include "platform/core/Node.h"
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/ui/Button.h"
@@ -14,9 +15,9 @@
 #include "screens/TutorialUI.h"
 #include "screens/UIManager.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace glyph {
@@ -46,19 +47,19 @@ void pointer(Node& hint, Vec2 tip) {
     hand->addComponent<TutorialArrowAnim>();
 }
 
-void caption(Node& hint, Vec2 at, const char* text, bool onMap) {
+void caption(Node& hint, Vec2 at, std::string_view text, bool onMap) {
     const Vec2 size =
         onMap ? Vec2{kMapCaptionWidth, kMapCaptionHeight} : Vec2{kCaptionWidth, kCaptionHeight};
     Node* plate = child(hint, "Caption", size, at);
     plate->addComponent<Image>("Tutorial/Caption")->raycastTarget = false;
     label(*plate, "CaptionText", size - Vec2{50, 24}, {}, onMap ? kMapCaptionFont : kCaptionFont,
           kNavy)
-        ->text = text;
+        ->text = std::string(text);
 }
 
 // A hint object, switched off until its step shows it. Hints take no presses.
-Node* hint(Node& layer, std::vector<Node*>& list, const char* prefix) {
-    const std::string name = std::string(prefix) + "_" + std::to_string(list.size());
+Node* hint(Node& layer, std::vector<Node*>& list, const std::string& prefix) {
+    const std::string name = prefix + "_" + std::to_string(list.size());
     Node* n = child(layer, name.c_str(), {});
     n->setActive(false);
     list.push_back(n);
@@ -96,79 +97,41 @@ void buildHints(GameManager& gm, Node& canvas) {
     const Vec2 toolbarCaption{0, kToolbarCaptionY};
     constexpr Vec2 kSecondRow{0, 0};
 
-    // Level 0: the supply onto its spot, then the player's own link.
-    Node* h = hint(*onCanvas, gm.Tutorial_1, "Tutorial_1");
-    pointer(*h, toolTop(gm, canvas, 0));
-    caption(*h, toolbarCaption, "Drag the supply building onto the map", false);
-    h = hint(*onMap, gm.Tutorial_1, "Tutorial_1");
-    pointer(*h, {0, 0});
-    caption(*h, kMapCaptionAt, "Drop it anywhere:\nit lands on this spot", true);
-    h = hint(*onMap, gm.Tutorial_1, "Tutorial_1");
-    pointer(*h, {0, 10}); // the supply's output port
-    caption(*h, kMapCaptionAt, "Link the supply to the result:\ndrag from its output to the result",
-            true);
-
-    // Level 1: the flip, then the merge; the game links both.
-    h = hint(*onCanvas, gm.Tutorial_2, "Tutorial_2");
-    pointer(*h, toolTop(gm, canvas, 2));
-    caption(*h, toolbarCaption, "Drag the flip building onto the map", false);
-    h = hint(*onMap, gm.Tutorial_2, "Tutorial_2");
-    pointer(*h, {-125, 200});
-    caption(*h, kMapCaptionAt, "It lands here,\nlinked from the left supply", true);
-    h = hint(*onCanvas, gm.Tutorial_2, "Tutorial_2");
-    pointer(*h, toolTop(gm, canvas, 4, &kSecondRow));
-    caption(*h, toolbarCaption, "Now drag the merge building onto the map", false);
-    h = hint(*onMap, gm.Tutorial_2, "Tutorial_2");
-    pointer(*h, {115, 335}); // beside the result standing above the merge's spot
-    caption(*h, kMapCaptionAt, "It lands here and joins both\nlines; then link it to the result",
-            true);
-
-    // Level 2: the curve.
-    h = hint(*onCanvas, gm.Tutorial_3, "Tutorial_3");
-    pointer(*h, toolTop(gm, canvas, 1));
-    caption(*h, toolbarCaption, "Drag the curve building onto the map", false);
-    h = hint(*onMap, gm.Tutorial_3, "Tutorial_3");
-    pointer(*h, {25, 250});
-    caption(*h, kMapCaptionAt, "It lands here, linked from the\nsupply; then link it to the result",
-            true);
+    Tutorial& tutorial = gm.tutorial();
+    std::vector<Node*>* lists[] = {&tutorial.Tutorial_1, &tutorial.Tutorial_2,
+                                   &tutorial.Tutorial_3};
+    for (int level = 0; level < kGuidedLevels; ++level) {
+        const TutorialLesson& lesson = *tutorialLesson(level);
+        std::vector<Node*>& list = *lists[level];
+        const std::string prefix = "Tutorial_" + std::to_string(level + 1);
+        for (const LessonHint& h : lesson.hints) {
+            const LessonStep& step = lesson.steps[static_cast<std::size_t>(h.step)];
+            Node* n = hint(h.onToolbar ? *onCanvas : *onMap, list, prefix);
+            if (h.onToolbar) {
+                pointer(*n, toolTop(gm, canvas, static_cast<std::size_t>(step.tool),
+                                    step.secondRow ? &kSecondRow : nullptr));
+            } else {
+                pointer(*n, h.tip);
+            }
+            caption(*n, h.onToolbar ? toolbarCaption : kMapCaptionAt, h.caption, !h.onToolbar);
+        }
+    }
 
     // Under the level-list button, across from the hint; it stays when the level's
     // controls are hidden (level 0).
     using namespace levelscreen;
     Button* help = button(*onCanvas, "BtnHelp", "Tutorial/BtnHelp", kButtonSize,
                           {-kTopRowX, kTopRowY - kButtonSize.y - 20});
-    gm.BtnHelp = &help->node();
+    tutorial.BtnHelp = &help->node();
     help->addListener([gmp = &gm] {
         UIManager* ui = UIManager::Instance;
-        const int page = tutorialPage(gmp->currentLevel(), gmp->TutorialStep);
+        const int page = tutorialPage(gmp->currentLevel(), gmp->tutorial().TutorialStep);
         if (ui && page >= 0) {
             ui->ShowTutorialUI(page);
         }
     });
-    gm.BtnHelp->setActive(false);
+    tutorial.BtnHelp->setActive(false);
 }
-
-struct Page {
-    const char* title;
-    const char* text;
-};
-
-constexpr std::array<Page, 7> kPages{{
-    {"Your first building", "Drag the supply building from the toolbar\nonto the map. Drop it "
-                            "anywhere:\nit moves to the spot marked\nfor it."},
-    {"Link it up", "Drag from the supply's output, the port\non its top, to the result "
-                   "building.\nThe level is won when the result\ngets the letter it shows."},
-    {"Turn a letter", "Drag the flip building onto the map.\nIt lands on its spot, linked\nfrom "
-                      "the left supply. A flip turns\nthe letter that reaches it."},
-    {"Join two letters", "Drag the merge building onto the map.\nIt lands on its spot; the "
-                         "flip and\nthe right supply are linked into it."},
-    {"Finish the line", "Link the merge's output to the result.\nNot the letter it shows? "
-                        "Tap the flip\nto turn the letter the other way."},
-    {"Bend a letter", "Drag the curve building onto the map.\nIt lands on its spot, linked\nfrom "
-                      "the supply, and bends its letter."},
-    {"Finish the line", "Link the curve's output to the result:\ndrag from the port on its "
-                        "top to\nthe result building."},
-}};
 
 void buildDialog(UIManager& ui, Node& canvas) {
     Node* n = child(canvas, "TutorialUI", canvas.size);
@@ -185,13 +148,16 @@ void buildDialog(UIManager& ui, Node& canvas) {
     Node* panel = child(*n, "Panel", kPageSize);
     panel->addComponent<Image>("Tutorial/Page");
     dialog->scaleNote = panel;
-    for (const Page& p : kPages) {
-        Node* page = child(*panel, "Page", kPageSize);
-        label(*page, "Title", {kPageSize.x - 80, 100}, {0, kPageSize.y / 2 - 64}, 54, kNavy)->text =
-            p.title;
-        label(*page, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
-        page->setActive(false);
-        dialog->tuts.push_back(page);
+    // The lessons' pages in a row, as `tutorialPage` counts them.
+    for (int level = 0; level < kGuidedLevels; ++level) {
+        for (const LessonPage& p : tutorialLesson(level)->pages) {
+            Node* page = child(*panel, "Page", kPageSize);
+            label(*page, "Title", {kPageSize.x - 80, 100}, {0, kPageSize.y / 2 - 64}, 54, kNavy)
+                ->text = p.title;
+            label(*page, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
+            page->setActive(false);
+            dialog->tuts.push_back(page);
+        }
     }
     Button* ok =
         button(*panel, "BtnGotIt", "Tutorial/BtnGotIt", {360, 130}, {0, -kPageSize.y / 2 + 100});
@@ -207,19 +173,6 @@ void buildDialog(UIManager& ui, Node& canvas) {
 
 } // namespace
 
-int tutorialPage(int level, int step) {
-    switch (level) {
-    case 0:
-        return step == 0 ? 0 : 1;
-    case 1:
-        return step == 0 ? 2 : step == 1 ? 3 : 4;
-    case 2:
-        return step == 0 ? 5 : 6;
-    default:
-        return -1;
-    }
-}
-
 void buildTutorialScene(GameManager& gm, UIManager& ui, Node& canvas) {
     buildHints(gm, canvas);
     buildDialog(ui, canvas);
@@ -227,14 +180,16 @@ void buildTutorialScene(GameManager& gm, UIManager& ui, Node& canvas) {
 
 nlohmann::json tutorialDump(const GameManager& gm) {
     nlohmann::json hints = nlohmann::json::array();
-    for (const std::vector<Node*>* list : {&gm.Tutorial_1, &gm.Tutorial_2, &gm.Tutorial_3}) {
+    const Tutorial& tutorial = gm.tutorial();
+    for (const std::vector<Node*>* list :
+         {&tutorial.Tutorial_1, &tutorial.Tutorial_2, &tutorial.Tutorial_3}) {
         for (const Node* n : *list) {
             if (n && n->activeSelf()) {
                 hints.push_back(n->name);
             }
         }
     }
-    return {{"step", gm.TutorialStep}, {"hints", std::move(hints)}};
+    return {{"step", tutorial.TutorialStep}, {"hints", std::move(hints)}};
 }
 
 void registerTutorialHooks(HeadlessHooks& hooks, const GameManager& gm) {

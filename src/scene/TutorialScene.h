@@ -13,13 +13,9 @@ class UIManager;
 // (`Tutorial_1_0` ... `Tutorial_3_1`: a bobbing hand and a caption each, over the map or
 // the toolbar), the help button `BtnHelp` (under the level-list button, shown on the
 // tutorial levels) and the help dialog `TutorialUI` with one page per step of the three
-// tutorials. Built after the level screen; the dialog is the canvas's last child.
+// tutorials, all from the lessons' table (`TutorialLessons.h`). Built after the level
+// screen; the dialog is the canvas's last child.
 void buildTutorialScene(GameManager& gm, UIManager& ui, Node& canvas);
-
-// The help page for a level's tutorial step: the steps of levels 0, 1 and 2 in a row
-// (level 0: 0 and 1; level 1: 2, 3 and, once the game has linked the line, 4; level 2:
-// 5 and then 6). -1 for a level without a tutorial.
-int tutorialPage(int level, int step);
 
 // `{"step": TutorialStep, "hints": [names of the hint objects shown]}`.
 nlohmann::json tutorialDump(const GameManager& gm);

@@ -234,7 +234,7 @@ TEST_F(HistoryTest, TheControlsFollowTheHistory) {
     // The tutorials keep no history and hide the controls; their keys do nothing.
     start(2);
     EXPECT_EQ(looks(), "0000");
-    gm->ResetTutorial();
+    gm->tutorial().ResetTutorial();
     auto* f = placeAt<BuildingFlip>("BuildingFlip", {-600, -300, 0});
     click({-600, -300, 0});
     ASSERT_FALSE(f->state); // the click happened

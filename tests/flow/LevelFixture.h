@@ -69,7 +69,7 @@ public:
         gm->Win->setActive(false);
         gm->Win_shadow_top = gm->Win->createChild("Win_shadow_top");
         gm->Win_shadow_bottom = gm->Win->createChild("Win_shadow_bottom");
-        gm->tutScrollCover = gm->ItemUI->node().createChild("tut_scorll_cover");
+        gm->tutorial().tutScrollCover = gm->ItemUI->node().createChild("tut_scorll_cover");
         model->userData.isFirstPlay = false; // most tests start their level themselves
     }
 

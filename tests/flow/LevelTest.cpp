@@ -27,7 +27,7 @@ TEST_F(LevelTest, TheFirstLaunchStartsLevelZeroOnTheFirstFrame) {
     ASSERT_EQ(gm->buildingResults.size(), 1u);
     EXPECT_EQ(gm->buildingResults[0]->outputID(), 1);
     EXPECT_EQ(events, std::vector<std::string>{"level_start level 0"});
-    EXPECT_EQ(gm->TutorialStep, 0); // level 0 is the first tutorial
+    EXPECT_EQ(gm->tutorial().TutorialStep, 0); // level 0 is the first tutorial
     // The screen manager's end event stops the level.
     ui->OnEndGame.fire();
     EXPECT_FALSE(gm->isPlaying);
@@ -225,7 +225,7 @@ TEST_F(LevelTest, WinningLevelZeroHidesTheControlsAtOnce) {
     feed(0, {-50, -300, 0});
     ASSERT_TRUE(gm->isWin);
     EXPECT_EQ(gm->GameplayUI->alpha(), 0);
-    EXPECT_EQ(gm->TutorialStep, -1);
+    EXPECT_EQ(gm->tutorial().TutorialStep, -1);
 }
 
 // A win's fades still running when a level starts from the level list leave the new
@@ -295,7 +295,7 @@ TEST_F(LevelTest, StopGameGivesEverythingBackAndRestsTheView) {
     ASSERT_TRUE(s->Link(c));
     ASSERT_TRUE(c->Link(gm->buildingResults[0]));
     ASSERT_TRUE(gm->isWin);
-    gm->buildingGames_temp_1.push_back(
+    gm->tutorial().buildingGames_temp_1.push_back(
         gm->SpawnItem<BuildingBase>("BuildingFlip", gm->buildingHolder));
     frames(60); // tokens under way
     ObjectPool& pool = world.pool();
@@ -310,7 +310,7 @@ TEST_F(LevelTest, StopGameGivesEverythingBackAndRestsTheView) {
         EXPECT_EQ(pool.liveCount(kind), 0u) << kind;
     }
     EXPECT_TRUE(gm->buildingGames.empty());
-    EXPECT_TRUE(gm->buildingGames_temp_1.empty());
+    EXPECT_TRUE(gm->tutorial().buildingGames_temp_1.empty());
     EXPECT_TRUE(gm->buildingResults.empty());
     EXPECT_FALSE(gm->isPlaying);
     EXPECT_TRUE(gm->isWin) << "the next start clears the win";

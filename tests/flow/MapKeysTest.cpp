@@ -186,7 +186,7 @@ TEST_F(MapKeys, KeysDoNothingWhileTheMapMayNotMove) {
         SCOPED_TRACE(c.name);
         gm->isPlaying = c.playing;
         playLevel(c.level);
-        gm->TutorialStep = c.step;
+        gm->tutorial().TutorialStep = c.step;
         ui->currentUI = c.current;
         popup->node().setActive(c.open == popup);
         help->node().setActive(c.open == help);

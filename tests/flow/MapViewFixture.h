@@ -18,7 +18,7 @@ public:
         grid->addComponent<Image>("grid");
         grid->setAsFirstSibling();
         gm->isPlaying = true;
-        gm->TutorialStep = -1;
+        gm->tutorial().TutorialStep = -1;
     }
 
     // The screen's centre in pixels at the reference size.

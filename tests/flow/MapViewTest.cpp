@@ -182,7 +182,7 @@ TEST_F(MapView, NothingMovesWhileNotPlayingOrInTheFirstTutorial) {
                      << "playing " << c.playing << ", level " << c.level << ", step " << c.step);
         gm->isPlaying = c.playing;
         playLevel(c.level);
-        gm->TutorialStep = c.step;
+        gm->tutorial().TutorialStep = c.step;
         setView({0, 0}, 1.5f);
         drag(kCentre, {30, 0});
         EXPECT_EQ(anchored().x != 0, c.moves) << "pan";

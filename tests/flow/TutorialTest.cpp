@@ -28,10 +28,11 @@ public:
         // One result each that no supply alone completes, as in the shipped levels.
         setTargets(1, {39});
         setTargets(2, {39});
-        gm->tut_building_temp = gm->mapHolder->createChild("tut_building_temp");
-        gm->BtnHelp = canvasNode->createChild("BtnHelp");
-        const std::pair<std::vector<Node*>*, int> hints[] = {
-            {&gm->Tutorial_1, 3}, {&gm->Tutorial_2, 4}, {&gm->Tutorial_3, 2}};
+        gm->tutorial().tut_building_temp = gm->mapHolder->createChild("tut_building_temp");
+        gm->tutorial().BtnHelp = canvasNode->createChild("BtnHelp");
+        const std::pair<std::vector<Node*>*, int> hints[] = {{&gm->tutorial().Tutorial_1, 3},
+                                                             {&gm->tutorial().Tutorial_2, 4},
+                                                             {&gm->tutorial().Tutorial_3, 2}};
         for (const auto& [list, n] : hints) {
             for (int i = 0; i < n; ++i) {
                 list->push_back(canvasNode->createChild("Hint"));
@@ -54,7 +55,7 @@ public:
     std::vector<std::size_t> onCover() const {
         std::vector<std::size_t> out;
         for (std::size_t i = 0; i < gm->buildingUIs.size(); ++i) {
-            if (gm->buildingUIs[i]->node().parent() == gm->tutScrollCover) {
+            if (gm->buildingUIs[i]->node().parent() == gm->tutorial().tutScrollCover) {
                 out.push_back(i);
             }
         }
@@ -87,23 +88,23 @@ public:
 
 TEST_F(TutorialTest, LevelZeroStartsWithOnlyTheSupplyToTake) {
     start(0);
-    EXPECT_EQ(gm->TutorialStep, 0);
+    EXPECT_EQ(gm->tutorial().TutorialStep, 0);
     EXPECT_FALSE(gm->GameplayUI->node().activeSelf());
     EXPECT_FALSE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_TRUE(gm->ItemUI->node().activeSelf());
-    EXPECT_TRUE(gm->tutScrollCover->activeSelf());
-    EXPECT_TRUE(gm->BtnHelp->activeSelf());
+    EXPECT_TRUE(gm->tutorial().tutScrollCover->activeSelf());
+    EXPECT_TRUE(gm->tutorial().BtnHelp->activeSelf());
     EXPECT_EQ(onCover(), std::vector<std::size_t>{0});
-    ASSERT_EQ(gm->buildingGames_temp_1.size(), 1u);
-    BuildingBase* guide = gm->buildingGames_temp_1[0];
+    ASSERT_EQ(gm->tutorial().buildingGames_temp_1.size(), 1u);
+    BuildingBase* guide = gm->tutorial().buildingGames_temp_1[0];
     EXPECT_EQ(guide->BuildingName, "BuildingSupply");
     EXPECT_EQ(at(guide), (Vec3{0, -50, 0}));
-    EXPECT_EQ(guide->node().parent(), gm->tut_building_temp);
+    EXPECT_EQ(guide->node().parent(), gm->tutorial().tut_building_temp);
     EXPECT_EQ(guide->buildingStage, StageBuilding::temp);
     EXPECT_FALSE(guide->isTempMoving);
     EXPECT_EQ(gm->buildingGames.size(), 1u); // the result alone
-    EXPECT_EQ(shown(gm->Tutorial_1), (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(shown(gm->Tutorial_2), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_1), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_2), (std::vector<bool>{false, false, false, false}));
     // A guide does not follow the pointer as a dragged copy would.
     frames(5);
     EXPECT_EQ(at(guide), (Vec3{0, -50, 0}));
@@ -113,22 +114,22 @@ TEST_F(TutorialTest, LevelZeroDropGoesToTheGuidesPlaceAndLeavesTheLinkToThePlaye
     start(0);
     panAway(); // the view is not reset by this step
     BuildingBase* s = drop(0, {400, 300, 0});
-    EXPECT_EQ(gm->TutorialStep, 1);
+    EXPECT_EQ(gm->tutorial().TutorialStep, 1);
     EXPECT_EQ(at(s), (Vec3{0, -50, 0}));
-    EXPECT_TRUE(gm->buildingGames_temp_1.empty());
+    EXPECT_TRUE(gm->tutorial().buildingGames_temp_1.empty());
     EXPECT_FALSE(gm->ItemUI->node().activeSelf());
     EXPECT_TRUE(onCover().empty());
-    EXPECT_EQ(shown(gm->Tutorial_1), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_1), (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(links().empty());
     EXPECT_EQ(gm->mapHolder->localPosition(), (Vec3{300, 200, 0}));
     // The player's link wins the level, and the win ends the tutorial.
     ASSERT_TRUE(s->Link(gm->buildingResults[0]));
     EXPECT_TRUE(gm->isWin);
-    EXPECT_EQ(gm->TutorialStep, -1);
-    EXPECT_FALSE(gm->tutScrollCover->activeSelf());
+    EXPECT_EQ(gm->tutorial().TutorialStep, -1);
+    EXPECT_FALSE(gm->tutorial().tutScrollCover->activeSelf());
     EXPECT_TRUE(gm->ItemUI->node().activeSelf());
     EXPECT_TRUE(gm->GameplayUI->node().activeSelf());
-    EXPECT_EQ(shown(gm->Tutorial_1), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_1), (std::vector<bool>{false, false, false}));
     for (BuildingBase* b : gm->buildingUIs) {
         EXPECT_EQ(b->node().parent(), gm->BuildingUIHolder);
     }
@@ -136,37 +137,37 @@ TEST_F(TutorialTest, LevelZeroDropGoesToTheGuidesPlaceAndLeavesTheLinkToThePlaye
 
 TEST_F(TutorialTest, LevelOneFlipDropIsLinkedFromTheLeftSupplyAndTheMergeComesUp) {
     start(1);
-    EXPECT_EQ(gm->TutorialStep, 0);
+    EXPECT_EQ(gm->tutorial().TutorialStep, 0);
     EXPECT_TRUE(gm->GameplayUI->node().activeSelf());
     EXPECT_FALSE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_EQ(onCover(), std::vector<std::size_t>{2});
-    EXPECT_EQ(shown(gm->Tutorial_2), (std::vector<bool>{true, true, false, false}));
-    ASSERT_EQ(gm->buildingGames_temp.size(), 2u);
-    BuildingBase* left = gm->buildingGames_temp[0];
-    BuildingBase* right = gm->buildingGames_temp[1];
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_2), (std::vector<bool>{true, true, false, false}));
+    ASSERT_EQ(gm->tutorial().buildingGames_temp.size(), 2u);
+    BuildingBase* left = gm->tutorial().buildingGames_temp[0];
+    BuildingBase* right = gm->tutorial().buildingGames_temp[1];
     EXPECT_EQ(at(left), (Vec3{-150, -50, 0}));
     EXPECT_EQ(at(right), (Vec3{150, -50, 0}));
     EXPECT_EQ(left->outputID(), 1);
-    ASSERT_EQ(gm->buildingGames_temp_1.size(), 2u);
-    EXPECT_EQ(gm->buildingGames_temp_1[0]->BuildingName, "BuildingFlip");
-    EXPECT_EQ(at(gm->buildingGames_temp_1[0]), (Vec3{-125, 150, 0}));
-    EXPECT_EQ(gm->buildingGames_temp_1[1]->BuildingName, "BuildingMerge2");
-    EXPECT_EQ(at(gm->buildingGames_temp_1[1]), (Vec3{0, 300, 0}));
+    ASSERT_EQ(gm->tutorial().buildingGames_temp_1.size(), 2u);
+    EXPECT_EQ(gm->tutorial().buildingGames_temp_1[0]->BuildingName, "BuildingFlip");
+    EXPECT_EQ(at(gm->tutorial().buildingGames_temp_1[0]), (Vec3{-125, 150, 0}));
+    EXPECT_EQ(gm->tutorial().buildingGames_temp_1[1]->BuildingName, "BuildingMerge2");
+    EXPECT_EQ(at(gm->tutorial().buildingGames_temp_1[1]), (Vec3{0, 300, 0}));
 
     // The merge's spot is kept free while the flip is placed.
-    const Vec2 size = gm->buildingGames_temp_1[1]->size();
+    const Vec2 size = gm->tutorial().buildingGames_temp_1[1]->size();
     EXPECT_FALSE(gm->isValidPlacePos({0, 300, 0}, size, gm->buildingUIs[4], false));
 
     panAway();
     BuildingBase* flip = drop(2, {-400, 500, 0});
-    EXPECT_EQ(gm->TutorialStep, 1);
+    EXPECT_EQ(gm->tutorial().TutorialStep, 1);
     EXPECT_EQ(at(flip), (Vec3{-125, 150, 0}));
     EXPECT_EQ(links(), (std::vector<std::pair<BuildingBase*, BuildingBase*>>{{left, flip}}));
-    EXPECT_EQ(gm->buildingGames_temp, (std::vector<BuildingBase*>{left, right, flip}));
-    ASSERT_EQ(gm->buildingGames_temp_1.size(), 1u);
-    EXPECT_EQ(gm->buildingGames_temp_1[0]->BuildingName, "BuildingMerge2");
+    EXPECT_EQ(gm->tutorial().buildingGames_temp, (std::vector<BuildingBase*>{left, right, flip}));
+    ASSERT_EQ(gm->tutorial().buildingGames_temp_1.size(), 1u);
+    EXPECT_EQ(gm->tutorial().buildingGames_temp_1[0]->BuildingName, "BuildingMerge2");
     EXPECT_EQ(onCover(), std::vector<std::size_t>{4});
-    EXPECT_EQ(shown(gm->Tutorial_2), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_2), (std::vector<bool>{false, false, true, true}));
     EXPECT_TRUE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_EQ(gm->BtnShow2Round->state(), 1);
     EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
@@ -178,8 +179,8 @@ TEST_F(TutorialTest, LevelOneFlipDropIsLinkedFromTheLeftSupplyAndTheMergeComesUp
 
 TEST_F(TutorialTest, LevelOneMergeDropLinksTheLineItsOwnWay) {
     start(1);
-    BuildingBase* left = gm->buildingGames_temp[0];
-    BuildingBase* right = gm->buildingGames_temp[1];
+    BuildingBase* left = gm->tutorial().buildingGames_temp[0];
+    BuildingBase* right = gm->tutorial().buildingGames_temp[1];
     BuildingBase* flip = drop(2, {-400, 500, 0});
     frames(20);
     // The player links on their own meanwhile; those links go at the next drop.
@@ -187,7 +188,7 @@ TEST_F(TutorialTest, LevelOneMergeDropLinksTheLineItsOwnWay) {
     ASSERT_TRUE(right->Link(result));
     ASSERT_EQ(links().size(), 2u);
     BuildingBase* merge = drop(4, {400, 600, 0});
-    EXPECT_EQ(gm->TutorialStep, -1);
+    EXPECT_EQ(gm->tutorial().TutorialStep, -1);
     EXPECT_EQ(at(merge), (Vec3{0, 300, 0}));
     auto sorted = links();
     std::sort(sorted.begin(), sorted.end());
@@ -199,28 +200,28 @@ TEST_F(TutorialTest, LevelOneMergeDropLinksTheLineItsOwnWay) {
     ASSERT_EQ(merge->inGoLines.size(), 2u);
     EXPECT_EQ(merge->inGoLines[0]->from, flip);
     EXPECT_EQ(merge->inGoLines[1]->from, right);
-    EXPECT_TRUE(gm->buildingGames_temp_1.empty());
+    EXPECT_TRUE(gm->tutorial().buildingGames_temp_1.empty());
     EXPECT_TRUE(onCover().empty());
-    EXPECT_TRUE(gm->tutScrollCover->activeSelf()); // until the win
-    EXPECT_EQ(shown(gm->Tutorial_2), (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(gm->tutorial().tutScrollCover->activeSelf()); // until the win
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_2), (std::vector<bool>{false, false, false, false}));
 }
 
 TEST_F(TutorialTest, LevelTwoCurveDropIsLinkedFromTheSupply) {
     start(2);
     EXPECT_EQ(onCover(), std::vector<std::size_t>{1});
-    EXPECT_EQ(shown(gm->Tutorial_3), (std::vector<bool>{true, true}));
-    ASSERT_EQ(gm->buildingGames_temp.size(), 1u);
-    BuildingBase* supply = gm->buildingGames_temp[0];
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_3), (std::vector<bool>{true, true}));
+    ASSERT_EQ(gm->tutorial().buildingGames_temp.size(), 1u);
+    BuildingBase* supply = gm->tutorial().buildingGames_temp[0];
     EXPECT_EQ(at(supply), (Vec3{0, -50, 0}));
-    ASSERT_EQ(gm->buildingGames_temp_1.size(), 1u);
-    EXPECT_EQ(at(gm->buildingGames_temp_1[0]), (Vec3{25, 200, 0}));
+    ASSERT_EQ(gm->tutorial().buildingGames_temp_1.size(), 1u);
+    EXPECT_EQ(at(gm->tutorial().buildingGames_temp_1[0]), (Vec3{25, 200, 0}));
     ASSERT_TRUE(supply->Link(gm->buildingResults[0])); // the player's, gone at the drop
     BuildingBase* curve = drop(1, {-500, 500, 0});
-    EXPECT_EQ(gm->TutorialStep, -1);
+    EXPECT_EQ(gm->tutorial().TutorialStep, -1);
     EXPECT_EQ(at(curve), (Vec3{25, 200, 0}));
     EXPECT_EQ(links(), (std::vector<std::pair<BuildingBase*, BuildingBase*>>{{supply, curve}}));
-    EXPECT_TRUE(gm->buildingGames_temp_1.empty());
-    EXPECT_EQ(shown(gm->Tutorial_3), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(gm->tutorial().buildingGames_temp_1.empty());
+    EXPECT_EQ(shown(gm->tutorial().Tutorial_3), (std::vector<bool>{false, false}));
     // A later drop is a plain one.
     BuildingBase* more = drop(0, {-500, -500, 0});
     EXPECT_EQ(at(more), (Vec3{-500, -500, 0}));
@@ -234,7 +235,7 @@ TEST_F(TutorialTest, AMapBuildingMayNotMoveOntoAGuide) {
     for (const Case c : {Case{1, {-125, 150, 0}}, Case{1, {0, 300, 0}}, Case{2, {25, 200, 0}}}) {
         SCOPED_TRACE(c.level);
         start(c.level);
-        BuildingBase* supply = gm->buildingGames_temp[0];
+        BuildingBase* supply = gm->tutorial().buildingGames_temp[0];
         EXPECT_FALSE(gm->isValidPlacePos(c.guide, supply->size(), supply, true));
         EXPECT_TRUE(gm->isValidPlacePos({-600, 600, 0}, supply->size(), supply, true));
         // Dropped on a guide, a map building finds nothing there to link to.
@@ -246,10 +247,10 @@ TEST_F(TutorialTest, ALevelStartedAgainBeginsItsTutorialAfresh) {
     start(1);
     drop(2, {-400, 500, 0});
     start(1);
-    EXPECT_EQ(gm->TutorialStep, 0);
+    EXPECT_EQ(gm->tutorial().TutorialStep, 0);
     EXPECT_EQ(gm->buildingGames.size(), 3u); // the result and the two supplies
-    EXPECT_EQ(gm->buildingGames_temp.size(), 2u);
-    EXPECT_EQ(gm->buildingGames_temp_1.size(), 2u);
+    EXPECT_EQ(gm->tutorial().buildingGames_temp.size(), 2u);
+    EXPECT_EQ(gm->tutorial().buildingGames_temp_1.size(), 2u);
     EXPECT_EQ(onCover(), std::vector<std::size_t>{2});
     EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), kContentRest);
     EXPECT_TRUE(links().empty());
@@ -260,18 +261,19 @@ TEST_F(TutorialTest, LevelThreeStartsWithNoTutorial) {
     drop(2, {-400, 500, 0});
     frames(5); // the toolbar is on its way up
     start(3);
-    EXPECT_EQ(gm->TutorialStep, -1);
-    EXPECT_TRUE(gm->buildingGames_temp_1.empty());
-    EXPECT_TRUE(gm->buildingGames_temp.empty());
+    EXPECT_EQ(gm->tutorial().TutorialStep, -1);
+    EXPECT_TRUE(gm->tutorial().buildingGames_temp_1.empty());
+    EXPECT_TRUE(gm->tutorial().buildingGames_temp.empty());
     EXPECT_EQ(gm->buildingGames.size(), gm->buildingResults.size());
-    EXPECT_FALSE(gm->tutScrollCover->activeSelf());
-    EXPECT_FALSE(gm->BtnHelp->activeSelf());
+    EXPECT_FALSE(gm->tutorial().tutScrollCover->activeSelf());
+    EXPECT_FALSE(gm->tutorial().BtnHelp->activeSelf());
     EXPECT_TRUE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_EQ(gm->BtnShow2Round->state(), 0);
     frames(30);
     EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), kContentRest);
     EXPECT_TRUE(onCover().empty());
-    for (const std::vector<Node*>* list : {&gm->Tutorial_1, &gm->Tutorial_2, &gm->Tutorial_3}) {
+    for (const std::vector<Node*>* list :
+         {&gm->tutorial().Tutorial_1, &gm->tutorial().Tutorial_2, &gm->tutorial().Tutorial_3}) {
         for (const Node* n : *list) {
             EXPECT_FALSE(n->activeSelf());
         }

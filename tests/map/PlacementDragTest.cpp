@@ -321,7 +321,7 @@ TEST_F(Drops, ReleasesWithoutAPressDoNothing) {
     guide->node().setLocalPosition({0, 300, 0});
     guide->OnAdd(gm, StageBuilding::temp, nullptr, 0, 0, false);
     guide->isTempMoving = false;
-    gm->buildingGames_temp_1.push_back(guide);
+    gm->tutorial().buildingGames_temp_1.push_back(guide);
     press({0, 300, 0});
     EXPECT_FALSE(guide->isMouseDown) << "guides take no presses";
     frames(30);

@@ -76,7 +76,7 @@ TEST_F(PlacementTest, TutorialGuidesKeepTheirSpots) {
         guide->node().setLocalPosition(guideAt[i]);
         guide->OnAdd(gm, StageBuilding::temp, nullptr, 0, 0, false);
         guide->isTempMoving = false;
-        gm->buildingGames_temp_1.push_back(guide);
+        gm->tutorial().buildingGames_temp_1.push_back(guide);
     }
     struct Case {
         int level, step;
@@ -92,7 +92,7 @@ TEST_F(PlacementTest, TutorialGuidesKeepTheirSpots) {
     };
     for (const Case& c : cases) {
         playLevel(c.level);
-        gm->TutorialStep = c.step;
+        gm->tutorial().TutorialStep = c.step;
         const Vec3 nearGuide = guideAt[c.guide] + Vec3{50, 50, 0};
         EXPECT_EQ(gm->isValidPlacePos(nearGuide, {100, 100}, nullptr, c.isMove), c.allowed)
             << "level " << c.level << " step " << c.step << " move " << c.isMove << " guide "
@@ -115,7 +115,7 @@ TEST_F(PlacementTest, ClosestBuildingIsTheEarliestNearestUnlessAGuideIsNearer) {
     BuildingBase* guide = gm->SpawnItem<BuildingBase>("BuildingFlip", gm->buildingHolder);
     guide->node().setLocalPosition({0, 300, 0});
     guide->OnAdd(gm, StageBuilding::temp, nullptr, 0, 0, false);
-    gm->buildingGames_temp_1.push_back(guide);
+    gm->tutorial().buildingGames_temp_1.push_back(guide);
     EXPECT_EQ(gm->ClosestBuildingToPos({0, 250, 0}, nullptr), nullptr) << "the guide is nearer";
     EXPECT_EQ(gm->ClosestBuildingToPos({0, 150, 0}, nullptr), a) << "as near: not nearer";
     EXPECT_EQ(gm->ClosestBuildingToPos({0, 250, 0}, guide), a);

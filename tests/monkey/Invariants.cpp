@@ -311,7 +311,8 @@ private:
                 }
             }
         };
-        for (const auto* list : {&gm_.buildingGames, &gm_.buildingGames_temp_1, &gm_.buildingUIs}) {
+        for (const auto* list :
+             {&gm_.buildingGames, &gm_.tutorial().buildingGames_temp_1, &gm_.buildingUIs}) {
             for (const BuildingBase* b : *list) {
                 add(b);
                 if (b) {

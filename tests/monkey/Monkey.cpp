@@ -424,7 +424,7 @@ private:
             const int level = gm_.currentLevel();
             ++coverage_[level < GameManager::kFirstLevelAfterTutorial
                             ? "level " + std::to_string(level) + " (tutorial step " +
-                                  std::to_string(gm_.TutorialStep) + ")"
+                                  std::to_string(gm_.tutorial().TutorialStep) + ")"
                             : std::string("levels 3 to 27")];
             if (gm_.isWin) {
                 ++coverage_["the win banner"];
@@ -629,7 +629,7 @@ private:
     }
 
     Pixel guide() {
-        if (auto p = pick(rng_, gm_.buildingGames_temp_1)) {
+        if (auto p = pick(rng_, gm_.tutorial().buildingGames_temp_1)) {
             return *p;
         }
         return mapPoint();

@@ -73,7 +73,7 @@ TEST_F(MapScene, TheMapRestsAtItsBasePlaceWithItsPartsNamed) {
     EXPECT_EQ(gm->tempHolder->localPosition(), gm->mapHolder->localPosition());
     EXPECT_EQ(gm->tempHolder->localScale(), gm->mapHolder->localScale());
     for (Node* holder : {gm->buildingHolder, gm->lineHolder, gm->fxHolder, gm->buildingWinHolder,
-                         gm->tut_building_temp}) {
+                         gm->tutorial().tut_building_temp}) {
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(holder->parent(), gm->mapHolder);
         EXPECT_EQ(holder->localPosition(), Vec3{}); // one coordinate space for the map

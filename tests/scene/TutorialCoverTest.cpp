@@ -28,13 +28,13 @@ TEST(TutorialCover, OnlyTheLiftedBuildingLeavesTheToolbar) {
         ASSERT_TRUE(from);
         glyph::test::dragOnBackend(b, {*from, *drop});
         EXPECT_EQ(buildingsOnMap(b), before);
-        EXPECT_EQ(scene.gm->TutorialStep, 0);
+        EXPECT_EQ(scene.gm->tutorial().TutorialStep, 0);
     }
     const auto supply = b.hooks().toolToScreen(0);
     ASSERT_TRUE(supply);
     glyph::test::dragOnBackend(b, {*supply, *drop});
     EXPECT_EQ(buildingsOnMap(b), before + 1);
-    EXPECT_EQ(scene.gm->TutorialStep, 1);
+    EXPECT_EQ(scene.gm->tutorial().TutorialStep, 1);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "Layout.h"
 #include "Levels.h"
 #include "flow/ResultRow.h"
+#include "flow/TutorialLessons.h"
+#include "scene/BuildingTemplates.h"
 #include "scene/LevelScreen.h"
 #include "scene/MapScene.h"
 
@@ -22,30 +24,6 @@ namespace {
 // The view the script sets up (`Screen::originY`): zoom 1 after five presses of minus,
 // then the map moved up by holding s.
 constexpr int kZoomOutPresses = 5;
-
-// Levels 0 to 2 are guided by the tutorial.
-constexpr int kGuidedLevels = 3;
-
-// The tutorial's guide spots (where a guided drop lands) and the toolbar buildings each
-// hands out, in order.
-struct TutorialStep {
-    int slot;
-    int dropX, dropY; // anywhere on the map: the step puts the building on its guide
-};
-struct Tutorial {
-    std::vector<TutorialStep> steps;
-    int linkFromX, linkFromY; // the building the player links to the result
-    std::vector<int> slots;   // toolbar buildings of the solution, with the tutorial's own
-};
-
-const Tutorial& tutorial(int level) {
-    static const std::array<Tutorial, 3> k = {{
-        {{{0, 300, 200}}, 0, -50, {0}},
-        {{{2, -400, 500}, {4, 400, 600}}, 0, 300, {0, 2, 4}},
-        {{{1, -400, 400}}, 25, 200, {0, 1}},
-    }};
-    return k.at(static_cast<std::size_t>(level)); // level < kGuidedLevels
-}
 
 std::string seconds(double t) {
     char buf[32];
@@ -169,34 +147,59 @@ std::optional<Solution> solvedPieces(const content::Solver& solver, int level, s
     return out;
 }
 
-// The guided levels: each drop is put on its guide, the tutorial links what it hands
-// out, and the player draws the last link to the result. Returns the buildings placed.
+// The toolbar buildings a lesson's solution takes: its supplies' and its steps'.
+std::vector<int> lessonSlots(const TutorialLesson& lesson) {
+    std::vector<int> slots;
+    const std::span<const BuildingShape> shapes = buildingShapes();
+    if (!lesson.supplies.empty()) {
+        slots.push_back(static_cast<int>(findBuildingShape("BuildingSupply") - shapes.data()));
+    }
+    for (const LessonStep& s : lesson.steps) {
+        if (s.isDrop()) {
+            slots.push_back(s.tool);
+        }
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    return slots;
+}
+
+// The guided levels: each building is dropped on its guide, the tutorial links what it
+// hands out, and the player draws the last link to the result, from the building placed
+// last. Returns the buildings placed.
 std::optional<int> playGuided(int level, const Solution& solution, Timeline& tl,
                               std::string& error) {
-    const Tutorial& tut = tutorial(level);
+    const TutorialLesson& lesson = *tutorialLesson(level);
     std::vector<int> slots;
     for (const Piece& p : solution.pieces) {
         slots.push_back(p.slot);
     }
     std::sort(slots.begin(), slots.end());
     slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-    if (slots != tut.slots || solution.targets != 1) {
+    if (slots != lessonSlots(lesson) || solution.targets != 1) {
         error = "level " + std::to_string(level) +
                 "'s cheapest solution is not the one its tutorial teaches";
         return std::nullopt;
     }
-    for (const TutorialStep& s : tut.steps) {
-        tl.at(tl.t,
-              "drag tool:" + std::to_string(s.slot) + " " + mapPoint(s.dropX, s.dropY) + " 0.4");
+    int placed = 0;
+    Vec3 linkFrom;
+    for (const LessonStep& s : lesson.steps) {
+        if (!s.isDrop()) {
+            continue;
+        }
+        tl.at(tl.t, "drag tool:" + std::to_string(s.tool) + " " +
+                        mapPoint(static_cast<int>(s.spot.x), static_cast<int>(s.spot.y)) + " 0.4");
         tl.t += 1.0;
+        linkFrom = s.spot;
+        ++placed;
     }
     tl.lastPress = tl.t;
-    tl.at(tl.t, "down " + mapPoint(tut.linkFromX, tut.linkFromY));
+    tl.at(tl.t, "down " + mapPoint(static_cast<int>(linkFrom.x), static_cast<int>(linkFrom.y)));
     const Vec2 result = resultPosition(0, 1);
     tl.at(tl.t + 0.05, "move " + mapPoint(static_cast<int>(result.x), static_cast<int>(result.y)));
     tl.at(tl.t + 0.6, "up");
     tl.t += 0.6;
-    return static_cast<int>(tut.steps.size());
+    return placed;
 }
 
 // The result buildings where the level start puts them.
@@ -439,7 +442,7 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
     }
     PlayScript out;
     Timeline tl;
-    if (level < kGuidedLevels) {
+    if (tutorialLesson(level)) {
         const auto placed = playGuided(level, *solution, tl, error);
         if (!placed) {
             return std::nullopt;

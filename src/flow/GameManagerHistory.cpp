@@ -3,6 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
+#include "screens/KeyBindings.h"
 
 #include <utility>
 
@@ -69,10 +70,10 @@ void GameManager::historyKeys(const Input& input) {
     if (dialogOpen()) {
         return;
     }
-    if (input.keyPressedThisFrame(Key::Undo)) {
+    if (actionPressed(input, GameAction::Undo)) {
         Undo();
     }
-    if (input.keyPressedThisFrame(Key::Redo)) {
+    if (actionPressed(input, GameAction::Redo)) {
         Redo();
     }
 }

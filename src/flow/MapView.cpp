@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 #include "player/UserModel.h"
 #include "rules/GameplayConfig.h"
+#include "screens/KeyBindings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,21 +114,21 @@ void MapView::keyboardMap(World& world, const Holders& h, const Input& input, bo
     if ((input.touchCount() > 0 && !isMouse0Down) || dialogOpen) {
         return;
     }
-    if (input.keyPressedThisFrame(Key::Zero)) {
+    if (actionPressed(input, GameAction::RestView)) {
         rest(h);
         return;
     }
-    const int zoom = (input.keyPressedThisFrame(Key::Plus) ? 1 : 0) -
-                     (input.keyPressedThisFrame(Key::Minus) ? 1 : 0);
+    const int zoom = (actionPressed(input, GameAction::ZoomIn) ? 1 : 0) -
+                     (actionPressed(input, GameAction::ZoomOut) ? 1 : 0);
     if (zoom != 0) {
         const float old = h.map->localScale().x;
         zoomMapAbout(h, limitScale(old * std::pow(kWheelZoomStep, static_cast<float>(zoom))),
                      screenCentre(h));
     }
-    auto held = [&](Key a, Key b) { return input.keyHeld(a) || input.keyHeld(b) ? 1.0f : 0.0f; };
+    auto held = [&](GameAction a) { return actionHeld(input, a) ? 1.0f : 0.0f; };
     // The keys move the view: left shows what lies left, so the map goes right.
-    const Vec2 direction{held(Key::Left, Key::A) - held(Key::Right, Key::D),
-                         held(Key::Down, Key::S) - held(Key::Up, Key::W)};
+    const Vec2 direction{held(GameAction::PanLeft) - held(GameAction::PanRight),
+                         held(GameAction::PanDown) - held(GameAction::PanUp)};
     if (direction.x != 0 || direction.y != 0) {
         const float dt = std::min(world.time().realDeltaTime, kLongestKeyFrame);
         panMap(h, direction * (kKeyPanPixelsPerSecond * dt));

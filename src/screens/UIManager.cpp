@@ -3,6 +3,7 @@
 #include "platform/core/Node.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
+#include "screens/KeyBindings.h"
 
 #include <utility>
 
@@ -63,7 +64,7 @@ void UIManager::onAppQuit() {
 }
 
 void UIManager::onUpdate() {
-    if (world().input().backPressedThisFrame() && currentUI) {
+    if (actionPressed(world().input(), GameAction::Back) && currentUI) {
         currentUI->OnBack();
     }
 }

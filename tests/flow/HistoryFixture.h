@@ -36,8 +36,8 @@ public:
         press(at);
         lift(at);
     }
-    void key(Key k) {
-        world.input().keyDown(k);
+    void key(Key k, KeyMods mods) {
+        world.input().keyDown(k, mods);
         world.input().keyUp(k);
         world.frame(kFrame);
     }

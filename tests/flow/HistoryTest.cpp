@@ -158,11 +158,11 @@ TEST_F(HistoryTest, StepsUndoInTurnAndANewStepDropsTheRedoOnes) {
     EXPECT_EQ(gm->history().redoCount(), 3u);
     EXPECT_FALSE(gm->Undo());
     // The keys: Ctrl+Y redoes, Ctrl+Shift+Z too (both are Redo), Ctrl+Z undoes.
-    key(Key::Redo);
+    key(Key::Y, KeyMods::Ctrl);
     EXPECT_EQ(mapText(), maps[1]);
-    key(Key::Redo);
+    key(Key::Z, KeyMods::Ctrl | KeyMods::Shift);
     EXPECT_EQ(mapText(), maps[2]);
-    key(Key::Undo);
+    key(Key::Z, KeyMods::Ctrl);
     EXPECT_EQ(mapText(), maps[1]);
     // A new step drops the one undone after it.
     click({-300, -300, 0} /* a supply: a click on it changes nothing */);
@@ -239,7 +239,7 @@ TEST_F(HistoryTest, TheControlsFollowTheHistory) {
     click({-600, -300, 0});
     ASSERT_FALSE(f->state); // the click happened
     EXPECT_EQ(gm->history().undoCount(), 0u);
-    key(Key::Undo);
+    key(Key::Z, KeyMods::Ctrl);
     EXPECT_FALSE(f->state);
 }
 
@@ -249,10 +249,10 @@ TEST_F(HistoryTest, KeysDoNothingWhileADialogIsOpen) {
     const std::string changed = mapText();
     auto* dialog = world.createNode("PopupUI")->addComponent<GUIDialogBase>();
     ui->popupUI = dialog;
-    key(Key::Undo);
+    key(Key::Z, KeyMods::Ctrl);
     EXPECT_EQ(mapText(), changed);
     dialog->node().setActive(false);
-    key(Key::Undo);
+    key(Key::Z, KeyMods::Ctrl);
     EXPECT_NE(mapText(), changed);
 }
 
@@ -269,7 +269,7 @@ TEST_F(HistoryTest, NothingHappensDuringAPressOrWithAnEmptyHistory) {
     press({0, 0, 0});
     moveTo({300, 150, 0});
     EXPECT_FALSE(gm->Undo());
-    key(Key::Undo);
+    key(Key::Z, KeyMods::Ctrl);
     frames(30);
     lift({300, 150, 0});
     EXPECT_EQ(gm->history().undoCount(), 2u);
@@ -302,7 +302,7 @@ TEST_F(HistoryTest, ARedoThatCompletesTheLastResultWinsOnce) {
     // After the win, and while its banner closes, the controls do nothing.
     EXPECT_FALSE(gm->Undo());
     frames(30);
-    key(Key::Undo);
+    key(Key::Z, KeyMods::Ctrl);
     EXPECT_FALSE(gm->Undo());
     frames(120);
     EXPECT_EQ(count("level_win level 3"), 1);

@@ -141,14 +141,14 @@ TEST_F(MapKeys, PlusAndMinusZoomAboutTheScreenCentreWithinTheLimits) {
 TEST_F(MapKeys, ZeroRestsTheView) {
     model->userData.BaseMapScale = 1.25f;
     setView({700, 300}, 2.5f);
-    world.input().keyDown(Key::Zero);
+    world.input().keyDown(Key::Digit0);
     world.input().keyDown(Key::Left); // held with it: the rest wins this frame
     world.frame(kFrame);
     EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
     EXPECT_FLOAT_EQ(scale(), 1.25f);
     expectInStep();
     world.input().keyUp(Key::Left);
-    world.input().keyUp(Key::Zero);
+    world.input().keyUp(Key::Digit0);
 }
 
 // Keys move nothing while a dialog is open (the screen manager's current one, or any of its
@@ -202,7 +202,7 @@ TEST_F(MapKeys, KeysDoNothingWhileTheMapMayNotMove) {
         setView({50, 50}, 1.5f);
         tap(Key::Plus);
         EXPECT_EQ(scale() != 1.5f, c.moves) << "zoom";
-        tap(Key::Zero);
+        tap(Key::Digit0);
         EXPECT_EQ(scale() != 1.5f, c.moves) << "rest";
         if (c.pressOnBuilding) {
             world.input().fingerUp(0, {});

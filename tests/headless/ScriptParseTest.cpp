@@ -80,9 +80,9 @@ TEST(ScriptParse, KeysByName) {
         Key key;
     };
     const Case cases[] = {
-        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},  {"down", Key::Down},
-        {"w", Key::W},       {"a", Key::A},         {"s", Key::S},    {"d", Key::D},
-        {"plus", Key::Plus}, {"minus", Key::Minus}, {"0", Key::Zero},
+        {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},    {"down", Key::Down},
+        {"w", Key::W},       {"a", Key::A},         {"s", Key::S},      {"d", Key::D},
+        {"plus", Key::Plus}, {"minus", Key::Minus}, {"0", Key::Digit0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +93,7 @@ TEST(ScriptParse, KeysByName) {
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(s.events[i].verb, verbs[i]);
             EXPECT_EQ(s.events[i].key, c.key);
+            EXPECT_EQ(s.events[i].mods, KeyMods::None);
         }
         EXPECT_STREQ(toString(s.events[0].verb), "key");
     }
@@ -103,10 +104,12 @@ TEST(ScriptParse, KeysByName) {
 TEST(ScriptParse, ChordsAreKeyPresses) {
     Script s = parseOk("0 key ctrl+z\n1 key ctrl+y\n2 key ctrl+shift+z\n");
     ASSERT_EQ(s.events.size(), 3u);
-    const Key keys[] = {Key::Undo, Key::Redo, Key::Redo};
+    const Key keys[] = {Key::Z, Key::Y, Key::Z};
+    const KeyMods mods[] = {KeyMods::Ctrl, KeyMods::Ctrl, KeyMods::Ctrl | KeyMods::Shift};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(s.events[i].verb, ScriptVerb::KeyPress);
         EXPECT_EQ(s.events[i].key, keys[i]);
+        EXPECT_EQ(s.events[i].mods, mods[i]);
     }
     for (const char* bad :
          {"0 keydown ctrl+z\n", "0 keyup ctrl+y\n", "0 key ctrl+Z\n", "0 key shift+ctrl+z\n"}) {

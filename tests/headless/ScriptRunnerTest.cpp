@@ -39,7 +39,7 @@ public:
             now.push_back({in.touch(i).fingerId, in.touch(i).phase, in.touch(i).position});
         }
         frames.push_back(now);
-        if (in.backPressedThisFrame()) {
+        if (in.keyWentDownThisFrame(Key::Back)) {
             backFrames.push_back(world().time().frameCount);
         }
         if (in.keyHeld(Key::Left)) {

@@ -81,11 +81,11 @@ TEST(InputModel, TwoFingersKeepDownOrderAndFocusLossCancels) {
     in.beginFrame();
     EXPECT_EQ(in.touch(0).phase, TouchPhase::Canceled);
     EXPECT_EQ(in.touch(1).phase, TouchPhase::Canceled);
-    EXPECT_TRUE(in.backPressedThisFrame());
+    EXPECT_TRUE(in.keyWentDownThisFrame(Key::Back));
     EXPECT_FLOAT_EQ(in.wheel(), 2);
     in.beginFrame();
     EXPECT_EQ(in.touchCount(), 0);
-    EXPECT_FALSE(in.backPressedThisFrame());
+    EXPECT_FALSE(in.keyWentDownThisFrame(Key::Back));
     EXPECT_FLOAT_EQ(in.wheel(), 0);
 }
 

@@ -193,23 +193,27 @@ TEST_F(InputMappingTest, WheelCarriesAmountAndPointerPosition) {
     EXPECT_FLOAT_EQ(in().wheel(), 0.0f);
 }
 
-TEST_F(InputMappingTest, EscapeAndAndroidBackAreTheBackKeyOncePerPress) {
+// Escape and the Android back key come as keys of their own; the system's repeat is a
+// press again, not a new one.
+TEST_F(InputMappingTest, EscapeAndAndroidBackAreKeysOfTheirOwnOncePerPress) {
     const struct {
         SDL_Keycode key;
         bool repeat;
-        bool back;
+        Key engine;
     } cases[] = {
-        {SDLK_ESCAPE, false, true},
-        {SDLK_AC_BACK, false, true},
-        {SDLK_ESCAPE, true, false},
-        {SDLK_SPACE, false, false},
+        {SDLK_ESCAPE, false, Key::Escape},
+        {SDLK_AC_BACK, false, Key::Back},
+        {SDLK_ESCAPE, true, Key::Escape},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + (c.repeat ? " repeat" : ""));
         key(c.key, c.repeat);
         frame();
-        EXPECT_EQ(in().backPressedThisFrame(), c.back) << SDL_GetKeyName(c.key) << c.repeat;
+        EXPECT_TRUE(in().keyPressedThisFrame(c.engine));
+        EXPECT_EQ(in().keyWentDownThisFrame(c.engine), !c.repeat);
         frame();
-        EXPECT_FALSE(in().backPressedThisFrame());
+        EXPECT_FALSE(in().keyPressedThisFrame(c.engine));
+        EXPECT_FALSE(in().keyWentDownThisFrame(c.engine));
     }
 }
 
@@ -227,12 +231,14 @@ TEST_F(InputMappingTest, MapKeysAreHeldUntilLetGoAndRepeatAsPresses) {
         {SDLK_s, Key::S},
         {SDLK_d, Key::D},
         {SDLK_PLUS, Key::Plus},
-        {SDLK_EQUALS, Key::Plus},
+        {SDLK_EQUALS, Key::Equals},
         {SDLK_KP_PLUS, Key::Plus},
         {SDLK_MINUS, Key::Minus},
         {SDLK_KP_MINUS, Key::Minus},
-        {SDLK_0, Key::Zero},
-        {SDLK_KP_0, Key::Zero},
+        {SDLK_0, Key::Digit0},
+        {SDLK_KP_0, Key::Digit0},
+        {SDLK_KP_7, Key::Digit7},
+        {SDLK_z, Key::Z},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));
@@ -250,12 +256,31 @@ TEST_F(InputMappingTest, MapKeysAreHeldUntilLetGoAndRepeatAsPresses) {
         frame();
         EXPECT_FALSE(in().keyHeld(c.key));
     }
-    // With Ctrl, Alt or the system key it is a shortcut; a release counts whatever is held.
-    for (Uint16 mod : {KMOD_LCTRL, KMOD_RALT, KMOD_LGUI}) {
-        gameKey(SDLK_a, true, mod);
+    // A key carries the modifiers held with it, left and right alike, the locks none; a
+    // repeat carries its own.
+    const struct {
+        Uint16 sdl;
+        KeyMods mods;
+    } mods[] = {
+        {KMOD_LCTRL, KeyMods::Ctrl},
+        {KMOD_RSHIFT, KeyMods::Shift},
+        {KMOD_RALT, KeyMods::Alt},
+        {KMOD_LGUI, KeyMods::Gui},
+        {KMOD_RCTRL | KMOD_LSHIFT | KMOD_CAPS | KMOD_NUM, KeyMods::Ctrl | KeyMods::Shift},
+    };
+    for (const auto& m : mods) {
+        SCOPED_TRACE(m.sdl);
+        gameKey(SDLK_a, true, m.sdl);
         frame();
-        EXPECT_FALSE(in().keyHeld(Key::A)) << mod;
+        EXPECT_TRUE(in().keyHeld(Key::A));
+        EXPECT_EQ(in().keyMods(Key::A), m.mods);
+        gameKey(SDLK_a, true, KMOD_NONE, true);
+        frame();
+        EXPECT_EQ(in().keyMods(Key::A), KeyMods::None);
+        gameKey(SDLK_a, false);
+        frame();
     }
+    // A release counts whatever is held.
     gameKey(SDLK_a, true);
     frame();
     gameKey(SDLK_a, false, KMOD_LCTRL);
@@ -325,40 +350,34 @@ TEST_F(InputMappingTest, PressInTheSameFrameAsFocusLossIsCanceled) {
     EXPECT_EQ(in().touchCount(), 0);
 }
 
-// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (the system's repeat too), with either Ctrl;
-// with Alt or the system key, or without Ctrl, they are nothing of the game's.
-TEST_F(InputMappingTest, CtrlChordsAreUndoAndRedo) {
+// A chord is its letter pressed with its modifiers, the system's repeat too; let go with Ctrl
+// already up, the letter is up all the same.
+TEST_F(InputMappingTest, ChordsAreLettersWithTheirModifiers) {
     const struct {
         SDL_Keycode sym;
         Uint16 mod;
-        int key; // -1 none, else the Key
+        Key key;
+        KeyMods mods;
     } cases[] = {
-        {SDLK_z, KMOD_LCTRL, static_cast<int>(Key::Undo)},
-        {SDLK_z, KMOD_RCTRL, static_cast<int>(Key::Undo)},
-        {SDLK_y, KMOD_LCTRL, static_cast<int>(Key::Redo)},
-        {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, static_cast<int>(Key::Redo)},
-        {SDLK_z, KMOD_NONE, -1},
-        {SDLK_y, KMOD_LCTRL | KMOD_LSHIFT, -1},
-        {SDLK_z, KMOD_LCTRL | KMOD_LALT, -1},
-        {SDLK_z, KMOD_LCTRL | KMOD_LGUI, -1},
+        {SDLK_z, KMOD_LCTRL, Key::Z, KeyMods::Ctrl},
+        {SDLK_z, KMOD_RCTRL, Key::Z, KeyMods::Ctrl},
+        {SDLK_y, KMOD_LCTRL, Key::Y, KeyMods::Ctrl},
+        {SDLK_z, KMOD_LCTRL | KMOD_LSHIFT, Key::Z, KeyMods::Ctrl | KeyMods::Shift},
+        {SDLK_z, KMOD_LCTRL | KMOD_LALT, Key::Z, KeyMods::Ctrl | KeyMods::Alt},
+        {SDLK_z, KMOD_LCTRL | KMOD_LGUI, Key::Z, KeyMods::Ctrl | KeyMods::Gui},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(c.sym)) + " " + std::to_string(c.mod));
-        gameKey(c.sym, true, c.mod);
-        frame();
-        for (Key k : {Key::Undo, Key::Redo}) {
-            EXPECT_EQ(in().keyPressedThisFrame(k), c.key == static_cast<int>(k));
+        for (bool repeat : {false, true}) {
+            gameKey(c.sym, true, c.mod, repeat);
+            frame();
+            EXPECT_TRUE(in().keyPressedThisFrame(c.key)) << repeat;
+            EXPECT_EQ(in().keyWentDownThisFrame(c.key), !repeat);
+            EXPECT_EQ(in().keyMods(c.key), c.mods) << repeat;
         }
-        gameKey(c.sym, true, c.mod, true);
-        frame();
-        for (Key k : {Key::Undo, Key::Redo}) {
-            EXPECT_EQ(in().keyPressedThisFrame(k), c.key == static_cast<int>(k));
-        }
-        // Let go with Ctrl already up: the chord ends all the same.
         gameKey(c.sym, false);
         frame();
-        EXPECT_FALSE(in().keyHeld(Key::Undo));
-        EXPECT_FALSE(in().keyHeld(Key::Redo));
+        EXPECT_FALSE(in().keyHeld(c.key));
     }
 }
 

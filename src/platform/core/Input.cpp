@@ -50,15 +50,21 @@ void Input::pointerMove(Vec2 position) {
     pointer_ = position;
 }
 void Input::backKey() {
-    backPending_ = true;
+    keyDown(Key::Back);
+    keyUp(Key::Back);
 }
 void Input::wheelScroll(float amount, Vec2 position) {
     wheelPending_ += amount;
     wheelPos_ = position;
 }
-void Input::keyDown(Key key) {
+void Input::keyDown(Key key, KeyMods mods) {
+    keyRepeat(key, mods);
+    downPending_ |= bit(key);
+}
+void Input::keyRepeat(Key key, KeyMods mods) {
     keysDown_ |= bit(key);
     keysPending_ |= bit(key);
+    mods_[static_cast<std::size_t>(key)] = mods;
 }
 void Input::keyUp(Key key) {
     keysDown_ &= ~bit(key);
@@ -224,13 +230,13 @@ void Input::beginFrame() {
         }
     }
 
-    backPressed_ = backPending_;
-    backPending_ = false;
     wheel_ = wheelPending_;
     wheelPending_ = 0;
     held_ = keysDown_ | keysPending_;
     pressed_ = keysPending_;
+    wentDown_ = downPending_;
     keysPending_ = 0;
+    downPending_ = 0;
 }
 
 } // namespace glyph

@@ -204,21 +204,22 @@ constexpr VerbInfo kVerbs[] = {
 struct KeyName {
     std::string_view name;
     Key key;
+    KeyMods mods = KeyMods::None;
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},  {"down", Key::Down},
-    {"w", Key::W},       {"a", Key::A},         {"s", Key::S},    {"d", Key::D},
-    {"plus", Key::Plus}, {"minus", Key::Minus}, {"0", Key::Zero},
+    {"left", Key::Left}, {"right", Key::Right}, {"up", Key::Up},    {"down", Key::Down},
+    {"w", Key::W},       {"a", Key::A},         {"s", Key::S},      {"d", Key::D},
+    {"plus", Key::Plus}, {"minus", Key::Minus}, {"0", Key::Digit0},
 };
 
 constexpr const char* kHeldKeys = "left, right, up, down, w, a, s, d, plus, minus or 0";
 
 // Pressed and let go only, as the window sends them: Ctrl with a letter.
 constexpr KeyName kChordNames[] = {
-    {"ctrl+z", Key::Undo},
-    {"ctrl+y", Key::Redo},
-    {"ctrl+shift+z", Key::Redo},
+    {"ctrl+z", Key::Z, KeyMods::Ctrl},
+    {"ctrl+y", Key::Y, KeyMods::Ctrl},
+    {"ctrl+shift+z", Key::Z, KeyMods::Ctrl | KeyMods::Shift},
 };
 constexpr const char* kChords = "ctrl+z, ctrl+y, ctrl+shift+z, ";
 
@@ -408,6 +409,7 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
             for (const KeyName& k : kChordNames) {
                 if (k.name == fields[2]) {
                     key = k.key;
+                    e.mods = k.mods;
                 }
             }
             if (!key) {

@@ -35,7 +35,7 @@ enum class ScriptVerb {
     Tap,
     Drag,
     KeyBack,
-    KeyPress, // a game key pressed and let go: held for one frame
+    KeyPress, // a key or a chord pressed and let go: held for one frame
     KeyDown,  // held from here ...
     KeyUp,    // ... to here
     Pause,
@@ -50,12 +50,13 @@ const char* toString(ScriptVerb verb);
 struct ScriptEvent {
     double time = 0; // seconds on the runner's clock
     ScriptVerb verb = ScriptVerb::Quit;
-    ScriptPoint p;       // down, move, tap, drag (its start)
-    ScriptPoint q;       // drag's end
-    double seconds = 0;  // drag's duration
-    Key key = Key::Left; // key (but back), keydown, keyup
-    std::string file;    // dump, screenshot
-    int line = 0;        // line in the script, for messages
+    ScriptPoint p;                // down, move, tap, drag (its start)
+    ScriptPoint q;                // drag's end
+    double seconds = 0;           // drag's duration
+    Key key = Key::Left;          // key (but back), keydown, keyup
+    KeyMods mods = KeyMods::None; // key: the modifiers of a chord
+    std::string file;             // dump, screenshot
+    int line = 0;                 // line in the script, for messages
 };
 
 struct Script {
@@ -96,7 +97,7 @@ std::variant<Script, ScriptError> parseScript(std::string_view text, std::string
 // Reads at most kMaxScriptBytes (one more refuses the file on line 0), then parses it.
 std::variant<Script, ScriptError> loadScript(const std::string& path);
 
-// The game key a script names (`left`, `w`, `plus`, `0`, ...), or nothing.
+// The key a script names (`left`, `w`, `plus`, `0`, ...), or nothing.
 std::optional<Key> parseKeyName(std::string_view name);
 
 // The largest toolbar index a `tool:K` point may name.

@@ -227,7 +227,7 @@ void ScriptRunner::fire(const ScriptEvent& e, std::uint64_t slot) {
         break;
     case ScriptVerb::KeyPress:
         // Let go before the frame: the input still reports it held for that one frame.
-        world.input().keyDown(e.key);
+        world.input().keyDown(e.key, e.mods);
         world.input().keyUp(e.key);
         break;
     case ScriptVerb::KeyDown:

@@ -138,15 +138,8 @@ SdlInput::Action SdlInput::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
         return key(event.key);
     case SDL_KEYUP:
-        if (const std::optional<Key> k = gameKey(event.key.keysym.sym)) {
+        if (const std::optional<Key> k = engineKey(event.key.keysym.sym)) {
             input.keyUp(*k);
-        }
-        // A chord ends with its letter, whatever is still held.
-        if (event.key.keysym.sym == SDLK_z) {
-            input.keyUp(Key::Undo);
-            input.keyUp(Key::Redo);
-        } else if (event.key.keysym.sym == SDLK_y) {
-            input.keyUp(Key::Redo);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -170,8 +163,19 @@ SdlInput::Action SdlInput::handle(const SDL_Event& event) {
     return Action::None;
 }
 
-std::optional<Key> SdlInput::gameKey(SDL_Keycode sym) {
+std::optional<Key> SdlInput::engineKey(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::Digit0) + (sym - SDLK_0));
+    }
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (sym - SDLK_KP_1));
+    }
     switch (sym) {
+    case SDLK_KP_0:
+        return Key::Digit0;
     case SDLK_LEFT:
         return Key::Left;
     case SDLK_RIGHT:
@@ -180,67 +184,55 @@ std::optional<Key> SdlInput::gameKey(SDL_Keycode sym) {
         return Key::Up;
     case SDLK_DOWN:
         return Key::Down;
-    case SDLK_w:
-        return Key::W;
-    case SDLK_a:
-        return Key::A;
-    case SDLK_s:
-        return Key::S;
-    case SDLK_d:
-        return Key::D;
-    // '+' is shifted '=' on most layouts: both zoom in, as the keypad's plus does.
     case SDLK_PLUS:
-    case SDLK_EQUALS:
     case SDLK_KP_PLUS:
         return Key::Plus;
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
         return Key::Minus;
-    case SDLK_0:
-    case SDLK_KP_0:
-        return Key::Zero;
+    case SDLK_EQUALS:
+    case SDLK_KP_EQUALS:
+        return Key::Equals;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    case SDLK_AC_BACK:
+        return Key::Back;
     default:
         return std::nullopt;
     }
 }
 
-std::optional<Key> SdlInput::chordKey(SDL_Keycode sym, Uint16 mod) {
-    // Ctrl alone (and Shift): with Alt or the system key it is someone else's shortcut.
-    if ((mod & KMOD_CTRL) == 0 || (mod & (KMOD_ALT | KMOD_GUI)) != 0) {
-        return std::nullopt;
+KeyMods SdlInput::engineMods(Uint16 mod) {
+    KeyMods mods = KeyMods::None;
+    for (auto [sdl, engine] :
+         {std::pair{KMOD_CTRL, KeyMods::Ctrl}, std::pair{KMOD_SHIFT, KeyMods::Shift},
+          std::pair{KMOD_ALT, KeyMods::Alt}, std::pair{KMOD_GUI, KeyMods::Gui}}) {
+        if ((mod & sdl) != 0) {
+            mods = mods | engine;
+        }
     }
-    const bool shift = (mod & KMOD_SHIFT) != 0;
-    if (sym == SDLK_z) {
-        return shift ? Key::Redo : Key::Undo;
-    }
-    if (sym == SDLK_y && !shift) {
-        return Key::Redo;
-    }
-    return std::nullopt;
+    return mods;
 }
 
 SdlInput::Action SdlInput::key(const SDL_KeyboardEvent& e) {
-    // The system's repeat is a press again: a held + or - keeps zooming, a held Ctrl+Z
-    // keeps undoing.
-    // With Ctrl, Alt or the system key held it is a shortcut, not a pan or a zoom; the
-    // release is taken whatever is held, or a key let go after Ctrl would stay down.
-    const std::optional<Key> k = gameKey(e.keysym.sym);
-    if (k && (e.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
-        world_.input().keyDown(*k);
-        return Action::None;
-    }
-    if (const std::optional<Key> chord = chordKey(e.keysym.sym, e.keysym.mod)) {
-        world_.input().keyDown(*chord);
+    if (const std::optional<Key> k = engineKey(e.keysym.sym)) {
+        const KeyMods mods = engineMods(e.keysym.mod);
+        if (e.repeat) {
+            world_.input().keyRepeat(*k, mods);
+        } else {
+            world_.input().keyDown(*k, mods);
+        }
         return Action::None;
     }
     if (e.repeat) {
         return Action::None;
     }
     switch (e.keysym.sym) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK:
-        world_.input().backKey();
-        return Action::None;
     case SDLK_F11:
         return Action::ToggleFullscreen;
     case SDLK_F12:

@@ -18,7 +18,8 @@ class World;
 // The left mouse button is finger 0; touch screens give real fingers (each SDL finger gets
 // the lowest engine finger id free at its press), and the mouse events SDL makes up from
 // touches are dropped so a touch is never counted twice. SDL's y runs down, the engine's
-// runs up. Escape and the Android back key are the back key; closing the window quits;
+// runs up. Keys go to the engine as keys with their modifiers, the game makes of them what
+// it binds; F11 and F12 are the window's own. Closing the window quits;
 // losing focus or being minimised or hidden pauses the app (every press let go), coming
 // back resumes it.
 class SdlInput {
@@ -49,11 +50,9 @@ private:
     int claimFinger(SDL_FingerID finger);
     void releaseFinger(int engineId);
     Action key(const SDL_KeyboardEvent& e);
-    // The game's key for an SDL key, if it binds one.
-    static std::optional<Key> gameKey(SDL_Keycode sym);
-    // The game's chord for an SDL key pressed with these modifiers: Ctrl+Z undo, Ctrl+Y and
-    // Ctrl+Shift+Z redo.
-    static std::optional<Key> chordKey(SDL_Keycode sym, Uint16 mod);
+    // The engine's key for an SDL key, if it knows it.
+    static std::optional<Key> engineKey(SDL_Keycode sym);
+    static KeyMods engineMods(Uint16 mod);
     Action windowEvent(const SDL_WindowEvent& e);
     void liftEverything();
 

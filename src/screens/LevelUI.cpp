@@ -25,7 +25,8 @@ bool LevelUI::takesTaps() const {
 
 void LevelUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    userData = UserModel::Instance ? &UserModel::Instance->userData : nullptr;
+    UserModel* model = UserModel::instanceIn(world());
+    userData = model ? &model->userData : nullptr;
     if (levelUIItems.empty() && levelUIItemPrefab) {
         levelUIItems.reserve(Config::totalLevel);
         for (int i = 0; i < Config::totalLevel; ++i) {
@@ -83,8 +84,8 @@ void LevelUI::OnPlay(int index) {
     UIManager* ui = uIManager;
     ui->currentUI = nullptr;
     ui->HideHomeUI();
-    if (UserModel::Instance) {
-        UserModel::Instance->userData.CurrentLevel = index;
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->userData.CurrentLevel = index;
     }
     Hide();
     ui->OnStartGame.fire();

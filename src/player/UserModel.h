@@ -28,6 +28,11 @@ public:
 
     // The live record (one from construction on; loading may replace its contents).
     UserData userData;
+    // The live record of that world's owner; null while it has none.
+    static UserData* recordIn(const World& world) {
+        UserModel* model = instanceIn(world);
+        return model ? &model->userData : nullptr;
+    }
     // Fewest buildings placed per won level.
     BestRecord best;
 

@@ -15,8 +15,7 @@ bool HomeUI::takesTaps() const {
 
 void HomeUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    UserModel* model = UserModel::instanceIn(world());
-    userData = model ? &model->userData : nullptr;
+    userData = UserModel::recordIn(world());
     uIManager->currentUI = this;
     for (LineBaseUI* line : lineBaseUIs) {
         line->Init(uIManager->gameManagerHost);

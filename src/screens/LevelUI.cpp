@@ -25,8 +25,7 @@ bool LevelUI::takesTaps() const {
 
 void LevelUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    UserModel* model = UserModel::instanceIn(world());
-    userData = model ? &model->userData : nullptr;
+    userData = UserModel::recordIn(world());
     if (levelUIItems.empty() && levelUIItemPrefab) {
         levelUIItems.reserve(Config::totalLevel);
         for (int i = 0; i < Config::totalLevel; ++i) {

@@ -25,8 +25,7 @@ void showSwitch(StateSwitcher* look, bool on) {
 
 void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    UserModel* model = UserModel::instanceIn(world());
-    userData = model ? &model->userData : nullptr;
+    userData = UserModel::recordIn(world());
     isShowIngame = dialogValue<bool>(parameter, 0);
     if (BtnReset) {
         BtnReset->setActive(!isShowIngame);

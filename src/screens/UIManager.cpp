@@ -63,8 +63,14 @@ void UIManager::onAppQuit() {
 }
 
 void UIManager::onUpdate() {
-    if (world().input().backPressedThisFrame() && currentUI) {
+    if (!world().input().backPressedThisFrame()) {
+        return;
+    }
+    // One place decides, so a back key that opens a dialog is not also the one that closes it.
+    if (currentUI) {
         currentUI->OnBack();
+    } else {
+        OnBackInPlay.fire();
     }
 }
 

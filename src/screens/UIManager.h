@@ -50,6 +50,8 @@ public:
     ScreenEvent OnEndGame;   // stop the running level
     ScreenEvent OnPauseGame; // the pause dialog has opened
     ScreenEvent OnWinGame;   // declared for a won level; nothing fires it
+    // The back key while no dialog has it (a level is played): the game opens its settings.
+    ScreenEvent OnBackInPlay;
 
     // Whether the player record says this is the very first play. The player record
     // plugs itself in here; without it the manager takes a new record's answer (true).

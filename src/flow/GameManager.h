@@ -78,6 +78,7 @@ public:
     // --- the level's controls ---
     void OnHint();      // completes the first incomplete result building (from level 3)
     void OnSetting();   // the in-level settings dialog
+    void OnBackKey();   // the back key during play: the in-level settings
     void OnShowLevel(); // stops the level, opens the level list
     // Slides the toolbar content up to its second row (`isUp`) or back to rest (from level 3).
     void OnBtnShowRound2Click(bool isUp);
@@ -93,13 +94,20 @@ public:
     // to undo or redo.
     bool canUndo() const;
     bool canRedo() const;
+    // The restart control: takes the player's buildings and links off the map, the results
+    // staying, as one step (one undo brings the map back). Does nothing (false) while
+    // canRestart is false or a press is under way.
+    bool OnRestart();
+    // A level from 3 on playing, not won, with a building of the player's on the map.
+    bool canRestart() const;
     // The running level's steps. Tools may read it; a test may record steps of its own.
     const GameHistory& history() const { return history_.steps(); }
     GameHistory& history() { return history_.steps(); }
     // The map as it is now, in the history's terms.
     MapSnapshot snapshotMap() const;
-    Button* BtnUndo = nullptr; // the two controls (from the scene), hidden on the tutorials
+    Button* BtnUndo = nullptr; // the controls (from the scene), hidden on the tutorials
     Button* BtnRedo = nullptr;
+    Button* BtnRestart = nullptr;
 
     // --- the guided levels' tutorial: started with every level, told each building put on
     // the map ---

@@ -92,6 +92,7 @@ void GameManager::onStart() {
     }
     ui->OnStartGame.add<&GameManager::StartGameEvent>(this);
     ui->OnEndGame.add<&GameManager::StopGame>(this);
+    ui->OnBackInPlay.add<&GameManager::OnBackKey>(this);
     ui->Init(this);
     if (UserModel* model = UserModel::instanceIn(world()); startLevel && model) {
         // As the level list picks one: whatever screen is open goes, the level starts.
@@ -106,6 +107,7 @@ void GameManager::onDestroy() {
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->OnStartGame.remove<&GameManager::StartGameEvent>(this);
         ui->OnEndGame.remove<&GameManager::StopGame>(this);
+        ui->OnBackInPlay.remove<&GameManager::OnBackKey>(this);
     }
 }
 
@@ -332,6 +334,14 @@ void GameManager::OnHint() {
 void GameManager::OnSetting() {
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->ShowPauseGameUI(true);
+    }
+}
+
+void GameManager::OnBackKey() {
+    // Over a level, as the settings control would; not over the tutorial's help, which is
+    // open without having the key.
+    if (isPlaying && !dialogOpen()) {
+        OnSetting();
     }
 }
 

@@ -59,6 +59,9 @@ void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserDa
     if (parStar) {
         parStar->setActive(wonAtPar(levelIndex, levelUI ? levelUI->ruleTables : nullptr));
     }
+    if (currentMark) {
+        currentMark->setActive(levelIndex == userData.CurrentLevel);
+    }
     if (visualState) {
         visualState->setState(lookFor(levelIndex, userData));
     }

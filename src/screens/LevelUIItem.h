@@ -29,6 +29,7 @@ public:
     StateSwitcher* visualState = nullptr;
     Node* doneCheckMark = nullptr; // the tick of a won level
     Node* parStar = nullptr;       // the star of a level won at or under par
+    Node* currentMark = nullptr;   // marks the player's current level
     std::int32_t levelIndex = 0;
     LevelUI* levelUI = nullptr;
     bool isFirstInit = true;

@@ -29,7 +29,8 @@ nlohmann::json uiDump(const UIManager& ui) {
         json levels = json::array();
         for (const LevelUIItem* item : list->levelUIItems) {
             levels.push_back({{"look", item->visualState ? item->visualState->state() : 0},
-                              {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()}});
+                              {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()},
+                              {"current", item->currentMark && item->currentMark->activeSelf()}});
         }
         out["levels"] = std::move(levels);
         out["page"] = list->chosenPage() < 0 ? json(nullptr) : json(list->chosenPage());

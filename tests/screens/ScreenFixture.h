@@ -64,6 +64,7 @@ struct ScreenWorld : DialogWorld {
             item->TitleText = n->createChild("TitleText")->addComponent<TextLabel>();
             item->doneCheckMark = n->createChild("Tick");
             item->parStar = n->createChild("ParStar");
+            item->currentMark = n->createChild("Current");
             item->visualState = n->addComponent<StateSwitcher>();
             for (int look = 0; look < 4; ++look) {
                 item->visualState->addLook();
@@ -96,6 +97,16 @@ struct ScreenWorld : DialogWorld {
     int look(int level) { return item(level).visualState->state(); }
     bool ticked(int level) { return item(level).doneCheckMark->activeSelf(); }
     bool starred(int level) { return item(level).parStar->activeSelf(); }
+    // The levels whose button is marked as the player's current one.
+    std::vector<int> marked() {
+        std::vector<int> out;
+        for (int level = 0; level < static_cast<int>(list->levelUIItems.size()); ++level) {
+            if (item(level).currentMark->activeSelf()) {
+                out.push_back(level);
+            }
+        }
+        return out;
+    }
     bool shown(int page) {
         return list->levelUIItemParents[static_cast<std::size_t>(page)]->activeSelf();
     }

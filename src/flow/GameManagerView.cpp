@@ -1,13 +1,104 @@
 #include "flow/GameManager.h"
 
+#include "flow/ResultRow.h"
+#include "map/LetterLabel.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/ui/FadeGroup.h"
+#include "rules/BuildingBase.h"
+#include "rules/GameplayConfig.h"
 #include "screens/UIManager.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace glyph {
 
+namespace {
+
+// A node's rectangle in the coordinates of `space` (an ancestor).
+Box rectIn(const Node& n, const Node& space) {
+    const Vec2 lo = n.rectMin();
+    const Vec2 corners[] = {lo, lo + Vec2{n.size.x, 0}, lo + Vec2{0, n.size.y}, lo + n.size};
+    Box box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    for (Vec2 c : corners) {
+        const Vec2 p = space.worldToLocal(n.localToWorld(c));
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+    }
+    return box;
+}
+
+Box footprint(const BuildingBase& b) {
+    const Vec3 p = b.node().localPosition();
+    const Vec2 half = b.node().size * 0.5f;
+    return {{p.x - half.x, p.y - half.y}, {p.x + half.x, p.y + half.y}};
+}
+
+} // namespace
+
 void GameManager::ResetMapPos() {
+    if (!view_.restPoseSource) {
+        view_.restPoseSource = [this] { return restPose(); };
+    }
     view_.rest(viewHolders());
+    if (mapHolder) {
+        restMapScale = mapHolder->localScale().x;
+    }
+}
+
+Box GameManager::mapArea() const {
+    if (!canvas) {
+        return {};
+    }
+    const Vec2 half = canvas->size * 0.5f;
+    const Box screen{{-half.x, -half.y}, half};
+    std::vector<Box> obstacles;
+    if (ItemUI && ItemUI->node().activeInHierarchy()) {
+        obstacles.push_back(rectIn(ItemUI->node(), *canvas));
+    }
+    if (GameplayUI && GameplayUI->node().activeInHierarchy()) {
+        for (const auto& control : GameplayUI->node().children()) {
+            if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
+                obstacles.push_back(rectIn(*control, *canvas));
+            }
+        }
+    }
+    return freeArea(screen, obstacles);
+}
+
+std::optional<RestPose> GameManager::restPose() const {
+    if (buildingResults.empty() || !canvas || canvas->size.x <= 0 || canvas->size.y <= 0) {
+        return std::nullopt;
+    }
+    LevelRoom room;
+    for (const BuildingBase* r : buildingResults) {
+        if (r) {
+            room.results = room.results.merged(footprint(*r));
+        }
+    }
+    for (const std::vector<BuildingBase*>* list : {&buildingGames, &buildingGames_temp_1}) {
+        for (const BuildingBase* b : *list) {
+            if (b && std::find(buildingResults.begin(), buildingResults.end(), b) ==
+                         buildingResults.end()) {
+                room.placed = room.placed.merged(footprint(*b));
+            }
+        }
+    }
+    room.par = std::max(ParOf(currentLevel()), 1);
+    // The results' target letters stand above them at their canvas size.
+    room.top = (LetterLabel::kChipDp + 2 * LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+    const Box area = mapArea();
+    if (area.empty()) {
+        return std::nullopt;
+    }
+    // Side by side, the results' target letters must not run into each other.
+    float least = GameplayConfig::ZoomClamp.x;
+    if (buildingResults.size() > 1) {
+        const float chip = (LetterLabel::kChipDp + LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+        least = std::max(least, chip / kResultSpacing);
+    }
+    return fitRest(room, area, least, std::min(kMostRestScale, GameplayConfig::ZoomClamp.y));
 }
 
 void GameManager::onUpdate() {

@@ -40,6 +40,8 @@ public:
     std::vector<BuildingBase*> buildingGames;        // every building on the map
     std::vector<BuildingBase*> buildingGames_temp_1; // the tutorial's guide buildings
     int TutorialStep = 0;
+    // The map view's resting scale: the letter labels are sized to read at it.
+    float restMapScale = 1;
 
     // The loaded rule tables.
     virtual const RuleTables& ruleTables() const = 0;

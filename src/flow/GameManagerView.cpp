@@ -39,7 +39,14 @@ Box footprint(const BuildingBase& b) {
 
 void GameManager::ResetMapPos() {
     if (!view_.restPoseSource) {
-        view_.restPoseSource = [this] { return restPose(); };
+        // Whoever rests the view (this, the 0 key) sizes the letter labels for it.
+        view_.restPoseSource = [this] {
+            std::optional<RestPose> pose = restPose();
+            if (pose) {
+                restMapScale = pose->scale;
+            }
+            return pose;
+        };
     }
     view_.rest(viewHolders());
     if (mapHolder) {
@@ -56,6 +63,9 @@ Box GameManager::mapArea() const {
     std::vector<Box> obstacles;
     if (ItemUI && ItemUI->node().activeInHierarchy()) {
         obstacles.push_back(rectIn(ItemUI->node(), *canvas));
+    }
+    if (BtnHelp && BtnHelp->activeInHierarchy()) {
+        obstacles.push_back(rectIn(*BtnHelp, *canvas));
     }
     if (GameplayUI && GameplayUI->node().activeInHierarchy()) {
         for (const auto& control : GameplayUI->node().children()) {

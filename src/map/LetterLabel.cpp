@@ -5,6 +5,7 @@
 #include "rules/BuildingBase.h"
 #include "rules/BuildingHost.h"
 #include "rules/BuildingResult.h"
+#include "rules/GameplayConfig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,12 @@ namespace glyph {
 
 namespace {
 
-// Whether a chip of side `s` centred at `at` (map units) would cover another building.
+// Whether a chip of side `s` centred at `at` (map units) would cover another building or
+// stand past the map's edge.
 bool covered(const BuildingBase& self, const BuildingHost& host, Vec2 at, float s) {
+    if (std::fabs(at.x) + s / 2 > GameplayConfig::MaxSize.x) {
+        return true;
+    }
     for (const BuildingBase* other : host.buildingGames) {
         if (!other || other == &self) {
             continue;
@@ -53,11 +58,21 @@ void LetterLabel::refresh() {
     shown_ = id;
     if (id == 0) {
         side_ = Side::None;
+        placed_ = false;
         return;
     }
 
     // Sized for the resting zoom: the chip's parts are authored in canvas units.
     const float rest = host->restMapScale > 0 ? host->restMapScale : 1.0f;
+    const Vec3 at = building->node().localPosition();
+    if (placed_ && rest == sizedFor_ && version_ == host->layoutVersion &&
+        count_ == host->buildingGames.size() && at == placedAt_) {
+        return;
+    }
+    placed_ = true;
+    version_ = host->layoutVersion;
+    count_ = host->buildingGames.size();
+    placedAt_ = at;
     if (rest != sizedFor_) {
         node().setLocalScale({1 / rest, 1 / rest, 1});
         sizedFor_ = rest;
@@ -65,7 +80,6 @@ void LetterLabel::refresh() {
     const float s = chipMapSize(rest);
     const float gap = kGapDp * kUnitsPerDp / rest;
     const Vec2 body = building->node().size;
-    const Vec3 at = building->node().localPosition();
     Vec2 offset;
     if (dynamic_cast<const BuildingResult*>(building)) {
         side_ = Side::Above;

@@ -3,6 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Vec.h"
 
+#include <cstddef>
+
 namespace glyph {
 
 class BuildingBase;
@@ -44,6 +46,8 @@ public:
     // building. Runs every frame; a test or the dump may call it at once.
     void refresh();
     void onUpdate() override { refresh(); }
+    // Back from the pool: the side is chosen afresh.
+    void onEnable() override { placed_ = false; }
 
     // The letter shown, 0 while the chip is hidden.
     int shownLetter() const { return shown_; }
@@ -55,6 +59,11 @@ private:
     int shown_ = -1;
     Side side_ = Side::None;
     float sizedFor_ = 0;
+    // What the side was last chosen for.
+    unsigned version_ = 0;
+    std::size_t count_ = 0;
+    Vec3 placedAt_;
+    bool placed_ = false;
 };
 
 const char* sideName(LetterLabel::Side side);

@@ -6,14 +6,17 @@
 namespace glyph {
 
 void BuildingToggle::OnUpdateInGoingLine() {
-    if (gameManager) {
-        const RuleTables& tables = gameManager->ruleTables();
-        outputID(singleInputRule(tables.*(state ? tables_.whenTrue : tables_.whenFalse),
-                                 incomingLetters(), Ins.size()));
-    } else {
-        outputID(0);
-    }
+    outputID(outputFor(state));
     BuildingBase::OnUpdateInGoingLine();
+}
+
+int BuildingToggle::outputFor(bool whichState) {
+    if (!gameManager) {
+        return 0;
+    }
+    const RuleTables& tables = gameManager->ruleTables();
+    return singleInputRule(tables.*(whichState ? tables_.whenTrue : tables_.whenFalse),
+                           incomingLetters(), Ins.size());
 }
 
 void BuildingToggle::OnAddBuildingGameplay() {

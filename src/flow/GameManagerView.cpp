@@ -5,6 +5,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/ui/FadeGroup.h"
+#include "platform/ui/Graphic.h"
 #include "rules/BuildingBase.h"
 #include "rules/GameplayConfig.h"
 #include "screens/UIManager.h"
@@ -25,6 +26,21 @@ Box rectIn(const Node& n, const Node& space) {
         const Vec2 p = space.worldToLocal(n.localToWorld(c));
         box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
         box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+    }
+    return box;
+}
+
+// What a subtree draws, in the coordinates of `space`.
+Box drawnBounds(const Node& n, const Node& space) {
+    Box box;
+    if (!n.activeSelf()) {
+        return box;
+    }
+    if (n.size.x > 0 && n.size.y > 0 && n.getComponent<Graphic>()) {
+        box = rectIn(n, space);
+    }
+    for (const auto& c : n.children()) {
+        box = box.merged(drawnBounds(*c, space));
     }
     return box;
 }
@@ -67,6 +83,18 @@ Box GameManager::mapArea() const {
     if (BtnHelp && BtnHelp->activeInHierarchy()) {
         obstacles.push_back(rectIn(*BtnHelp, *canvas));
     }
+    // A tutorial's caption standing on the screen (not one on the map, which moves with it).
+    for (const std::vector<Node*>* hints : {&Tutorial_1, &Tutorial_2, &Tutorial_3}) {
+        for (const Node* hint : *hints) {
+            if (hint && hint->activeInHierarchy() &&
+                !(mapHolder && hint->isDescendantOf(mapHolder))) {
+                const Box drawn = drawnBounds(*hint, *canvas);
+                if (!drawn.empty()) {
+                    obstacles.push_back(drawn);
+                }
+            }
+        }
+    }
     if (GameplayUI && GameplayUI->node().activeInHierarchy()) {
         for (const auto& control : GameplayUI->node().children()) {
             if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
@@ -92,6 +120,14 @@ std::optional<RestPose> GameManager::restPose() const {
             if (b && std::find(buildingResults.begin(), buildingResults.end(), b) ==
                          buildingResults.end()) {
                 room.placed = room.placed.merged(footprint(*b));
+            }
+        }
+    }
+    // A tutorial's caption on the map belongs to the room, beside what it points at.
+    for (const std::vector<Node*>* hints : {&Tutorial_1, &Tutorial_2, &Tutorial_3}) {
+        for (const Node* hint : *hints) {
+            if (hint && mapHolder && hint->activeInHierarchy() && hint->isDescendantOf(mapHolder)) {
+                room.placed = room.placed.merged(drawnBounds(*hint, *mapHolder));
             }
         }
     }

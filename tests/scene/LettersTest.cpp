@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Contrast.h"
 #include "platform/ui/FadeGroup.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
@@ -55,6 +56,19 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
 bool within(const ScreenRect& inner, Vec2 screen) {
     return inner.min.x >= -0.5f && inner.min.y >= -0.5f && inner.max.x <= screen.x + 0.5f &&
            inner.max.y <= screen.y + 0.5f;
+}
+
+// The screen rectangles of what a subtree draws.
+void drawnParts(const Node& n, std::vector<ScreenRect>& out) {
+    if (!n.activeSelf()) {
+        return;
+    }
+    if (n.size.x > 0 && n.getComponent<Graphic>()) {
+        out.push_back(screenRect(n));
+    }
+    for (const auto& c : n.children()) {
+        drawnParts(*c, out);
+    }
 }
 
 LetterLabel* labelOf(const BuildingBase& b) {
@@ -278,9 +292,21 @@ TEST_P(Letters, ALevelRestsWithItsResultsAndRoomInView) {
             EXPECT_FALSE(overlap(screenRect(labelOf(*gm().buildingResults[i - 1])->chip->node()),
                                  screenRect(labelOf(*gm().buildingResults[i])->chip->node())));
         }
-        // The first tutorial's guide, where the supply goes, is in view too.
+        // The first tutorial's guide, where the supply goes, is in view too, clear of the
+        // captions standing on the screen.
+        std::vector<ScreenRect> captions;
+        for (const Node* hint : gm().Tutorial_1) {
+            if (hint->activeInHierarchy() && !hint->isDescendantOf(gm().mapHolder)) {
+                drawnParts(*hint, captions);
+            }
+        }
+        EXPECT_EQ(captions.empty(), level != 0);
         for (BuildingBase* guide : gm().buildingGames_temp_1) {
             EXPECT_TRUE(within(screenRect(guide->node()), GetParam()));
+            for (const ScreenRect& caption : captions) {
+                EXPECT_FALSE(overlap(screenRect(guide->node()), caption))
+                    << "a guide under a caption";
+            }
         }
     }
 }

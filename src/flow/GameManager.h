@@ -255,6 +255,7 @@ private:
     int placedAtWin_ = 0;
     std::vector<const BuildingBase*> preplaced_; // the tutorial's own supplies
     bool clearing_ = false;                      // StopGame is taking the map apart
+    Vec2 restCanvasSize_;                        // the canvas the letters were sized on
 };
 
 } // namespace glyph

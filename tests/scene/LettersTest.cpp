@@ -311,6 +311,29 @@ TEST_P(Letters, ALevelRestsWithItsResultsAndRoomInView) {
     }
 }
 
+// Turned to another screen mid-level, the letters take that screen's resting zoom at once;
+// the view stays where it was.
+TEST_P(Letters, ANewScreenSizesTheLettersForItsOwnRest) {
+    start(5);
+    BuildingBase* supply = place("BuildingSupply", {0, 0, 0});
+    frames(1);
+    const float portrait = gm().restMapScale;
+    const Vec2 turned{GetParam().y, GetParam().x};
+    Canvas::updateAll(world(), turned);
+    frames(2);
+    const Vec3 before = gm().mapHolder->localScale();
+    ASSERT_TRUE(gm().restPose());
+    ASSERT_NE(gm().restPose()->scale, portrait) << "the turned screen rests the same";
+    EXPECT_FLOAT_EQ(gm().restMapScale, gm().restPose()->scale);
+    EXPECT_EQ(gm().mapHolder->localScale(), before);
+    // Resting there shows the letters at 28 dp on the new screen.
+    gm().ResetMapPos();
+    frames(1);
+    for (BuildingBase* b : {supply, gm().buildingResults[0]}) {
+        EXPECT_GE(letterBoxPx(*labelOf(*b)), 28 * dp() - 0.01f) << b->BuildingName;
+    }
+}
+
 // Half a second with the finger still on a flip opens its card: the letter in, an arrow and
 // the letter out in each of its two states, the current one marked; the card stands on the
 // screen clear of the building, stays a moment after the lift and goes at the next press.

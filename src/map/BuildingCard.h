@@ -80,7 +80,7 @@ public:
     std::span<const Line> lines() const { return {lines_.data(), lineCount_}; }
     // The card's lines for `b` as it is now.
     static std::size_t describe(BuildingBase& b, std::array<Line, 2>& out);
-    // The card's title for a building of template `name`.
+    // The card's title for `b`: its kind and what a tap does.
     static const char* titleFor(const BuildingBase& b);
 
 private:

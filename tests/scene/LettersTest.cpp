@@ -25,9 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace glyph;
@@ -91,10 +91,14 @@ std::string slurp(const std::filesystem::path& file) {
 // Every colour a picture paints with (fills and strokes), as its SVG writes them.
 std::vector<Color> svgColours(const std::string& svg, const char* attribute) {
     std::vector<Color> out;
-    const std::regex re(std::string(attribute) + "=\"(#[0-9a-fA-F]{3,6})\"");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator();
-         ++it) {
-        if (auto c = parseHexColor((*it)[1].str())) {
+    const std::string key = std::string(attribute) + "=\"";
+    for (std::size_t at = svg.find(key); at != std::string::npos; at = svg.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        const std::size_t end = svg.find('"', start);
+        if (end == std::string::npos) {
+            break;
+        }
+        if (auto c = parseHexColor(std::string_view(svg).substr(start, end - start))) {
             out.push_back(*c);
         }
     }
@@ -153,10 +157,6 @@ protected:
 
     std::unique_ptr<HeadlessScene> scene;
 };
-
-void PrintTo(const Vec2& v, std::ostream* os) {
-    *os << v.x << "x" << v.y;
-}
 
 // A supply, a flip fed by it and a curve fed by nothing: the two fed ones show their letter
 // on a chip beside them, clear of their body and ports, 28 dp tall; the result's target

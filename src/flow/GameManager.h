@@ -185,8 +185,17 @@ public:
     // first tutorial.
     MapView& view() { return view_; }
     const MapView& view() const { return view_; }
-    // Puts the map view back to its resting position and scale.
+    // Puts the map view back to its resting position and scale: while a level plays, the
+    // pose that shows its results and the room its par needs on the screen in use
+    // (restPose); otherwise `MapBasePos` at the base scale. The letter labels are sized for
+    // the scale it rests at.
     void ResetMapPos();
+    // The running level's resting pose on the screen as it is now; nothing without a level
+    // or a laid-out canvas.
+    std::optional<RestPose> restPose() const;
+    // The part of the canvas (canvas units, origin at its centre) the map shows through:
+    // the canvas less the toolbar and the level's controls.
+    Box mapArea() const;
 
     void onCreate() override;
     void onStart() override;
@@ -225,6 +234,7 @@ private:
     int checkWinCalls_ = 0;
     int placedAtWin_ = 0;
     bool clearing_ = false; // StopGame is taking the map apart
+    Vec2 restCanvasSize_;   // the canvas the letters were sized on
 };
 
 } // namespace glyph

@@ -127,6 +127,7 @@ void GameManager::StartGame(bool isFadeWin) {
     spawnResultBuilding();
     tutorial_.SetupTutorial();
     showLevelTitle();
+    ResetMapPos(); // now that the level's room is known
     // An earlier win's fades and bars must not move anything of this level.
     for (FadeGroup* g : {ItemUI, GameplayUI}) {
         killTweens(world(), g);

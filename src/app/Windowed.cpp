@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace glyph {
 
 int runWindowed(const AppOptions& options) {
@@ -23,6 +27,12 @@ int runWindowed(const AppOptions& options) {
     config.analyticsFail = options.analyticsFail;
     config.ads = options.ads;
     config.untilSeconds = options.untilSeconds;
+#ifdef __EMSCRIPTEN__
+    config.singleThreaded = true; // WebAssembly without shared memory has one thread
+    // The window is the page's viewport; it follows its resizes and turns.
+    config.width = EM_ASM_INT(return window.innerWidth);
+    config.height = EM_ASM_INT(return window.innerHeight);
+#endif
 
     std::string error;
     bool dataFolderInUse = false;
@@ -49,7 +59,11 @@ int runWindowed(const AppOptions& options) {
         reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data
     }
+#ifdef __EMSCRIPTEN__
+    WindowApp::runInBrowser(std::move(app));
+#else
     app->run();
+#endif
     return 0;
 }
 

@@ -1,0 +1,152 @@
+// The page around the game: it checks the browser can run it, loads glyphmill.js, and
+// makes the page behave as a phone app's window (no scroll, zoom, selection or menus; the
+// back gesture is the game's back key; sound under the browser's rules).
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const status = document.getElementById('status');
+  const fullscreen = document.getElementById('fullscreen');
+
+  function plainPage(text) {
+    document.body.textContent = '';
+    const p = document.createElement('p');
+    p.className = 'plain';
+    p.textContent = text;
+    document.body.appendChild(p);
+  }
+
+  function hasWebGL() {
+    try {
+      const c = document.createElement('canvas');
+      return !!(c.getContext('webgl') || c.getContext('experimental-webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    plainPage('GlyphMill cannot run in this browser: it has no WebAssembly. ' +
+      'A current Chrome, Firefox, Safari or Edge runs it.');
+    return;
+  }
+  if (!hasWebGL()) {
+    plainPage('GlyphMill cannot run in this browser: WebGL is missing or switched off. ' +
+      'A current Chrome, Firefox, Safari or Edge with graphics acceleration runs it.');
+    return;
+  }
+
+  // Nothing of the page moves under a finger: the game takes every touch.
+  const stop = (e) => e.preventDefault();
+  document.addEventListener('touchmove', stop, {passive: false});
+  document.addEventListener('gesturestart', stop, {passive: false});
+  document.addEventListener('contextmenu', stop);
+  document.addEventListener('selectstart', stop);
+  document.addEventListener('dragstart', stop);
+  // Ctrl + wheel (a trackpad's pinch) would zoom the page.
+  document.addEventListener('wheel', (e) => { if (e.ctrlKey) e.preventDefault(); },
+    {passive: false});
+
+  // Audio: the browser starts the audio context only in a gesture's handler. Every gesture
+  // tries until it runs; a hidden tab suspends it, a visible one resumes it.
+  let unlocked = false;
+  function audioContext() {
+    return Module.SDL2 && Module.SDL2.audioContext;
+  }
+  function resumeAudio() {
+    const ctx = audioContext();
+    if (!ctx || document.hidden) return;
+    if (ctx.state === 'suspended') ctx.resume().catch(() => {});
+    if (ctx.state === 'running') unlocked = true;
+  }
+  function onGesture() {
+    resumeAudio();
+    guardBack(); // a history entry made in a gesture is one the back button stops at
+  }
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown', 'click']) {
+    window.addEventListener(type, onGesture, {capture: true, passive: true});
+  }
+  document.addEventListener('visibilitychange', () => {
+    const ctx = audioContext();
+    if (!ctx) return;
+    if (document.hidden) {
+      ctx.suspend().catch(() => {});
+    } else if (unlocked) {
+      ctx.resume().catch(() => {});
+    }
+  });
+
+  // The browser's back (Android's gesture, the back button, Alt+Left) is the game's back key:
+  // a history entry of its own stands above the page's and is put back every time.
+  let guarded = false;
+  let quitting = false;
+  function guardBack() {
+    if (guarded || quitting) return;
+    history.pushState({glyphmill: 'game'}, '');
+    guarded = true;
+  }
+  window.addEventListener('popstate', () => {
+    if (quitting) return;
+    guarded = false;
+    guardBack();
+    if (Module._glyphmill_back) Module._glyphmill_back();
+  });
+  history.replaceState({glyphmill: 'page'}, '');
+  guardBack();
+
+  // Full screen: a control where the browser offers it and the app is not already so.
+  function updateFullscreenControl() {
+    const standalone = window.matchMedia('(display-mode: fullscreen)').matches ||
+      window.matchMedia('(display-mode: standalone)').matches;
+    fullscreen.hidden = !document.fullscreenEnabled || standalone || !!document.fullscreenElement;
+  }
+  fullscreen.addEventListener('click', (e) => {
+    e.preventDefault();
+    const done = document.documentElement.requestFullscreen({navigationUI: 'hide'});
+    done.then(() => {
+      if (screen.orientation && screen.orientation.lock) {
+        screen.orientation.lock('portrait').catch(() => {});
+      }
+    }).catch(() => {});
+  });
+  // Its presses are the control's, not the game's.
+  for (const type of ['pointerdown', 'touchstart', 'mousedown']) {
+    fullscreen.addEventListener(type, (e) => e.stopPropagation(), {passive: true});
+  }
+  document.addEventListener('fullscreenchange', updateFullscreenControl);
+  updateFullscreenControl();
+
+  window.Module = {
+    canvas: canvas,
+    // The game's log: one line each, its level in brackets.
+    print: (text) => console.log(text),
+    printErr: (text) => (/^\[error\]/.test(text) ? console.error
+      : /^\[warning\]/.test(text) ? console.warn : console.log)(text),
+    setStatus: (text) => {
+      status.hidden = !text;
+      if (text) status.textContent = text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading GlyphMill…';
+    },
+    onRuntimeInitialized: () => {
+      status.hidden = true;
+      canvas.focus();
+    },
+    onAbort: () => plainPage('GlyphMill stopped with an error. Reload the page to play again.'),
+    // The game answered yes to its quit question: the page steps back past its own entry.
+    onQuit: () => {
+      quitting = true;
+      plainPage('GlyphMill has closed. Reload the page to play again.');
+      history.go(guarded ? -2 : -1);
+    },
+  };
+
+  // Offline after the first visit: the service worker keeps this version's files.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker: ' + e));
+  }
+
+  const script = document.createElement('script');
+  script.src = 'glyphmill.js';
+  script.async = true;
+  script.onerror = () => plainPage('GlyphMill could not be loaded. Check the connection and reload.');
+  document.body.appendChild(script);
+})();

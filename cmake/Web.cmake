@@ -110,6 +110,9 @@ target_link_options(glyphmill PRIVATE
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME=0
+  # The data folder lives in IndexedDB (tools/web/page/page.js mounts and syncs it).
+  -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   # SDL's audio calls these helpers of emscripten's from its own JavaScript (in a file:
   # their names start with a dollar sign, which no shell line keeps).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json

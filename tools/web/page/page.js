@@ -135,7 +135,8 @@
     onQuit: () => {
       quitting = true;
       plainPage('GlyphMill has closed. Reload the page to play again.');
-      history.go(guarded ? -2 : -1);
+      syncStore(); // the game's last save, before the page is left
+      setTimeout(() => history.go(guarded ? -2 : -1), 300);
     },
   };
 
@@ -144,9 +145,76 @@
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker: ' + e));
   }
 
-  const script = document.createElement('script');
-  script.src = 'glyphmill.js';
-  script.async = true;
-  script.onerror = () => plainPage('GlyphMill could not be loaded. Check the connection and reload.');
-  document.body.appendChild(script);
+  // The data folder (the record, bests, reminders, analytics notes) is /data, kept in the
+  // browser's IndexedDB: read whole before the game starts, written back after changes. A
+  // write is one IndexedDB transaction, and the game's store changes only inside a frame,
+  // so a tab closed mid-write keeps the folder as it was before or after a save.
+  let syncing = false;
+  let syncAgain = false;
+  let storeFailed = false;
+  function storeLine(what, err) {
+    if (storeFailed) return;
+    storeFailed = true;
+    console.error(`[error] the browser's storage ${what} (${err && (err.message || err.name || err)}); ` +
+      'the game goes on without saving');
+  }
+  function syncStore() {
+    if (!Module.glyphmillDataDir || storeFailed) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    Module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) storeLine('cannot be written', err);
+      if (syncAgain) {
+        syncAgain = false;
+        syncStore();
+      }
+    });
+  }
+  Module.preRun = [() => {
+    const FS = Module.FS;
+    try {
+      FS.mkdir('/data');
+      FS.mount(FS.filesystems.IDBFS, {}, '/data');
+    } catch (err) {
+      storeLine('cannot be opened', err);
+      return;
+    }
+    Module.addRunDependency('glyphmill-data');
+    FS.syncfs(true, (err) => {
+      if (err) storeLine('cannot be read', err);
+      else Module.glyphmillDataDir = '/data';
+      Module.removeRunDependency('glyphmill-data');
+    });
+  }];
+  // Written a moment after the game's own saves: a pause, a win, leaving the page.
+  setInterval(syncStore, 1000);
+  document.addEventListener('visibilitychange', () => setTimeout(syncStore, 100));
+  window.addEventListener('pagehide', syncStore);
+
+  function load() {
+    const script = document.createElement('script');
+    script.src = 'glyphmill.js';
+    script.async = true;
+    script.onerror = () => plainPage('GlyphMill could not be loaded. Check the connection and reload.');
+    document.body.appendChild(script);
+  }
+  // One tab at a time, as one copy of the game per data folder on the desktop: a second
+  // would overwrite the first's progress with its own.
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('glyphmill-data', {ifAvailable: true}, (lock) => {
+      if (!lock) {
+        plainPage('GlyphMill is already open in another tab or window of this browser. ' +
+          'Play it there, or close it and reload this page.');
+        return undefined;
+      }
+      load();
+      return new Promise(() => {}); // held while the page lives
+    });
+  } else {
+    load();
+  }
 })();

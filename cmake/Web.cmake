@@ -88,7 +88,9 @@ glyph_library(glyph_game
   DIRS ${S}/rules ${S}/map ${S}/flow ${S}/screens ${S}/player ${S}/services
   DEPS glyph_platform glyph_rules)
 glyph_library(glyph_scene DIRS ${S}/scene DEPS glyph_game)
-add_library(glyph_web_app STATIC ${S}/app/Windowed.cpp ${S}/app/StartError.cpp)
+# The dump of the headless runner, for the page's window.glyphmill.dump().
+add_library(glyph_web_app STATIC ${S}/app/Windowed.cpp ${S}/app/StartError.cpp
+  ${S}/platform/headless/WorldDump.cpp)
 target_link_libraries(glyph_web_app PUBLIC glyph_scene glyph_sdl)
 add_executable(glyphmill ${S}/app/web/main.cpp)
 target_link_libraries(glyphmill PRIVATE glyph_web_app)
@@ -112,7 +114,7 @@ target_link_options(glyphmill PRIVATE
   -sEXIT_RUNTIME=0
   # The data folder lives in IndexedDB (tools/web/page/page.js mounts and syncs it).
   -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
   # SDL's audio calls these helpers of emscripten's from its own JavaScript (in a file:
   # their names start with a dollar sign, which no shell line keeps).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json

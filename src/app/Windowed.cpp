@@ -10,10 +10,55 @@
 #include <cstdio>
 
 #ifdef __EMSCRIPTEN__
+#include "platform/headless/HeadlessHooks.h"
+#include "platform/headless/WorldDump.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/MusicOutput.h"
+#include "platform/services/Services.h"
+
 #include <emscripten.h>
 #endif
 
 namespace glyph {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The parts of the page's dump: the game contributes them as in a scripted run, the
+// window its store and music.
+HeadlessHooks& pageHooks() {
+    static HeadlessHooks hooks;
+    return hooks;
+}
+
+void addWindowParts(HeadlessHooks& hooks, Services& services) {
+    hooks.dump.add("store", [&services](nlohmann::json& out) {
+        out = nlohmann::json::object();
+        for (const std::string& key : services.store->keys()) {
+            out[key] = services.store->getString(key);
+        }
+    });
+    hooks.dump.add("music", [&services](nlohmann::json& out) {
+        const MusicOutput& m = *services.music;
+        out = {{"clip", m.clip()}, {"playing", m.isPlaying()}, {"volume", m.volume()}};
+    });
+}
+
+} // namespace
+
+// window.glyphmill.dump() in the page: the headless dump's JSON of the running game, or
+// null once it has quit. The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_dump() {
+    static std::string text;
+    WindowApp* app = WindowApp::runningInBrowser();
+    if (!app) {
+        return "null";
+    }
+    text = dumpWorld(app->world(), pageHooks().dump)
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+#endif
 
 int runWindowed(const AppOptions& options) {
     WindowConfig config;
@@ -54,6 +99,10 @@ int runWindowed(const AppOptions& options) {
         app->notifications().openedBy(*options.openedByNotification);
     }
     SceneContext scene{app->world(), app->screenSize(), nullptr};
+#ifdef __EMSCRIPTEN__
+    scene.headless = &pageHooks();
+    addWindowParts(pageHooks(), app->world().services());
+#endif
     scene.startLevel = options.startLevel;
     if (auto error = buildScene(scene)) {
         reportStartError(app->world().log(), *error);

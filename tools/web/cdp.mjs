@@ -7,7 +7,8 @@
 // Steps, run in order: wait:S (seconds), shot:NAME (OUT_DIR/NAME.png), tap:X,Y,
 // drag:X0,Y0,X1,Y1,S (one finger, CSS pixels), pinch:X,Y,D0,D1,S (two fingers about X,Y
 // from D0 to D1 apart), back (the browser's back), hide / show (the tab's visibility),
-// key:NAME (a key press, e.g. Escape), eval:JS (prints the value), resize:W,H, reload.
+// key:NAME (a key press, e.g. Escape), eval:JS (prints the value), resize:W,H, reload,
+// run:COMMAND (a shell command, e.g. stopping the server to play offline).
 import {spawn} from 'node:child_process';
 import {mkdtempSync, readFileSync, writeFileSync, existsSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -159,6 +160,12 @@ async function main() {
         await send('Page.reload', {ignoreCache: false});
         await sleep(500);
         break;
+      case 'run': {
+        // A command of this machine, e.g. stopping the server to go offline.
+        const {execSync} = await import('node:child_process');
+        execSync(arg, {stdio: 'inherit'});
+        break;
+      }
       case 'resize':
         await send('Emulation.setDeviceMetricsOverride', {...viewport, width: nums[0], height: nums[1]});
         break;

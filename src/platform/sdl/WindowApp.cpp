@@ -373,6 +373,10 @@ void WindowApp::runInBrowser(std::unique_ptr<WindowApp> app) {
         0, false);
 }
 
+WindowApp* WindowApp::runningInBrowser() {
+    return running.get();
+}
+
 // The page's back (the browser's back button or gesture, through its history): the game's
 // back key, as Android's is.
 extern "C" EMSCRIPTEN_KEEPALIVE void glyphmill_back() {

@@ -70,6 +70,8 @@ public:
     // Hands the game to the browser, which runs step() once per animation frame; returns at
     // once. The game is let go (its store saved) once it quits.
     static void runInBrowser(std::unique_ptr<WindowApp> app);
+    // The game the browser runs; null before runInBrowser() and once it has quit.
+    static WindowApp* runningInBrowser();
 #endif
     // Events, one frame of `dt` seconds (measured when negative) and drawing; false once
     // the game has quit.

@@ -195,6 +195,11 @@
   document.addEventListener('visibilitychange', () => setTimeout(syncStore, 100));
   window.addEventListener('pagehide', syncStore);
 
+  // For tests and bug reports: the game's state as the headless runner's --dump has it.
+  window.glyphmill = {
+    dump: () => (Module._glyphmill_dump ? JSON.parse(Module.UTF8ToString(Module._glyphmill_dump())) : null),
+  };
+
   function load() {
     const script = document.createElement('script');
     script.src = 'glyphmill.js';

@@ -28,8 +28,9 @@ for option in "$@"; do
       packages+=(emscripten dpkg-dev)
       ;;
     --browser)
-      # chromium: the headless browser the web page is checked in.
-      packages+=(chromium)
+      # chromium: the headless browser the web page is checked in; imagemagick compares its
+      # screenshot with the native one (tools/web/e2e.mjs).
+      packages+=(chromium imagemagick)
       ;;
     *)
       echo "usage: tools/install-deps.sh [--tests] [--fuzz] [--web] [--browser]" >&2

@@ -58,6 +58,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_dump() {
                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
 }
+
+namespace {
+const char* pointText(const std::optional<Vec2>& p) {
+    static std::string text;
+    text = p ? nlohmann::json::array({p->x, p->y}).dump() : std::string("null");
+    return text.c_str();
+}
+} // namespace
+
+// The points of the headless script's `tool:K` and `map:X,Y`, in the canvas's pixels, as
+// JSON ("[x, y]" or null): tests touch the page where a script would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_tool_point(int index) {
+    const HeadlessHooks& h = pageHooks();
+    return pointText(WindowApp::runningInBrowser() && h.toolToScreen ? h.toolToScreen(index)
+                                                                     : std::nullopt);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_map_point(float x, float y) {
+    const HeadlessHooks& h = pageHooks();
+    return pointText(WindowApp::runningInBrowser() && h.mapToScreen ? h.mapToScreen({x, y})
+                                                                    : std::nullopt);
+}
 #endif
 
 int runWindowed(const AppOptions& options) {

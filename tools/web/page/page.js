@@ -196,8 +196,18 @@
   window.addEventListener('pagehide', syncStore);
 
   // For tests and bug reports: the game's state as the headless runner's --dump has it.
+  // toolPoint(K) and mapPoint(X, Y): the headless script's tool:K and map:X,Y, in CSS pixels
+  // of the page (null where there is none), for touching the game where a script would.
+  const text = (f, ...args) => (Module[f] ? JSON.parse(Module.UTF8ToString(Module[f](...args))) : null);
+  // The game's screen has y up from the canvas's foot.
+  const css = (p) => {
+    const r = canvas.getBoundingClientRect();
+    return p && [r.left + p[0] * r.width / canvas.width, r.bottom - p[1] * r.height / canvas.height];
+  };
   window.glyphmill = {
-    dump: () => (Module._glyphmill_dump ? JSON.parse(Module.UTF8ToString(Module._glyphmill_dump())) : null),
+    dump: () => text('_glyphmill_dump'),
+    toolPoint: (k) => css(text('_glyphmill_tool_point', k)),
+    mapPoint: (x, y) => css(text('_glyphmill_map_point', x, y)),
   };
 
   function load() {

@@ -66,6 +66,7 @@ using std::experimental::suspend_never;
 } // namespace std
 ]])
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/compat)
+add_compile_options(-Wno-deprecated-experimental-coroutine) # that is the header above
 
 configure_file(cmake/Version.h.in ${CMAKE_BINARY_DIR}/generated/Version.h @ONLY)
 include(cmake/GlyphTargets.cmake)
@@ -139,3 +140,15 @@ add_custom_target(glyph_web_site ALL
     -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/tools/web/Site.cmake
   COMMENT "Writing the page, the manifest and the service worker")
 add_dependencies(glyph_web_site glyphmill glyph_web_icons)
+
+# The yardstick of the start-up budget (tools/web/e2e.mjs): a minimal SDL page in
+# <build>/site/minimal, built with the same libraries and options.
+add_executable(glyph_web_minimal ${CMAKE_SOURCE_DIR}/tools/web/minimal/minimal.c)
+target_link_libraries(glyph_web_minimal PRIVATE SDL2::SDL2)
+set_target_properties(glyph_web_minimal PROPERTIES
+  OUTPUT_NAME minimal SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${_site}/minimal)
+target_link_options(glyph_web_minimal PRIVATE -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1
+  -sEXIT_RUNTIME=0)
+add_custom_command(TARGET glyph_web_minimal POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/minimal/index.html
+    ${_site}/minimal/index.html)

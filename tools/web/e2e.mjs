@@ -7,7 +7,8 @@
 //
 // Serves SITE_DIR on 127.0.0.1 itself. Ends with "N passed, N failed".
 import {execFileSync, spawn} from 'node:child_process';
-import {writeFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
+import {gzipSync} from 'node:zlib';
 import {join} from 'node:path';
 import {PhoneBrowser, sleep} from './PhoneBrowser.mjs';
 
@@ -129,6 +130,31 @@ try {
   d = await started();
   check('a reload opens on the home screen', d.ui.currentUI === 'HomeUI', String(d.ui.currentUI));
   check('with level 0 won', d.userData.levelCompleted[0] === 1);
+  // Budgets. Everything the page loaded, gzip -9 as a server would send it: at most 3 MB.
+  const loaded = await browser.eval(`[location.pathname,
+    ...performance.getEntriesByType('resource').map((r) => new URL(r.name).pathname)]`);
+  const files = [...new Set(loaded.map((p) => (p.endsWith('/') ? `${p}index.html` : p)))];
+  const bytes = files.reduce((sum, p) => sum + gzipSync(readFileSync(join(site, p)), {level: 9}).length, 0);
+  check(`the page loads ${(bytes / 1e6).toFixed(2)} MB compressed (${files.length} files)`, bytes <= 3e6);
+  // From the navigation to the first frame drawn: at most twice a minimal SDL page's, each
+  // the middle of three loads taken in turn.
+  const firstFrame = async (url) => {
+    await browser.navigate(url);
+    for (let i = 0; i < 300; ++i) {
+      const t = await browser.eval('window.Module && Module.glyphmillFirstFrame').catch(() => null);
+      if (t) return t;
+      await sleep(50);
+    }
+    throw new Error(`no first frame at ${url}`);
+  };
+  const game = [], minimal = [];
+  for (let i = 0; i < 3; ++i) {
+    minimal.push(await firstFrame(`${origin}minimal/`));
+    game.push(await firstFrame(origin));
+  }
+  const middle = (a) => a.sort((x, y) => x - y)[1];
+  check(`the first frame comes after ${middle(game).toFixed(0)} ms, the minimal page's after ` +
+    `${middle(minimal).toFixed(0)} ms`, middle(game) <= 2 * middle(minimal));
 } catch (e) {
   check('the run', false, e.message);
 } finally {

@@ -296,6 +296,10 @@ bool WindowApp::step(double dt) {
     ++framesDrawn_;
     if (!drawnOnce_) {
         drawnOnce_ = true;
+#ifdef __EMSCRIPTEN__
+        // For the page's start-up budget: milliseconds from the navigation to this frame.
+        EM_ASM(Module.glyphmillFirstFrame = performance.now(););
+#endif
         // Only the start's first frame is kept: later screens are no wait to speak of,
         // and a window being resized would fill the folder with its every size.
         renderer_->setStore(rasters_.get(), false);

@@ -95,9 +95,10 @@ std::vector<Token> tokenize(std::string_view s) {
 
 // Names the compiler, the C and POSIX libraries and SDL give, which only they may spell so.
 bool foreignName(std::string_view n) {
-    static constexpr std::array<std::string_view, 14> kPrefixes = {
-        "__builtin_", "__atomic_", "__ATOMIC_", "__asan_", "__lsan_", "__ubsan_", "__sanitizer_",
-        "__cxa_",     "__has_",    "__m1",      "__m2",    "__m5",    "_SC_",     "_TTF_"};
+    static constexpr std::array<std::string_view, 15> kPrefixes = {
+        "__builtin_", "__atomic_",    "__ATOMIC_", "__asan_", "__lsan_",
+        "__ubsan_",   "__sanitizer_", "__cxa_",    "__cpp_",  "__has_",
+        "__m1",       "__m2",         "__m5",      "_SC_",    "_TTF_"};
     static constexpr std::array<std::string_view, 4> kNames = {"__func__", "__restrict", "_Exit",
                                                                "__attribute__"};
     // Predefined macros: __FILE__, __x86_64__, __SSE2__.

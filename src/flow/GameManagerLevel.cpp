@@ -1,8 +1,10 @@
 #include "flow/GameManager.h"
+
 #include "flow/ResultRow.h"
 
 #include <algorithm>
 
+#include "map/LinkFader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
@@ -172,6 +174,10 @@ void GameManager::openWinBanner() {
 
 void GameManager::StopGame() {
     view_.endPan();
+    dropFeedback.clear();
+    if (LinkFader* fading = linkEndHolder ? linkEndHolder->getComponent<LinkFader>() : nullptr) {
+        fading->finishAll();
+    }
     clearing_ = true; // links going away make no win
     for (std::vector<BuildingBase*>* list : {&buildingGames, &buildingGames_temp_1}) {
         for (std::size_t i = 0; i < list->size(); ++i) {

@@ -80,13 +80,22 @@ void BuildingBase::showFreePorts() {
 }
 
 void BuildingBase::toggleState(bool& state, const std::array<std::string, 2>& appearNames,
-                               const std::array<std::string, 2>& idleNames) {
+                               const std::array<std::string, 2>& idleNames,
+                               const std::array<std::string, 2>* turnNames) {
     state = !state;
     OnUpdateInGoingLine();
     const std::size_t look = state ? 0 : 1;
     spine_appear_name = appearNames[look];
     spine_idle_name = idleNames[look];
-    PlaySpineAnim();
+    if (!turnNames) {
+        PlaySpineAnim();
+        return;
+    }
+    // The ports and the placing effect stay: only the picture turns.
+    if (showSkeleton()) {
+        playOnce(spine, (*turnNames)[look]);
+        queueLoop(spine, spine_idle_name);
+    }
 }
 
 void BuildingBase::placeToggled(bool& state, const std::array<std::string, 2>& appearNames,

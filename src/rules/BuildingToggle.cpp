@@ -21,7 +21,10 @@ void BuildingToggle::OnAddBuildingGameplay() {
 }
 
 void BuildingToggle::OnClick() {
-    toggleState(state, spine_appear_name_s, spine_idle_name_s);
+    toggleState(state, spine_appear_name_s, spine_idle_name_s, &spine_turn_name_s);
+    if (gameManager) {
+        gameManager->playSound("BuildingTurn");
+    }
 }
 
 } // namespace glyph

@@ -29,6 +29,8 @@ constexpr float kCharAdvance = 0.56f;
 constexpr float kPadX = 44;
 constexpr float kPadY = 26;
 constexpr float kLineHeight = 1.25f;
+// The band along the top of the canvas kept for the level's title and controls.
+constexpr float kTopBand = 240;
 
 Color colourOf(const DropPlan& plan) {
     switch (plan.kind) {
@@ -156,6 +158,7 @@ void DropFeedback::say(const DropPlan& plan) {
     const Vec3 base = overTarget ? onMap(plan.target->node(), parent) : plan.at;
     const float half = (overTarget ? plan.target->size().y : plan.size.y) / 2;
     captionAt_ = {base.x, base.y + half, 0};
+    captionBelow_ = {base.x, base.y - half, 0};
     captionAge_ = 0;
     if (captionText) {
         captionText->text = captionLine_;
@@ -203,7 +206,13 @@ void DropFeedback::update(World& /*world*/, float dt, const Node* map, const Nod
     at.y += (kCaptionLift + size.y / 2) / mapScale;
     if (map && canvas) {
         const float half = canvas->size.x / 2 - size.x / 2 - 16;
-        const Vec2 onCanvas = canvas->worldToLocal(map->localToWorld({at.x, at.y}));
+        Vec2 onCanvas = canvas->worldToLocal(map->localToWorld({at.x, at.y}));
+        // Too near the top, where the level's title and controls are: under the building.
+        if (onCanvas.y + size.y / 2 > canvas->size.y / 2 - kTopBand) {
+            at = captionBelow_;
+            at.y -= (kCaptionLift + size.y / 2) / mapScale;
+            onCanvas = canvas->worldToLocal(map->localToWorld({at.x, at.y}));
+        }
         const float x = half > 0 ? std::clamp(onCanvas.x, -half, half) : 0.0f;
         const Vec2 back = map->worldToLocal(canvas->localToWorld({x, onCanvas.y}));
         at.x = back.x;

@@ -65,7 +65,8 @@ private:
     DropPlan shown_;
     Handle shownTarget_;
     std::string captionLine_;
-    Vec3 captionAt_; // map point the caption stands over (the building's top edge)
+    Vec3 captionAt_;    // map point the caption stands over (the building's top edge)
+    Vec3 captionBelow_; // and the one it hangs under near the top (the bottom edge)
     float captionAge_ = 0;
 };
 

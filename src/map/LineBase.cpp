@@ -10,6 +10,7 @@
 #include "rules/BuildingHost.h"
 #include "rules/GameplayConfig.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -86,14 +87,32 @@ bool onFootprint(const BuildingBase* b, int i, int j) {
            std::fabs(G * static_cast<float>(j) - at.y) <= size.y / 2;
 }
 
+// Whether (i, j) is the cell of one of `b`'s ports other than `own`.
+bool onOtherPort(const LineBase& link, const BuildingBase* b, const Node* own, int i, int j) {
+    if (!b) {
+        return false;
+    }
+    const auto at = [&](const Node* port) {
+        return port && port != own && portCell(link, b, port) == GridCell{i, j};
+    };
+    return at(b->Out) || std::any_of(b->Ins.begin(), b->Ins.end(), at);
+}
+
+// Where it crosses its own two buildings a link is drawn over them, so it is seen leaving
+// the output port and reaching the input port whatever the route; under their other ports,
+// so those stay in sight.
+bool drawnOver(const LineBase& link, GridCell cell) {
+    const bool onEnds =
+        onFootprint(link.from, cell.i, cell.j) || onFootprint(link.to, cell.i, cell.j);
+    return onEnds && !onOtherPort(link, link.from, link.fromPos, cell.i, cell.j) &&
+           !onOtherPort(link, link.to, link.toPos, cell.i, cell.j);
+}
+
 void addSegments(LineBase& link, const std::vector<GridCell>& cells) {
     constexpr float G = GameplayConfig::GridSize;
     Node* over = link.gameManager->linkEndHolder;
     for (const GridCell& cell : cells) {
-        // Where it crosses its own two buildings it is drawn over them, so the link is seen
-        // leaving the output port and reaching the input port whatever the route.
-        const bool lifted = over && (onFootprint(link.from, cell.i, cell.j) ||
-                                     onFootprint(link.to, cell.i, cell.j));
+        const bool lifted = over && drawnOver(link, cell);
         Line* line = link.gameManager->SpawnItem<Line>("Line", lifted ? over : &link.node());
         if (!line) {
             continue; // the pool has logged the missing template

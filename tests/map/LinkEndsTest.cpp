@@ -64,8 +64,9 @@ TEST_F(LinkEnds, TheEndsAreDrawnOverTheirBuildingsWithThePortsOnTop) {
     const EndsCase cases[] = {
         // Straight up: only the piece leaving the port lies on the supply.
         {"far above", {0, 300, 0}, 4, {0}, {}},
-        // Leaves down through the supply's top half, comes down into the curve's centre.
-        {"below and to the right", {300, -300, 0}, 14, {0, 1, 2, 12, 13}, {}},
+        // Leaves down through the supply's top half, comes down into the curve's centre,
+        // under the curve's own output port (12), which stays in sight.
+        {"below and to the right", {300, -300, 0}, 14, {0, 1, 2, 13}, {}},
         // The ports meet: the route doubles back inside the supply and shows as nothing.
         {"touching, one on the other", {0, 100, 0}, 3, {0, 1, 2}, {0, 1, 2}},
     };

@@ -1,7 +1,6 @@
 #include "flow/DropFeedback.h"
 
 #include "platform/core/Node.h"
-#include "platform/core/World.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -176,13 +175,16 @@ void DropFeedback::say(const DropPlan& plan) {
     if (captionFade) {
         captionFade->setAlpha(1);
     }
+    update(0, map_, canvas_); // placed before it is first drawn
 }
 
 bool DropFeedback::captionShown() const {
     return caption && caption->activeSelf();
 }
 
-void DropFeedback::update(World& /*world*/, float dt, const Node* map, const Node* canvas) {
+void DropFeedback::update(float dt, const Node* map, const Node* canvas) {
+    map_ = map;
+    canvas_ = canvas;
     if (!captionShown()) {
         return;
     }

@@ -13,7 +13,6 @@ class FadeGroup;
 class Image;
 class Node;
 class TextLabel;
-class World;
 
 // What a drag shows on the map before the finger lifts, and what a refused drop says after:
 // the building a drop would link to framed with the port it would take ringed, the spot a
@@ -47,7 +46,7 @@ public:
     // A caption for a refused drop (or a move that did not link) near `plan.at`.
     void say(const DropPlan& plan);
     // Times the caption and keeps it upright and the same size on screen over the map.
-    void update(World& world, float dt, const Node* map, const Node* canvas);
+    void update(float dt, const Node* map, const Node* canvas);
     // Everything hidden: a level starts or stops.
     void clear();
 
@@ -68,6 +67,8 @@ private:
     Vec3 captionAt_;    // map point the caption stands over (the building's top edge)
     Vec3 captionBelow_; // and the one it hangs under near the top (the bottom edge)
     float captionAge_ = 0;
+    const Node* map_ = nullptr; // the map and the canvas of the last update
+    const Node* canvas_ = nullptr;
 };
 
 } // namespace glyph

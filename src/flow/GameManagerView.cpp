@@ -11,7 +11,7 @@ void GameManager::ResetMapPos() {
 }
 
 void GameManager::onUpdate() {
-    dropFeedback.update(world(), world().time().deltaTime, mapHolder, canvas);
+    dropFeedback.update(world().time().deltaTime, mapHolder, canvas);
     if (!isPlaying || !mapHolder) {
         return;
     }

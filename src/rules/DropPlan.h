@@ -60,8 +60,6 @@ struct DropPlan {
     BuildingLink* line = nullptr;   // the link a cut takes away
     Node* port = nullptr;           // the port a link takes, or the port a cut frees
     bool onPort = false; // a move with the finger on another building's port: no link there
-
-    friend bool operator==(const DropPlan&, const DropPlan&) = default;
 };
 
 // The caption a refused drop shows, in plain words; empty for None.

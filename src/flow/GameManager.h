@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/DropFeedback.h"
 #include "flow/GameAnalytics.h"
 #include "flow/GameHistory.h"
 #include "flow/HistoryController.h"
@@ -177,6 +178,10 @@ public:
 
     // --- links ---
     void PlayDotFX(std::string_view itemName, Node* pos) override;
+    // --- what a drag shows and a refused drop says (the marks are scene parts) ---
+    void showDropPlan(const DropPlan& plan) override { dropFeedback.show(plan); }
+    void showDropCaption(const DropPlan& plan) override { dropFeedback.say(plan); }
+    DropFeedback dropFeedback;
 
     // --- the map view: one finger pans, two fingers zoom, the mouse wheel zooms ---
     // A level is running; no input moves the map while it is false.

@@ -1,8 +1,10 @@
 #include "flow/GameManager.h"
+
 #include "flow/ResultRow.h"
 
 #include <algorithm>
 
+#include "map/LinkFader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
@@ -176,6 +178,10 @@ void GameManager::openWinBanner() {
 
 void GameManager::StopGame() {
     view_.endPan();
+    dropFeedback.clear();
+    if (LinkFader* fading = linkEndHolder ? linkEndHolder->getComponent<LinkFader>() : nullptr) {
+        fading->finishAll();
+    }
     clearing_ = true; // links going away make no win
     for (std::size_t i = 0; i < buildingGames.size(); ++i) {
         if (BuildingBase* b = buildingGames[i]) {

@@ -154,6 +154,7 @@ std::optional<RestPose> GameManager::restPose() const {
 }
 
 void GameManager::onUpdate() {
+    dropFeedback.update(world().time().deltaTime, mapHolder, canvas);
     if (!isPlaying || !mapHolder) {
         return;
     }

@@ -14,10 +14,12 @@ class World;
 void PlayGameSound(World& world, std::string_view name);
 
 // Every effect the game plays by name.
-inline constexpr std::array<std::string_view, 13> kGameSoundNames = {"Object Set Down1",
+inline constexpr std::array<std::string_view, 15> kGameSoundNames = {"Object Set Down1",
                                                                      "Object Set Down0",
                                                                      "Error",
                                                                      "BuildingLink",
+                                                                     "LinkCut",
+                                                                     "BuildingTurn",
                                                                      "0",
                                                                      "1",
                                                                      "2",

@@ -2,11 +2,19 @@
 
 #include "map/Line.h"
 #include "map/LineRoute.h"
+#include "map/LinkFader.h"
 #include "platform/core/Node.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "rules/BuildingBase.h"
 #include "rules/BuildingHost.h"
 #include "rules/GameplayConfig.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
 
 namespace glyph {
 
@@ -67,12 +75,50 @@ void giveBack(BuildingHost* gameManager, std::vector<Line*>& lines) {
     lines.clear();
 }
 
+// Whether the centre of grid cell (i, j) lies on a building's footprint, edges included.
+bool onFootprint(const BuildingBase* b, int i, int j) {
+    if (!b) {
+        return false;
+    }
+    constexpr float G = GameplayConfig::GridSize;
+    const Vec3 at = b->node().localPosition();
+    const Vec2 size = b->size();
+    return std::fabs(G * static_cast<float>(i) - at.x) <= size.x / 2 &&
+           std::fabs(G * static_cast<float>(j) - at.y) <= size.y / 2;
+}
+
+// Whether (i, j) is the cell of one of `b`'s ports other than `own`.
+bool onOtherPort(const LineBase& link, const BuildingBase* b, const Node* own, int i, int j) {
+    if (!b) {
+        return false;
+    }
+    const auto at = [&](const Node* port) {
+        return port && port != own && portCell(link, b, port) == GridCell{i, j};
+    };
+    return at(b->Out) || std::any_of(b->Ins.begin(), b->Ins.end(), at);
+}
+
+// Where it crosses its own two buildings a link is drawn over them, so it is seen leaving
+// the output port and reaching the input port whatever the route; under their other ports,
+// so those stay in sight.
+bool drawnOver(const LineBase& link, GridCell cell) {
+    const bool onEnds =
+        onFootprint(link.from, cell.i, cell.j) || onFootprint(link.to, cell.i, cell.j);
+    return onEnds && !onOtherPort(link, link.from, link.fromPos, cell.i, cell.j) &&
+           !onOtherPort(link, link.to, link.toPos, cell.i, cell.j);
+}
+
 void addSegments(LineBase& link, const std::vector<GridCell>& cells) {
     constexpr float G = GameplayConfig::GridSize;
+    Node* over = link.gameManager->linkEndHolder;
     for (const GridCell& cell : cells) {
-        Line* line = link.gameManager->SpawnItem<Line>("Line", &link.node());
+        const bool lifted = over && drawnOver(link, cell);
+        Line* line = link.gameManager->SpawnItem<Line>("Line", lifted ? over : &link.node());
         if (!line) {
             continue; // the pool has logged the missing template
+        }
+        if (lifted) {
+            line->node().setAsFirstSibling(); // under every port cap
         }
         line->node().setLocalPosition(
             {G * static_cast<float>(cell.i), G * static_cast<float>(cell.j), 0});
@@ -84,6 +130,7 @@ void addSegments(LineBase& link, const std::vector<GridCell>& cells) {
 
 void LineBase::DrawLine() {
     giveBack(gameManager, lines);
+    giveBackCaps();
     if (!gameManager || !fromPos || !toPos) {
         return;
     }
@@ -111,7 +158,74 @@ void LineBase::DrawLine() {
     addSegments(*this, cells);
 
     RotateLine();
+    drawEnds(f == t);
     PlayAnim();
+}
+
+void LineBase::drawEnds(bool joined) {
+    // A segment pointing into its own cell leads nowhere: nothing of it is drawn.
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const bool sameCell = k + 1 < lines.size() && lines[k + 1]->node().localPosition() ==
+                                                          lines[k]->node().localPosition();
+        const float scale = joined || sameCell ? 0.0f : 1.0f;
+        lines[k]->node().setLocalScale({scale, scale, 1});
+    }
+    Node* over = gameManager ? gameManager->linkEndHolder : nullptr;
+    if (!over) {
+        return;
+    }
+    // The two ports again, over the segments drawn over the buildings. Ports that meet
+    // (buildings touching) show as one joint: the input's look inside the output's.
+    const std::array<std::pair<Node*, const std::string*>, 2> ends = {
+        std::pair{fromPos, &gameManager->dotOutSprite[1]},
+        std::pair{toPos, &gameManager->dotInSprite[1]}};
+    for (std::size_t k = 0; k < caps_.size(); ++k) {
+        if (!caps_[k]) {
+            caps_[k] = gameManager->SpawnNode("LinkCap", over);
+        }
+        Node* cap = caps_[k];
+        if (!cap) {
+            continue;
+        }
+        const Vec2 at = portMapPosition(*this, k == 0 ? from : to, ends[k].first);
+        cap->setLocalPosition({at.x, at.y, 0});
+        const float scale = joined && k == 1 ? kJoinedInScale : 1.0f;
+        cap->setLocalScale({scale, scale, 1});
+        if (auto* image = cap->getComponent<Image>()) {
+            image->picture = *ends[k].second;
+        }
+    }
+}
+
+void LineBase::giveBackCaps() {
+    for (Node*& cap : caps_) {
+        if (cap && gameManager) {
+            gameManager->DespawnItem(cap);
+        }
+        cap = nullptr;
+    }
+}
+
+void LineBase::leaveFading() {
+    LinkFader* fader = gameManager && gameManager->linkEndHolder
+                           ? gameManager->linkEndHolder->getComponent<LinkFader>()
+                           : nullptr;
+    if (!fader) {
+        return;
+    }
+    StopAnim(); // its letters go with it at once
+    for (Line* line : lines) {
+        if (line) {
+            fader->take(line->node());
+        }
+    }
+    lines.clear();
+    for (Node*& cap : caps_) {
+        if (cap) {
+            fader->take(*cap);
+        }
+        cap = nullptr;
+    }
 }
 
 void LineBase::DrawCase0(int a, int b, int c, int d) {
@@ -177,6 +291,7 @@ void LineBase::OnRemove() {
         to->RemoveInGoLine(this);
     }
     giveBack(gameManager, lines);
+    giveBackCaps();
     StopAnim();
 }
 

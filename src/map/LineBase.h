@@ -4,6 +4,7 @@
 #include "platform/routine/RoutineHandle.h"
 #include "rules/BuildingLink.h"
 
+#include <array>
 #include <vector>
 
 namespace glyph {
@@ -28,6 +29,14 @@ public:
     void DrawLine() override;
     void OnRemove() override;
     Node& linkNode() override { return node(); }
+    // Its segments and port caps stay and fade out (LinkFader) when it is cut.
+    void leaveFading() override;
+
+    // The port pictures drawn again over the buildings (from the pool's "LinkCap"), the
+    // output's and the input's; none without a holder over the buildings.
+    const std::array<Node*, 2>& caps() const { return caps_; }
+    // Touching buildings: the input's cap is drawn this much smaller inside the output's.
+    static constexpr float kJoinedInScale = 0.62f;
 
     // --- letter tokens ---
     // Stops the spawn routine and the tokens, then starts spawning anew.
@@ -44,6 +53,14 @@ public:
     void RotateLine();
     void checkNextLine();
     void checkPreviousLine();
+
+private:
+    // Segments into their own cell (and every one of a link whose ports meet) are drawn as
+    // nothing; the caps go over the ports.
+    void drawEnds(bool joined);
+    void giveBackCaps();
+
+    std::array<Node*, 2> caps_{};
 };
 
 } // namespace glyph

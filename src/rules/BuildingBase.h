@@ -4,6 +4,7 @@
 #include "platform/core/Vec.h"
 #include "platform/routine/RoutineHandle.h"
 #include "platform/ui/PointerEvents.h"
+#include "rules/DropPlan.h"
 #include "rules/StageBuilding.h"
 
 #include <span>
@@ -90,6 +91,9 @@ public:
     bool isOverLap(Vec3 pos, Vec2 size, BuildingBase* buildingBase);
     // Whether the pointer is over the delete zone.
     bool isHitDelete();
+    // What releasing the press under way would do now, with nothing changed: the drag
+    // shows it every frame and the release carries it out. Kind None without a press.
+    DropPlan planDrop();
     // A refused drop: the "Error" sound and a rotation shake.
     void shake();
     // After the building was moved: links redrawn, placing sound, drawing order, appear look.
@@ -102,8 +106,10 @@ public:
     // --- links ---
 
     // Links this building's output to a free input port of `to` by the link rules; false
-    // for a refusal (the caller shakes the building).
+    // for a refusal or a cut (the caller tells the player which).
     bool Link(BuildingBase* to);
+    // What Link(to) would do now, with nothing changed.
+    LinkPlan planLink(BuildingBase* to);
     // Links to the first free port of `to` (to `port`, when given and free) without the rules
     // and without the sound.
     void AutoLink(BuildingBase* to, Node* port = nullptr);
@@ -183,6 +189,10 @@ protected:
 private:
     // The release routine: click, delete, move, link or shake, in that order.
     void release();
+    // Makes the planned link, or cuts the planned one; true when a link was made.
+    bool carryOut(const LinkPlan& plan);
+    // The plan of a toolbar copy's drop at `target` (no link: placed or refused).
+    DropPlan planPlacing(Vec3 target);
 
     std::vector<int> letters_;
     std::vector<Node*> validIns_;

@@ -3,6 +3,7 @@
 #include "platform/core/Vec.h"
 #include "platform/tween/InplaceFunction.h"
 #include "platform/ui/Raycast.h"
+#include "rules/DropPlan.h"
 #include "rules/tables/RuleTables.h"
 
 #include <array>
@@ -30,6 +31,7 @@ public:
     Node* tempHolder = nullptr;      // parent of dragged copies; kept on the map's placement
     Node* lineHolder = nullptr;      // parent of every link
     Node* fxHolder = nullptr;        // parent of the connection effects
+    Node* linkEndHolder = nullptr;   // over the buildings: the ends of links, cut links fading
     Node* canvas = nullptr;          // the UI root; its scale turns pixels into UI units
     FadeGroup* DeleteZone = nullptr; // the delete zone (tagged "Delete"), faded in on a press
     // Port pictures: entry 0 the free look, entry 1 the linked look.
@@ -83,6 +85,11 @@ public:
     virtual const std::vector<RaycastHit>& Raycast() = 0;
     // Plays the one-shot connection effect `itemName` at port picture `pos`.
     virtual void PlayDotFX(std::string_view itemName, Node* pos) = 0;
+    // What letting go of the press under way would do, every frame of it, and kind None
+    // once it ends: the map marks the building and port a drop would link to.
+    virtual void showDropPlan(const DropPlan& plan) = 0;
+    // After a drop: a short caption near it says why it was refused (or why it only moved).
+    virtual void showDropCaption(const DropPlan& plan) = 0;
 
 protected:
     ~BuildingHost() = default;

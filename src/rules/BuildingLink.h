@@ -30,6 +30,8 @@ public:
     virtual void OnRemove() = 0;
     // The link's scene object (what goes back to the pool).
     virtual Node& linkNode() = 0;
+    // Called just before the link is cut: what it shows stays a moment and fades out.
+    virtual void leaveFading() {}
 
 protected:
     ~BuildingLink() = default;

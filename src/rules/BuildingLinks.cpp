@@ -92,44 +92,48 @@ bool makeLink(BuildingBase& self, BuildingBase& to, Node* port) {
 
 } // namespace
 
-bool BuildingBase::Link(BuildingBase* to) {
+LinkPlan BuildingBase::planLink(BuildingBase* to) {
+    LinkPlan plan;
+    plan.target = to;
     // Nothing to link to.
     if (!to) {
-        return false;
+        return plan;
     }
     // Dropped again on the building it feeds: the link is cut.
     for (BuildingLink* line : outGoLines) {
         if (line && line->to == to) {
-            Unlink(line);
-            return false;
+            plan.result = LinkResult::Cut;
+            plan.line = line;
+            plan.port = line->toPos;
+            return plan;
         }
     }
     // Dropped on the building that feeds it: that link is cut, never the reverse made.
     for (BuildingLink* line : inGoLines) {
         if (line && line->from == to) {
-            to->Unlink(line);
-            return false;
+            plan.result = LinkResult::CutReverse;
+            plan.line = line;
+            plan.port = line->toPos;
+            return plan;
         }
     }
     // Nothing to send.
     if (!Out || !gameManager) {
-        return false;
+        plan.result = LinkResult::NoOutput;
+        return plan;
     }
     // A longer loop of links would never settle; refused before anything changes.
     if (reachesDownstream(to, this)) {
-        return false;
+        plan.result = LinkResult::Loop;
+        return plan;
     }
     // No free port on the target: refused before anything changes, so a refused drop
     // never costs the building its old link.
-    if (to->validIns().empty()) {
-        return false;
-    }
-    // One output, one link: the old one makes way for the new. It never ends at `to`
-    // (that drop cut it above), so the target's free ports stay as they were.
-    if (outGoLines.size() == 1) {
-        Unlink(outGoLines.front());
-    }
     const std::vector<Node*>& ports = to->validIns();
+    if (ports.empty()) {
+        plan.result = LinkResult::NoFreeInput;
+        return plan;
+    }
     // The free port nearest the dragged copy; ties go to the earlier port.
     Node* port = ports.front();
     if (tempClone) {
@@ -143,8 +147,37 @@ bool BuildingBase::Link(BuildingBase* to) {
             }
         }
     }
+    plan.result = LinkResult::Linked;
+    plan.port = port;
+    return plan;
+}
+
+bool BuildingBase::Link(BuildingBase* to) {
+    return carryOut(planLink(to));
+}
+
+bool BuildingBase::carryOut(const LinkPlan& plan) {
+    switch (plan.result) {
+    case LinkResult::Cut:
+        plan.line->leaveFading(); // the player sees the cut link go
+        Unlink(plan.line);
+        return false;
+    case LinkResult::CutReverse:
+        plan.line->leaveFading();
+        plan.target->Unlink(plan.line);
+        return false;
+    case LinkResult::Linked:
+        break;
+    default:
+        return false;
+    }
+    // One output, one link: the old one makes way for the new. It never ends at the
+    // target (that drop cuts it), so the target's free ports stay as they were.
+    if (outGoLines.size() == 1) {
+        Unlink(outGoLines.front());
+    }
     // Made, shown on both ports, recomputed downstream.
-    if (!makeLink(*this, *to, port)) {
+    if (!makeLink(*this, *plan.target, plan.port)) {
         return false;
     }
     // Heard only for a drop that links.

@@ -93,6 +93,9 @@ void BuildingBase::onUpdate() {
     if (isMouseDown && mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
         mouseDownDuration += dt;
     }
+    if (isMouseDown && gameManager) {
+        gameManager->showDropPlan(planDrop()); // what letting go would do, shown on the map
+    }
     if (buildingStage == StageBuilding::temp && isTempMoving) {
         const Vec3 target = followTarget(*this);
         const float f = std::clamp(kFollowRate * dt, 0.0f, 1.0f);
@@ -110,35 +113,157 @@ void BuildingBase::onDisable() {
     BuildingBase* copy = std::exchange(tempClone, nullptr);
     // An inactive copy is already back in the pool, or the whole scene is going away.
     if (copy && gameManager && copy->node().activeInHierarchy()) {
+        gameManager->showDropPlan(DropPlan{});
         gameManager->DespawnItem(&copy->node());
         gameManager->ShowDeleteZone(false, 0, true);
         gameManager->endPress();
     }
 }
 
+namespace {
+
+// Whether the pointer is over a port of a map building other than `self`: a drop there moves
+// the building beside that one, where a player may have meant to link.
+bool pointerOnAPort(BuildingBase& self) {
+    for (const RaycastHit& hit : self.gameManager->Raycast()) {
+        const Node* n = hit.node;
+        const Node* owner = n ? n->parent() : nullptr;
+        const auto* b = owner ? owner->getComponent<BuildingBase>() : nullptr;
+        if (!b || b == &self || b->buildingStage != StageBuilding::gameplay) {
+            continue;
+        }
+        if (n == b->Out || std::find(b->Ins.begin(), b->Ins.end(), n) != b->Ins.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DropRefusal refusalOf(LinkResult result) {
+    switch (result) {
+    case LinkResult::Loop:
+        return DropRefusal::Loop;
+    case LinkResult::NoFreeInput:
+        return DropRefusal::NoFreeInput;
+    case LinkResult::CutReverse:
+        return DropRefusal::FeedsThis;
+    default:
+        return DropRefusal::NoTarget;
+    }
+}
+
+} // namespace
+
+DropPlan BuildingBase::planDrop() {
+    DropPlan plan;
+    BuildingBase* copy = tempClone;
+    if (!isMouseDown || !gameManager || !copy) {
+        return plan;
+    }
+    BuildingHost* host = gameManager;
+    plan.size = copy->size();
+    if (buildingStage == StageBuilding::gameplay) {
+        const Vec3 p = SnapToGrid(copy->node().localPosition());
+        plan.at = p;
+        if (distance(node().localPosition(), p) < GameplayConfig::GridSize &&
+            mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
+            plan.kind = DropKind::Click;
+        } else if (isHitDelete()) {
+            plan.kind = DropKind::Delete;
+        } else if (copy->isMovingOk(p)) {
+            plan.kind = DropKind::Move;
+            plan.onPort = pointerOnAPort(*this);
+        } else if (!host->isInMap(p, size())) {
+            plan.kind = DropKind::Refused;
+            plan.refusal = DropRefusal::OutsideMap;
+        } else {
+            const LinkPlan link = planLink(host->ClosestBuildingToPos(p, this));
+            plan.target = link.target;
+            plan.line = link.line;
+            plan.port = link.port;
+            if (link.result == LinkResult::Linked) {
+                plan.kind = DropKind::Link;
+            } else if (link.result == LinkResult::Cut || link.result == LinkResult::CutReverse) {
+                plan.kind = DropKind::Cut;
+                plan.refusal =
+                    link.result == LinkResult::CutReverse ? DropRefusal::FeedsThis : plan.refusal;
+            } else {
+                plan.kind = DropKind::Refused;
+                plan.refusal = refusalOf(link.result);
+            }
+        }
+    } else if (buildingStage == StageBuilding::onUI) {
+        if (isHitDelete()) {
+            plan.kind = DropKind::Delete;
+            plan.at = copy->node().localPosition();
+        } else {
+            plan = planPlacing(followTarget(*copy));
+            plan.size = copy->size();
+        }
+    }
+    return plan;
+}
+
+DropPlan BuildingBase::planPlacing(Vec3 target) {
+    DropPlan plan;
+    plan.at = target;
+    const Vec2 footprint = tempClone->size();
+    if (gameManager->isValidPlacePos(target, footprint, this, false)) {
+        plan.kind = DropKind::Move;
+    } else {
+        plan.kind = DropKind::Refused;
+        plan.refusal = gameManager->isInMap(target, footprint) ? DropRefusal::SpotTaken
+                                                               : DropRefusal::OutsideMap;
+    }
+    return plan;
+}
+
 void BuildingBase::release() {
     if (!isMouseDown || !gameManager) {
         return;
     }
+    // Worked out while the press still counts: the same plan the drag showed last.
+    const DropPlan plan = planDrop();
     // Cleared first: removing the building below switches it off, and that must not end
     // the press a second time.
     isMouseDown = false;
     BuildingHost* host = gameManager;
+    host->showDropPlan(DropPlan{});
     BuildingBase* copy = tempClone;
     if (copy && buildingStage == StageBuilding::gameplay) {
-        const Vec3 p = SnapToGrid(copy->node().localPosition());
-        if (distance(node().localPosition(), p) < GameplayConfig::GridSize &&
-            mouseDownDuration < GameplayConfig::MouseDownDurationMax) {
+        switch (plan.kind) {
+        case DropKind::Click:
             OnClick();
-        } else if (isHitDelete()) {
+            break;
+        case DropKind::Delete:
             host->RemoveBuilding(this);
-        } else if (copy->isMovingOk(p)) {
-            node().setLocalPosition(p);
+            break;
+        case DropKind::Move:
+            node().setLocalPosition(plan.at);
             OnMove();
-        } else if (host->isInMap(p, size()) && Link(host->ClosestBuildingToPos(p, this))) {
-            // linked
-        } else {
+            if (plan.onPort) {
+                host->showDropCaption(plan); // moved, not linked: a port is not a building
+            }
+            break;
+        case DropKind::Link:
+        case DropKind::Cut:
+            if (carryOut(planLink(plan.target))) {
+                break; // linked
+            }
+            if (plan.kind == DropKind::Cut) {
+                host->playSound("LinkCut");
+                if (plan.refusal != DropRefusal::None) {
+                    host->showDropCaption(plan);
+                }
+                break;
+            }
+            shake(); // the pool could not make the link
+            break;
+        case DropKind::Refused:
+        case DropKind::None:
             shake();
+            host->showDropCaption(plan);
+            break;
         }
     } else if (copy && buildingStage == StageBuilding::onUI) {
         if (isHitDelete()) {
@@ -148,6 +273,7 @@ void BuildingBase::release() {
             host->AddBuilding(copy);
         } else {
             shake();
+            host->showDropCaption(plan);
         }
     }
     if (BuildingBase* left = std::exchange(tempClone, nullptr)) {

@@ -1,6 +1,7 @@
 #include "rules/BuildingToggle.h"
 
 #include "rules/BuildingHost.h"
+#include "rules/BuildingLooks.h"
 #include "rules/tables/OutputRules.h"
 
 #include <cstddef>
@@ -12,13 +13,21 @@ void BuildingToggle::OnUpdateInGoingLine() {
     BuildingBase::OnUpdateInGoingLine();
 }
 
-void BuildingToggle::toggle() {
+void BuildingToggle::toggle(bool turn) {
     state = !state;
     OnUpdateInGoingLine();
     const std::size_t look = state ? 0 : 1;
     spine_appear_name = spine_appear_name_s[look];
     spine_idle_name = spine_idle_name_s[look];
-    PlaySpineAnim();
+    if (!turn) {
+        PlaySpineAnim();
+        return;
+    }
+    // The ports and the placing effect stay: only the picture turns.
+    if (showSkeleton()) {
+        playOnce(spine, spine_turn_name_s[look]);
+        queueLoop(spine, spine_idle_name);
+    }
 }
 
 int BuildingToggle::outputFor(bool whichState) {
@@ -37,7 +46,10 @@ void BuildingToggle::OnAddBuildingGameplay() {
 }
 
 void BuildingToggle::OnClick() {
-    toggle();
+    toggle(true);
+    if (gameManager) {
+        gameManager->playSound("BuildingTurn");
+    }
 }
 
 } // namespace glyph

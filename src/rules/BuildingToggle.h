@@ -23,6 +23,9 @@ public:
     // Looks: entry 0 for state true, 1 for false.
     std::array<std::string, 2> spine_appear_name_s{"appear", "appear_flip"};
     std::array<std::string, 2> spine_idle_name_s{"idle", "idle_flip"};
+    // A click's turn into each state (entry 0 for true, 1 for false): the picture is seen
+    // turning over, not appearing anew.
+    std::array<std::string, 2> spine_turn_name_s{"turn_back", "turn_flip"};
 
     void OnUpdateInGoingLine() override;
     // What the building would make of its incoming letter in state `whichState`.
@@ -35,8 +38,10 @@ protected:
     void OnClick() override;
 
 private:
-    // Toggles `state`, recomputes and propagates, then plays the new state's looks.
-    void toggle();
+    // Toggles `state`, recomputes and propagates, then plays the new state's looks; with
+    // `turn` (a player's click) the picture turns over into the new state instead of
+    // appearing anew.
+    void toggle(bool turn = false);
 
     ToggleTables tables_;
 };

@@ -267,6 +267,7 @@ void registerMapTemplates(World& world) {
         // so that turns meet at the cell centres where the tokens stop.
         Node* n = parent.createChild("Line");
         Line* line = n->addComponent<Line>();
+        n->addComponent<FadeGroup>()->blocksRaycasts = false; // a cut link fades out
         line->visualState = n->addComponent<StateSwitcher>();
         for (int look = 0; look < 6; ++look) {
             const std::string name = "Look" + std::to_string(look);
@@ -276,6 +277,15 @@ void registerMapTemplates(World& world) {
             line->visualState->addLook().show(&image->node());
         }
         line->visualState->setState(0);
+        return n;
+    });
+    pool.registerTemplate("LinkCap", [](Node& parent) {
+        // A linked port's picture drawn again over the link's ends (they may cross the
+        // buildings); it takes no press, the building's own port does.
+        Node* n = parent.createChild("LinkCap");
+        n->size = {kPortSize, kPortSize};
+        n->addComponent<Image>(std::string(art::kPortOutLinked))->raycastTarget = false;
+        n->addComponent<FadeGroup>()->blocksRaycasts = false;
         return n;
     });
     pool.registerTemplate("Character", [](Node& parent) {

@@ -5,6 +5,7 @@
 #include "map/LetterLabel.h"
 #include "map/Line.h"
 #include "map/LineBase.h"
+#include "map/LinkFader.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessHooks.h"
@@ -170,6 +171,8 @@ int cell(float v) {
     return static_cast<int>(std::nearbyint(v / GameplayConfig::GridSize));
 }
 
+json linkEnds(const GameManager& gm, const BuildingLink& l);
+
 json link(const GameManager& gm, const BuildingLink& l) {
     json out = json::object();
     out["from"] = indexIn(gm.buildingGames, l.from);
@@ -190,7 +193,80 @@ json link(const GameManager& gm, const BuildingLink& l) {
     }
     out["segments"] = std::move(segments);
     out["tokens"] = tokens;
+    out["ends"] = linkEnds(gm, l);
     return out;
+}
+
+// Where the link's drawing starts and ends: the segments drawn over the buildings, the ones
+// drawn as nothing, and whether its two ports meet (buildings touching).
+json linkEnds(const GameManager& gm, const BuildingLink& l) {
+    json over = json::array();
+    json hidden = json::array();
+    bool capped = false;
+    if (const auto* line = dynamic_cast<const LineBase*>(&l)) {
+        for (std::size_t k = 0; k < line->lines.size(); ++k) {
+            const Line* s = line->lines[k];
+            if (!s) {
+                continue;
+            }
+            if (gm.linkEndHolder && s->node().parent() == gm.linkEndHolder) {
+                over.push_back(k);
+            }
+            if (s->node().localScale().x == 0) {
+                hidden.push_back(k);
+            }
+        }
+        capped = line->caps()[0] && line->caps()[1];
+    }
+    const bool joined =
+        l.fromPos && l.toPos && l.fromPos->worldPosition() == l.toPos->worldPosition();
+    return {{"over", std::move(over)},
+            {"hidden", std::move(hidden)},
+            {"caps", capped},
+            {"joined", joined}};
+}
+
+json portIndex(const BuildingBase* b, const Node* port) {
+    if (!b || !port) {
+        return nullptr;
+    }
+    for (std::size_t k = 0; k < b->Ins.size(); ++k) {
+        if (b->Ins[k] == port) {
+            return k;
+        }
+    }
+    return nullptr;
+}
+
+// What the drag under way would do on release, as the map marks it; null between presses.
+json dropShown(const GameManager& gm) {
+    const DropPlan& plan = gm.dropFeedback.shown();
+    if (plan.kind == DropKind::None) {
+        return nullptr;
+    }
+    const json target = indexIn(gm.buildingGames, plan.target);
+    const BuildingBase* b = target.is_null() ? nullptr : plan.target;
+    return {{"kind", dropKindName(plan.kind)},
+            {"refusal",
+             plan.refusal == DropRefusal::None ? json(nullptr) : json(refusalName(plan.refusal))},
+            {"at", pair(plan.at.xy())},
+            {"target", target},
+            {"port", portIndex(b, plan.port)},
+            {"onPort", plan.onPort}};
+}
+
+json captionShown(const GameManager& gm) {
+    const DropFeedback& f = gm.dropFeedback;
+    if (!f.captionShown()) {
+        return nullptr;
+    }
+    return {{"text", f.captionLine()}, {"at", pair(f.captionAt().xy())}};
+}
+
+std::size_t fadingPieces(const GameManager& gm) {
+    const LinkFader* fader =
+        gm.linkEndHolder ? gm.linkEndHolder->getComponent<LinkFader>() : nullptr;
+    return fader ? fader->fading() : 0;
 }
 
 } // namespace
@@ -224,6 +300,9 @@ json mapDump(GameManager& gm) {
     const std::optional<RestPose> rest = gm.restPose();
     out["rest"] = rest ? json{{"position", pair(rest->position)}, {"scale", tidy(rest->scale)}}
                        : json(nullptr);
+    out["drop"] = dropShown(gm);
+    out["caption"] = captionShown(gm);
+    out["fading"] = fadingPieces(gm);
     return out;
 }
 

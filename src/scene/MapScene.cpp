@@ -1,10 +1,12 @@
 #include "scene/MapScene.h"
 
 #include "flow/GameManager.h"
+#include "map/LinkFader.h"
 #include "platform/core/Node.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectClip.h"
+#include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
 #include "rules/GameplayConfig.h"
 #include "scene/BuildingCardScene.h"
@@ -58,6 +60,47 @@ void buildBackdrop(GameManager& gm, Node& map) {
     }
 }
 
+Image* plain(Node& parent, const char* name, Color colour) {
+    Image* image = child(parent, name)->addComponent<Image>("", colour);
+    image->raycastTarget = false;
+    return image;
+}
+
+DropFeedback::Frame frame(Node& parent, const char* name) {
+    DropFeedback::Frame f;
+    f.root = child(parent, name);
+    f.fill = plain(*f.root, "Fill", {});
+    const char* bars[] = {"Top", "Bottom", "Left", "Right"};
+    for (std::size_t i = 0; i < f.bars.size(); ++i) {
+        f.bars[i] = plain(*f.root, bars[i], {});
+    }
+    f.root->setActive(false);
+    return f;
+}
+
+// Over the buildings: what a drop would do while a building is dragged, and the caption of a
+// refused drop. None of them takes a press.
+void buildDropMarks(DropFeedback& marks, Node& map) {
+    Node* holder = child(map, "dropMarks");
+    marks.spotFrame = frame(*holder, "DropSpot");
+    marks.targetFrame = frame(*holder, "DropTarget");
+    Node* ring = child(*holder, "DropPort", {80, 80});
+    ring->addComponent<Image>("Map/DropPort")->raycastTarget = false;
+    ring->setActive(false);
+    marks.portRing = ring;
+    Node* caption = child(*holder, "DropCaption");
+    marks.caption = caption;
+    marks.captionFade = caption->addComponent<FadeGroup>();
+    marks.captionFade->blocksRaycasts = false;
+    Image* plate = caption->addComponent<Image>("UI/Panel", Color{0.114f, 0.169f, 0.325f, 0.94f});
+    plate->raycastTarget = false;
+    marks.captionPlate = caption;
+    Node* text = child(*caption, "DropCaptionText");
+    marks.captionText = text->addComponent<TextLabel>("", DropFeedback::kCaptionFont);
+    marks.captionText->color = Color{1, 1, 1, 1};
+    caption->setActive(false);
+}
+
 void buildMap(GameManager& gm, Node& canvas) {
     Node* map = child(canvas, "mapHolder", kMapSize);
     map->setLocalPosition(GameplayConfig::MapBasePos);
@@ -68,7 +111,10 @@ void buildMap(GameManager& gm, Node& canvas) {
     gm.tutorial().tut_building_temp = child(*map, "tut_building_temp");
     gm.buildingWinHolder = child(*map, "buildingWinHolder");
     gm.buildingHolder = child(*map, "buildingHolder");
+    gm.linkEndHolder = child(*map, "linkEndHolder");
+    gm.linkEndHolder->addComponent<LinkFader>();
     gm.fxHolder = child(*map, "fxHodler");
+    buildDropMarks(gm.dropFeedback, *map);
 }
 
 void buildToolbar(GameManager& gm, Node& canvas) {

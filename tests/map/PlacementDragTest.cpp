@@ -88,8 +88,9 @@ TEST_F(Drops, AShortPressClicksALongOneMovesOntoItsOwnSpot) {
     lift({20, -20, 0});
     EXPECT_FALSE(flip->state) << "clicked";
     EXPECT_TRUE(links.empty());
-    EXPECT_TRUE(effectNames().empty());
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"BuildingTurn"}) << "a click is heard";
     expectSettled();
+    journal.clear();
 
     press({20, -20, 0});
     frames(35); // 0.6 s
@@ -311,6 +312,8 @@ TEST_F(Drops, ReleasesWithoutAPressDoNothing) {
     flip->OnPointerUp({});
     lift({0, 0, 0});
     EXPECT_FALSE(flip->state) << "clicked once";
+    EXPECT_EQ(effectNames(), std::vector<std::string>{"BuildingTurn"});
+    journal.clear();
 
     press({300, 300, 0}); // the bare map
     lift({0, 0, 0});

@@ -6,6 +6,7 @@
 #include "map/Line.h"
 #include "map/LineBase.h"
 #include "map/LineBaseUI.h"
+#include "map/LinkFader.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
@@ -272,9 +273,25 @@ private:
         std::size_t segments = 0;
         std::size_t linkTokens = 0;
         std::size_t conveyorTokens = 0;
+        std::size_t caps = 0;
         for (const LineBase* l : found_.links) {
             segments += l->lines.size();
             linkTokens += l->characters.size();
+            for (const Node* cap : l->caps()) {
+                caps += cap ? 1 : 0;
+            }
+        }
+        // A cut link's pieces fade out on their own before they go back.
+        const LinkFader* fader =
+            gm_.linkEndHolder ? gm_.linkEndHolder->getComponent<LinkFader>() : nullptr;
+        std::vector<Node*> fading;
+        if (fader) {
+            fader->pieces(fading);
+        }
+        for (const Node* piece : fading) {
+            const std::string_view t = pool_.templateOf(piece);
+            segments += t == "Line" ? 1 : 0;
+            caps += t == "LinkCap" ? 1 : 0;
         }
         std::size_t puffs = 0;
         for (const BuildingBase* b : found_.buildings) {
@@ -297,6 +314,7 @@ private:
         };
         expect("LineBase", linksListed_);
         expect("Line", segments);
+        expect("LinkCap", caps);
         expect("Character", linkTokens + puffs);
         expect("CharacterUI", conveyorTokens);
 

@@ -15,7 +15,8 @@ TEST(ShippedClips, EveryClipTheBuildingsPlayLoads) {
     ClipLibrary clips;
     ASSERT_TRUE(clips.loadResource(text, "Anim/clips", log));
     EXPECT_TRUE(log.lines().empty());
-    for (const char* name : {"appear", "idle", "appear_flip", "idle_flip", "appear_2"}) {
+    for (const char* name :
+         {"appear", "idle", "appear_flip", "idle_flip", "turn_flip", "turn_back", "appear_2"}) {
         const AnimationClip* clip = clips.find(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->duration, 0.0f) << name;

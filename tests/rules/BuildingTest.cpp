@@ -156,20 +156,25 @@ template <class K> void checkTwoStates(Mill& mill, int trueLetter, int falseLett
     mill.link(b, down);
     EXPECT_EQ(b->outputID(), trueLetter);
 
+    mill.frames(60); // the appear look and the ports' scale-in are over
+    mill.journal.clear();
     b->OnClick();
     EXPECT_FALSE(b->state);
     EXPECT_EQ(b->outputID(), falseLetter);
     EXPECT_EQ(down->outputID(), basicRule(mill.gm->ruleTables().CurveConfig, falseLetter));
     EXPECT_EQ(b->spine_appear_name, "appear_flip");
     EXPECT_EQ(b->spine_idle_name, "idle_flip");
-    EXPECT_EQ(b->spine->currentName(), "appear_flip");
+    // A click turns the picture over with a click heard; the ports stay as they are.
+    EXPECT_EQ(b->spine->currentName(), "turn_flip");
     ASSERT_EQ(b->spine->queueSize(), 1u);
     EXPECT_EQ(b->spine->queue()[0].name, "idle_flip");
+    EXPECT_EQ(mill.effectNames(), std::vector<std::string>{"BuildingTurn"});
+    EXPECT_EQ(b->Out->localScale(), (Vec3{1, 1, 1}));
 
     b->OnClick();
     EXPECT_TRUE(b->state);
     EXPECT_EQ(b->outputID(), trueLetter);
-    EXPECT_EQ(b->spine->currentName(), "appear");
+    EXPECT_EQ(b->spine->currentName(), "turn_back");
     EXPECT_EQ(b->spine->queue()[0].name, "idle");
 
     // Placing again (not a move) starts over in state true, whatever it held.

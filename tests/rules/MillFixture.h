@@ -79,7 +79,8 @@ public:
 
     Mill() {
         putMillTables(texts);
-        for (const char* name : {"appear", "idle", "appear_flip", "idle_flip", "appear_2"}) {
+        for (const char* name :
+             {"appear", "idle", "appear_flip", "idle_flip", "turn_flip", "turn_back", "appear_2"}) {
             AnimationClip clip;
             clip.scaleKey(0, 0.5f).scaleKey(kClipLength, 1.0f);
             clips.define(name, clip);

@@ -185,8 +185,10 @@ TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
       ],
       "guides": [],
       "links": [{"from": 0, "to": 1, "port": 0, "segments": [[0, 0, 0, 0], [0, 1, 0, 2]],
-                 "tokens": 0}],
-      "puffs": 0, "card": null, "rest": null
+                 "tokens": 0,
+                 "ends": {"over": [], "hidden": [], "caps": false, "joined": false}}],
+      "puffs": 0, "card": null, "rest": null,
+      "drop": null, "caption": null, "fading": 0
     })");
     ASSERT_TRUE(hooks.dump.contains("map"));
     json out;

@@ -176,6 +176,22 @@ std::vector<Effect> effects() {
         out.push_back({"BuildingLink", t});
     }
     {
+        Track t = oneShot(0.5); // a link cut: a snip, then a short falling chirp
+        t.noiseBurst(0, 0.03, 0.6, rng);
+        t.tone(0, 0.012, 2100, 0.5, Timbre::Click);
+        t.tone(0.05, 0.012, 1700, 0.45, Timbre::Click);
+        t.tone(0.07, 0.14, 880, 0.45, Timbre::Pluck, 440);
+        out.push_back({"LinkCut", t});
+    }
+    {
+        Track t = oneShot(0.3); // a flip or mirror turned: a ratchet of two clicks and a tick
+        t.tone(0, 0.01, 900, 0.7, Timbre::Click);
+        t.noiseBurst(0, 0.015, 0.25, rng);
+        t.tone(0.06, 0.01, 1200, 0.6, Timbre::Click);
+        t.tone(0.06, 0.06, 1568, 0.25, Timbre::Pluck);
+        out.push_back({"BuildingTurn", t});
+    }
+    {
         Track t = oneShot(0.12); // button press
         t.tone(0, 0.01, 1250, 0.7, Timbre::Click);
         t.noiseBurst(0, 0.02, 0.2, rng);

@@ -11,6 +11,7 @@ void GameManager::ResetMapPos() {
 }
 
 void GameManager::onUpdate() {
+    celebration_.followScreen();
     if (!isPlaying || !mapHolder) {
         return;
     }

@@ -105,13 +105,7 @@ void WinCelebration::start() {
     }
     // The bars wait beyond the screen's edges: the machine is the show for now. An opening
     // of the level before (a win on a level just begun) is cut short here.
-    const WinBarPlaces at = barPlaces();
-    if (Node* top = game_.Win_shadow_top) {
-        top->setAnchoredPosition({0, at.topOpen});
-    }
-    if (Node* bottom = game_.Win_shadow_bottom) {
-        bottom->setAnchoredPosition({0, at.bottomOpen});
-    }
+    placeBars(Bars::Away);
     hideStars();
     if (game_.Win) {
         game_.Win->setActive(true); // its cover takes every press meant for the map
@@ -135,6 +129,7 @@ void WinCelebration::stop() {
     routine_ = {};
     killTweens(w, game_.Win_shadow_top);
     killTweens(w, game_.Win_shadow_bottom);
+    bars_ = Bars::NotPlaced;
     hideStars();
     dimMachine();
 }
@@ -207,11 +202,39 @@ void WinCelebration::dimMachine() {
 void WinCelebration::closeBars() {
     const WinBarPlaces at = barPlaces();
     World& w = game_.world();
+    bars_ = Bars::Closing;
     if (Node* top = game_.Win_shadow_top) {
         anchoredYTo(w, *top, at.topClosed, kBarCloseTime).ease(Ease::OutCubic);
     }
+    // Both bars end in the same frame: at rest from then on, wherever the screen goes.
+    const auto closed = [this] { placeBars(Bars::Closed); };
     if (Node* bottom = game_.Win_shadow_bottom) {
-        anchoredYTo(w, *bottom, at.bottomClosed, kBarCloseTime).ease(Ease::OutCubic);
+        anchoredYTo(w, *bottom, at.bottomClosed, kBarCloseTime)
+            .ease(Ease::OutCubic)
+            .onComplete(closed);
+    } else {
+        closed();
+    }
+}
+
+void WinCelebration::placeBars(Bars bars) {
+    bars_ = bars;
+    const WinBarPlaces at = barPlaces();
+    const bool closed = bars == Bars::Closed;
+    if (Node* top = game_.Win_shadow_top) {
+        top->setAnchoredPosition({0, closed ? at.topClosed : at.topOpen});
+    }
+    if (Node* bottom = game_.Win_shadow_bottom) {
+        bottom->setAnchoredPosition({0, closed ? at.bottomClosed : at.bottomOpen});
+    }
+    placedFor_ = game_.canvas ? game_.canvas->size.y : 0;
+}
+
+void WinCelebration::followScreen() {
+    const bool shown = game_.Win && game_.Win->activeInHierarchy();
+    const bool held = bars_ == Bars::Away || bars_ == Bars::Closed;
+    if (shown && held && game_.canvas && game_.canvas->size.y != placedFor_) {
+        placeBars(bars_);
     }
 }
 

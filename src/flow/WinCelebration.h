@@ -53,6 +53,9 @@ public:
     int starsShown() const { return starsShown_; }
     // The bars' places on the canvas as it is now.
     WinBarPlaces barPlaces() const;
+    // Once a frame: bars the payoff holds away or at rest keep their places when the
+    // window's height changes (a bar on its way is left to its tween).
+    void followScreen();
 
 private:
     Routine run();
@@ -64,8 +67,15 @@ private:
     void countStar(int index);
     void hideStars();
 
+    // The bars as the payoff placed them: not its own (no payoff, or the next level's
+    // banner opening), away while the machine is lit, closing, or closed at rest.
+    enum class Bars { NotPlaced, Away, Closing, Closed };
+    void placeBars(Bars bars);
+
     GameManager& game_;
     RoutineHandle routine_;
+    Bars bars_ = Bars::NotPlaced;
+    float placedFor_ = 0;    // the canvas height the bars were last placed for
     std::vector<int> depth_; // segments from a source to each building, the longest way
     int starsShown_ = 0;
 };

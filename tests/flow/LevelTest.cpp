@@ -256,6 +256,14 @@ TEST_F(LevelTest, TheWinsPayoffLightsTheMachineThenClosesTheBarsAndCountsTheStar
         EXPECT_FALSE(g->node().activeSelf());
     }
     EXPECT_FALSE(gm->celebration().running());
+    // A taller window: the cap stays at the screen's top, the bottom bar at its middle.
+    canvasNode->size = {1080, 2400};
+    frames(1);
+    EXPECT_EQ(y(top), 1200 - WinCelebration::kCapHeight);
+    EXPECT_EQ(y(bottom), 0);
+    canvasNode->size = Canvas::kReferenceResolution;
+    frames(1);
+    EXPECT_EQ(y(top), 960 - WinCelebration::kCapHeight);
 
     gm->NextGame();
     EXPECT_EQ(model->userData.CurrentLevel, 6);

@@ -7,6 +7,7 @@
 #include "flow/MapView.h"
 #include "flow/Tutorial.h"
 #include "flow/TutorialLessons.h"
+#include "flow/WinCelebration.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
 #include "rules/tables/DataError.h"
@@ -63,7 +64,9 @@ public:
     void spawnResultBuilding();
     // The next level (after the last one, level 4) with the win banner opening.
     void NextGame();
-    // Asked by a result building that found itself complete: wins the level once all are.
+    // Asked by a result building that found itself complete or took its target in: wins
+    // the level once every result has its letter delivered (arrived, or given by a hint),
+    // then runs the win's payoff (see WinCelebration).
     void CheckWin() override;
     int checkWinCalls() const { return checkWinCalls_; }
     // Buildings the player has on the map now: result buildings and the tutorial's own
@@ -143,6 +146,13 @@ public:
     bool isWin = false;                   // the running level has been won
     TextLabel* winScoreText = nullptr;    // the win's count and par: "4 buildings · par 3"
     Node* winParStar = nullptr;           // shown with the banner when the win is at par
+    // The banner's stars, left to right, counted in one by one after a win (from the scene).
+    std::vector<Node*> winStarNodes;
+    // How many of them this win earned, counted in on the banner: set it before the bars
+    // close (the win test is the place); 3 until a star rule sets it.
+    int winStars = 3;
+    // The win's payoff: light, fanfare, bars and stars.
+    const WinCelebration& celebration() const { return celebration_; }
 
     // Levels 0 to 2 are the guided tutorials: there buildings cannot be deleted, and the
     // hint and the toolbar toggle do nothing.
@@ -214,7 +224,6 @@ private:
     void logLevelEvent(std::string_view eventName, int level) const;
     void showLevelTitle();
     void openWinBanner();
-    void closeWinBanner();
 
     // --- the map view ---
     MapView::Holders viewHolders() const { return {mapHolder, tempHolder, canvas}; }
@@ -233,6 +242,7 @@ private:
     MapView view_;
     HistoryController history_{*this};
     Tutorial tutorial_{*this};
+    WinCelebration celebration_{*this};
 
     RuleTables tables_;
     std::optional<DataError> configError_;

@@ -29,13 +29,6 @@ namespace {
 // After the last level play goes on here, past the tutorials and the first page.
 constexpr int kLevelAfterLast = 4;
 
-// The win banner's bars: open apart, closed over the map.
-constexpr float kBarTopOpen = 350;
-constexpr float kBarBottomOpen = -350;
-constexpr float kBarClosed = 0;
-constexpr float kBarOpenTime = 0.3f;
-constexpr float kBarCloseTime = 1;
-constexpr float kControlsFadeOut = 0.5f;
 constexpr float kControlsFadeIn = 0.3f;
 constexpr float kToolbarSlide = 0.3f;
 
@@ -130,22 +123,22 @@ void GameManager::StartGame(bool isFadeWin) {
     tutorial_.SetupTutorial();
     showLevelTitle();
     ResetMapPos(); // now that the level's room is known
-    // An earlier win's fades and bars must not move anything of this level.
+    // An earlier win's payoff, fades and bars must not move anything of this level.
+    celebration_.stop();
     for (FadeGroup* g : {ItemUI, GameplayUI}) {
         killTweens(world(), g);
     }
-    killTweens(world(), Win_shadow_top);
-    killTweens(world(), Win_shadow_bottom);
     if (isFadeWin) {
         openWinBanner();
     } else {
         setAlpha(ItemUI, 1);
         setAlpha(GameplayUI, 1);
+        const WinBarPlaces at = celebration_.barPlaces();
         if (Win_shadow_top) {
-            Win_shadow_top->setAnchoredPosition({0, kBarTopOpen});
+            Win_shadow_top->setAnchoredPosition({0, at.topOpen});
         }
         if (Win_shadow_bottom) {
-            Win_shadow_bottom->setAnchoredPosition({0, kBarBottomOpen});
+            Win_shadow_bottom->setAnchoredPosition({0, at.bottomOpen});
         }
         show(Win, false);
     }
@@ -156,8 +149,10 @@ void GameManager::StartGame(bool isFadeWin) {
 
 void GameManager::openWinBanner() {
     World& w = world();
+    const WinBarPlaces at = celebration_.barPlaces();
+    constexpr float kBarOpenTime = WinCelebration::kBarOpenTime;
     if (Win_shadow_top) {
-        anchoredYTo(w, *Win_shadow_top, kBarTopOpen, kBarOpenTime).ease(Ease::InCubic);
+        anchoredYTo(w, *Win_shadow_top, at.topOpen, kBarOpenTime).ease(Ease::InCubic);
     }
     auto opened = [this] {
         show(Win, false);
@@ -168,7 +163,7 @@ void GameManager::openWinBanner() {
         }
     };
     if (Win_shadow_bottom) {
-        anchoredYTo(w, *Win_shadow_bottom, kBarBottomOpen, kBarOpenTime)
+        anchoredYTo(w, *Win_shadow_bottom, at.bottomOpen, kBarOpenTime)
             .ease(Ease::InCubic)
             .onComplete(opened);
     } else {
@@ -177,6 +172,7 @@ void GameManager::openWinBanner() {
 }
 
 void GameManager::StopGame() {
+    celebration_.stop();
     view_.endPan();
     dropFeedback.clear();
     if (LinkFader* fading = linkEndHolder ? linkEndHolder->getComponent<LinkFader>() : nullptr) {
@@ -236,8 +232,8 @@ void GameManager::CheckWin() {
         return;
     }
     for (BuildingBase* r : buildingResults) {
-        if (!r || !r->isComplete()) {
-            return;
+        if (!r || !r->isDelivered()) {
+            return; // a letter still on its way: the player sees it arrive first
         }
     }
     isWin = true;
@@ -260,8 +256,7 @@ void GameManager::CheckWin() {
         model->SaveData(); // a game killed right after a win keeps it
     }
     showWinScore();
-    show(Win, true);
-    closeWinBanner();
+    celebration_.start();
     refreshHistoryControls();
 }
 
@@ -305,25 +300,6 @@ int GameManager::ParOf(int level) const {
 bool GameManager::winAtPar() const {
     const int p = ParOf(currentLevel());
     return isWin && p > 0 && placedAtWin_ <= p;
-}
-
-void GameManager::closeWinBanner() {
-    World& w = world();
-    if (ItemUI) {
-        fadeTo(w, *ItemUI, 0, kControlsFadeOut);
-    }
-    auto closeBars = [this] {
-        for (Node* bar : {Win_shadow_top, Win_shadow_bottom}) {
-            if (bar) {
-                anchoredYTo(world(), *bar, kBarClosed, kBarCloseTime).ease(Ease::OutCubic);
-            }
-        }
-    };
-    if (GameplayUI) {
-        fadeTo(w, *GameplayUI, 0, kControlsFadeOut).onComplete(closeBars);
-    } else {
-        closeBars();
-    }
 }
 
 void GameManager::OnHint() {

@@ -155,6 +155,7 @@ std::optional<RestPose> GameManager::restPose() const {
 
 void GameManager::onUpdate() {
     dropFeedback.update(world().time().deltaTime, mapHolder, canvas);
+    celebration_.followScreen();
     if (!isPlaying || !mapHolder) {
         return;
     }

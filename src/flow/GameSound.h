@@ -13,8 +13,11 @@ class World;
 // is none.
 void PlayGameSound(World& world, std::string_view name);
 
+// The win's own flourish, as the machine lights up.
+inline constexpr std::string_view kFanfareSound = "Fanfare";
+
 // Every effect the game plays by name.
-inline constexpr std::array<std::string_view, 15> kGameSoundNames = {"Object Set Down1",
+inline constexpr std::array<std::string_view, 16> kGameSoundNames = {"Object Set Down1",
                                                                      "Object Set Down0",
                                                                      "Error",
                                                                      "BuildingLink",
@@ -28,7 +31,8 @@ inline constexpr std::array<std::string_view, 15> kGameSoundNames = {"Object Set
                                                                      "5",
                                                                      "6",
                                                                      "7",
-                                                                     "ButtonClick"};
+                                                                     "ButtonClick",
+                                                                     kFanfareSound};
 
 // Tells the effects output which clips the game will ask for, so a missing file is
 // reported when the game starts.

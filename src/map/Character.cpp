@@ -99,6 +99,8 @@ void Character::Move() {
 
 void Character::finishHop() {
     LineBase* owner = lineBase;
+    BuildingBase* target = owner ? owner->to : nullptr;
+    const int letter = CharID;
     if (gameManager) {
         gameManager->DespawnItem(&node());
     }
@@ -107,6 +109,10 @@ void Character::finishHop() {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     OnRemove();
+    // Told last: the arrival can win the level, and the token is already back in the pool.
+    if (target) {
+        target->OnTokenArrived(letter);
+    }
 }
 
 void Character::InitBuilding(int charId, BuildingBase* _buildingBase, BuildingHost* _gameManager) {

@@ -4,6 +4,7 @@
 
 namespace glyph {
 
+class Image;
 class StateSwitcher;
 
 // One grid segment of a link: a conveyor piece turned toward the next segment, with a
@@ -16,8 +17,14 @@ public:
     // Direction in degrees: 0 up (+y), 180 down, -90 right (+x), 90 left.
     int curZ = 0;
 
+    // A light over the segment's cell, shown while a won machine lights up (template);
+    // off whenever the segment comes onto the map.
+    Image* glow = nullptr;
+
     // Stores the direction and turns the segment to it.
     void setRotation(int curZ);
+
+    void onEnable() override;
 };
 
 } // namespace glyph

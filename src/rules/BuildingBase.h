@@ -60,6 +60,12 @@ public:
     virtual bool isComplete();
     // Marks a result building complete at once; nothing on the other kinds.
     virtual void Hint();
+    // Whether a result building's letter has been delivered: a token carrying its target
+    // reached it while it was complete, or a hint completed it. The win waits for this, so
+    // the player sees the machine deliver. The other kinds answer isComplete().
+    virtual bool isDelivered() { return isComplete(); }
+    // A token carrying `letter` reached one of this building's input ports.
+    virtual void OnTokenArrived(int /*letter*/) {}
 
     // --- letters ---
     int outputID() const { return _output; }

@@ -21,6 +21,7 @@ void BuildingResult::OnAdd(BuildingHost* manager, StageBuilding stage, BuildingB
     isCompleted = false;
     updateCompleteVisual(false);
     isHint = false;
+    isArrived = false;
 }
 
 void BuildingResult::OnPointerDown(const PointerEvent& /*event*/) {}
@@ -37,8 +38,23 @@ void BuildingResult::OnUpdateInGoingLine() {
         }
     } else {
         updateCompleteVisual(false);
+        isArrived = false; // the next delivery must travel the link again
     }
     BuildingBase::OnUpdateInGoingLine();
+}
+
+bool BuildingResult::isDelivered() {
+    return isComplete() && (isHint || isArrived);
+}
+
+void BuildingResult::OnTokenArrived(int letter) {
+    if (isArrived || letter != outputID() || !isComplete()) {
+        return;
+    }
+    isArrived = true;
+    if (gameManager) {
+        gameManager->CheckWin();
+    }
 }
 
 void BuildingResult::Hint() {

@@ -5,13 +5,15 @@
 namespace glyph {
 
 // Placed by the level with its target letter, which it holds as its output. It is
-// complete when the target arrives on its link, or once a hint was spent on it; each
-// update that finds it complete asks the game manager for the win test.
+// complete when the target is on its link, or once a hint was spent on it; each update
+// that finds it complete, and each token that brings the target in, asks the game manager
+// for the win test, which waits until the target has arrived.
 class BuildingResult : public BuildingBase {
 public:
     bool isHint = false;
     bool isCompleted = false;
-    int resultIndex = 0;               // among the level's result buildings, left to right, from 0
+    bool isArrived = false; // a token brought the target while complete; reset when not complete
+    int resultIndex = 0;    // among the level's result buildings, left to right, from 0
     ParticleEffect* SmokeFX = nullptr; // template
     Image* OutputIcon = nullptr;       // template; shows the target letter
 
@@ -26,6 +28,9 @@ public:
     void OnUpdateInGoingLine() override;
     bool isComplete() override;
     void Hint() override;
+    bool isDelivered() override;
+    // The target arriving while complete delivers the result and asks for the win test.
+    void OnTokenArrived(int letter) override;
 
     void updateCompleteVisual(bool isCompleted);
 

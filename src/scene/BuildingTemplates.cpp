@@ -277,6 +277,9 @@ void registerMapTemplates(World& world) {
             line->visualState->addLook().show(&image->node());
         }
         line->visualState->setState(0);
+        // A warm light over the cell's centre, so it follows turns as well as straights.
+        line->glow = picture(*n, "Glow", "Map/LineGlow", {G * 1.7f, G * 1.7f}, false);
+        line->glow->node().setActive(false);
         return n;
     });
     pool.registerTemplate("LinkCap", [](Node& parent) {

@@ -77,45 +77,63 @@ Node* onSeam(Node& bar, const char* name, Vec2 size, Vec2 at) {
 Node* winBar(Node& win, const char* name, bool top) {
     Node* bar = child(win, name, kWinBarSize);
     bar->pivot = {0.5f, top ? 0.0f : 1.0f};
-    bar->setAnchoredPosition({0, top ? kWinBarOpen : -kWinBarOpen});
     bar->addComponent<Image>("", kBarColour);
     Node* seam = onSeam(*bar, "Seam", {kWinBarSize.x, 8}, {0, top ? 4.0f : -4.0f});
     seam->addComponent<Image>("", kNavy)->raycastTarget = false;
     return bar;
 }
 
+// A star of the banner: its empty slot, and the gold star the win counts in over it.
+Node* winStar(Node& row, const char* name, float size, Vec2 at) {
+    Node* slot = child(row, name, {size, size}, at);
+    slot->addComponent<Image>("UI/WinStarSlot")->raycastTarget = false;
+    Node* gold = child(*slot, "Gold", {size, size});
+    gold->addComponent<Image>("UI/WinStar")->raycastTarget = false;
+    gold->setActive(false);
+    return gold;
+}
+
 Button* buildWinBanner(GameManager& gm, Node& canvas) {
     Node* win = child(canvas, "Win", Canvas::kReferenceResolution);
     gm.Win = win;
+    // Clear, under the bars: the finished machine shows through it and takes no press.
+    child(*win, "WinCover", kWinBarSize)->addComponent<Image>("", Color{1, 1, 1, 0});
 
+    // Open, each bar waits beyond its edge of the screen; closed, the top one caps the row
+    // of level controls with the ribbon and the bottom one rises to the middle.
     Node* top = winBar(*win, "Win_shadow_top", true);
     gm.Win_shadow_top = top;
-    // Closed, the ribbon sits just above the seam, the stars above it.
-    Node* ribbon = onSeam(*top, "WinRibbon", {1000, 240}, {0, 170});
+    const float cap = WinCelebration::kCapHeight;
+    Node* ribbon = onSeam(*top, "WinRibbon", kWinRibbonSize, {0, cap / 2});
     ribbon->addComponent<Image>("UI/WinRibbon")->raycastTarget = false;
-    auto* done = label(*ribbon, "WinText", {760, 130}, {0, 15}, 80, kNavy);
+    auto* done = label(*ribbon, "WinText", {660, 110}, {0, 12}, 70, kNavy);
     done->text = "Level complete!";
-    onSeam(*top, "WinStars", {440, 160}, {0, 390})
-        ->addComponent<Image>("UI/WinStars")
-        ->raycastTarget = false;
 
     Node* bottom = winBar(*win, "Win_shadow_bottom", false);
     gm.Win_shadow_bottom = bottom;
-    // The count and par just under the seam, centred; at par the line is set flush right
+    // The stars just under the seam, the middle one larger and higher.
+    Node* stars = onSeam(*bottom, "WinStars", {480, 200}, {0, -130});
+    gm.winStarNodes = {winStar(*stars, "Star0", 130, {-170, -20}),
+                       winStar(*stars, "Star1", 170, {0, 10}),
+                       winStar(*stars, "Star2", 130, {170, -20})};
+    // The count and par under the stars, centred; at par the line is set flush right
     // against the star, the pair about the centre for a line of usual length.
-    gm.winScoreText = label(*bottom, "WinScoreText", {400, 70}, {0, -55}, 48, kNavy);
+    gm.winScoreText = label(*bottom, "WinScoreText", {400, 70}, {0, -290}, 48, kNavy);
     gm.winScoreText->node().anchor = bottom->pivot;
-    gm.winScoreText->node().setAnchoredPosition({0, -55});
-    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {250, -55});
+    gm.winScoreText->node().setAnchoredPosition({0, -290});
+    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {250, -290});
     gm.winParStar->addComponent<Image>("UI/ParStar")->raycastTarget = false;
     gm.winParStar->setActive(false);
-    Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -190});
+    Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -430});
     nextNode->addComponent<Image>("UI/BtnNext");
     Button* next = nextNode->addComponent<Button>();
     nextNode->addComponent<HButton>();
     auto* caption = label(next->node(), "NextText", {240, 100}, {-60, 0}, 64, kNavy);
     caption->text = "Next";
 
+    const WinBarPlaces open = winBarPlaces(Canvas::kReferenceResolution.y);
+    top->setAnchoredPosition({0, open.topOpen});
+    bottom->setAnchoredPosition({0, open.bottomOpen});
     win->setActive(false); // shown when a level is won
     return next;
 }

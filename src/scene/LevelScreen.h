@@ -24,8 +24,8 @@ inline constexpr Vec2 kToggleSize{150, 84};      // a tab on the toolbar's top e
 inline constexpr Vec2 kToggleAt{350, -630};      // its foot just inside the toolbar
 inline constexpr Vec2 kHintAt{365, -503};        // above the tab
 inline constexpr Vec2 kUndoAt{-365, -575};       // above the toolbar, redo beside it
-inline constexpr float kWinBarOpen = 350;        // the bars' anchored y when open
 inline constexpr Vec2 kWinBarSize{40000, 20000}; // covers any window's canvas
+inline constexpr Vec2 kWinRibbonSize{860, 206};  // within the narrowest canvas
 inline constexpr Vec2 kNextSize{400, 150};
 } // namespace levelscreen
 

@@ -24,8 +24,8 @@ namespace {
 
 // Level 10 ("Two Curves") won, then the next level opened with the banner's control.
 const std::string kWinLevelTenAndNext = std::string(glyph::test::kWinLevelTen) +
-                                        "12 tap name:BtnNext\n"
-                                        "13 dump end.json\n";
+                                        "15 tap name:BtnNext\n"
+                                        "16 dump end.json\n";
 
 struct Played {
     glyph::test::ProgramResult result;

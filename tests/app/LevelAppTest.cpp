@@ -23,10 +23,10 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
                                             std::string(glyph::test::kWinLevelTen) +
-                                            "12 dump won.json\n"
-                                            "13 tap name:BtnNext\n"
-                                            "14 pause\n"
-                                            "14.5 dump next.json\n");
+                                            "13 dump won.json\n"
+                                            "15 tap name:BtnNext\n"
+                                            "16 pause\n"
+                                            "16.5 dump next.json\n");
     const glyph::test::ProgramResult r =
         glyph::test::runProgram(dir, GLYPH_EXE,
                                 {"--headless", "--level", "10", "--data-dir",

@@ -33,8 +33,8 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
                                             std::string(glyph::test::kWinLevelTen) +
-                                            "12 dump won.json\n"
-                                            "12.5 quit\n");
+                                            "13 dump won.json\n"
+                                            "13.5 quit\n");
     const auto run = [&](const char* script) {
         return glyph::test::runProgram(dir, GLYPH_EXE,
                                        {"--headless", "--level", "10", "--data-dir",

@@ -24,30 +24,31 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
     const glyph::test::TempDir temp("tutorial_app");
     const fs::path dir = temp.path();
     // Each toolbar drop lands anywhere; the step puts the building on its guide's place.
-    // A link: a building dragged onto the result.
+    // A link: a building dragged onto the result; the win comes when its letter has arrived,
+    // and the banner's next control is up once the win's payoff has run.
     glyph::test::spit(dir / "play.txt", "0.5 dump l0.json\n"
                                         "1 drag tool:0 map:300,200 0.4\n"
                                         "2 dump l0b.json\n"
                                         "2.5 drag map:0,-50 map:0,475 0.4\n"
-                                        "3.5 dump l0won.json\n"
-                                        "4 tap name:BtnNext\n"
-                                        "4.5 dump ad.json\n"
-                                        "5 tap name:BtnClose\n"
-                                        "6 dump l1.json\n"
-                                        "6.5 drag tool:2 map:-400,500 0.4\n"
-                                        "7.5 dump l1b.json\n"
-                                        "8 drag tool:4 map:400,600 0.4\n"
-                                        "9 dump l1c.json\n"
-                                        "9.5 drag map:0,300 map:0,475 0.4\n"
-                                        "10.5 dump l1won.json\n"
-                                        "11 tap name:BtnNext\n"
-                                        "13 dump l2.json\n"
-                                        "13.5 drag tool:1 map:-400,400 0.4\n"
-                                        "14.5 dump l2b.json\n"
-                                        "15 drag map:25,200 map:0,475 0.4\n"
-                                        "16 dump l2won.json\n"
-                                        "16.5 tap name:BtnNext\n"
-                                        "18.5 dump l3.json\n");
+                                        "7.5 dump l0won.json\n"
+                                        "8 tap name:BtnNext\n"
+                                        "8.5 dump ad.json\n"
+                                        "9 tap name:BtnClose\n"
+                                        "10 dump l1.json\n"
+                                        "10.5 drag tool:2 map:-400,500 0.4\n"
+                                        "11.5 dump l1b.json\n"
+                                        "12 drag tool:4 map:400,600 0.4\n"
+                                        "13 dump l1c.json\n"
+                                        "13.5 drag map:0,300 map:0,475 0.4\n"
+                                        "18.5 dump l1won.json\n"
+                                        "19 tap name:BtnNext\n"
+                                        "21 dump l2.json\n"
+                                        "21.5 drag tool:1 map:-400,400 0.4\n"
+                                        "22.5 dump l2b.json\n"
+                                        "23 drag map:25,200 map:0,475 0.4\n"
+                                        "28 dump l2won.json\n"
+                                        "28.5 tap name:BtnNext\n"
+                                        "30.5 dump l3.json\n");
     // The house ads as a new player meets them: the first next control brings the
     // interstitial, which the player closes; the later ones come within its gap.
     const glyph::test::ProgramResult r = glyph::test::runProgram(

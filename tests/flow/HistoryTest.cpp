@@ -296,6 +296,8 @@ TEST_F(HistoryTest, ARedoThatCompletesTheLastResultWinsOnce) {
     EXPECT_EQ(mapText(), unlinked);
     EXPECT_FALSE(gm->isWin);
     ASSERT_TRUE(gm->Redo());
+    EXPECT_FALSE(gm->isWin) << "the letter is still on its way";
+    arrive();
     EXPECT_TRUE(gm->isWin);
     EXPECT_EQ(count("level_win level 3"), 1);
     EXPECT_EQ(gm->snapshotMap(), after);

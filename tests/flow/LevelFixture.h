@@ -100,6 +100,23 @@ public:
         s->AutoLink(gm->buildingResults.at(index));
     }
 
+    // Runs frames until every result that holds its target has had it delivered: the
+    // letters on their way arrive (a few seconds at most on this map).
+    void arrive() {
+        const auto delivered = [this] {
+            for (BuildingBase* r : gm->buildingResults) {
+                if (r->isComplete() && !r->isDelivered()) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int frame = 0; frame < 600 && !delivered(); ++frame) {
+            frames(1);
+        }
+        ASSERT_TRUE(delivered()) << "a letter never arrived";
+    }
+
     int count(const std::string& event) const {
         int n = 0;
         for (const std::string& e : events) {

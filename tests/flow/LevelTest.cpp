@@ -5,6 +5,7 @@
 #include "flow/LevelFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/GameplayConfig.h"
 
@@ -92,12 +93,16 @@ TEST_F(LevelTest, NextGameGoesOnAndAfterTheLastLevelToFour) {
 
 TEST_F(LevelTest, AllResultsCompleteWinOnceRecordedAndSavedAtOnce) {
     setTargets(5, {1, 1});
+    frames(1); // the manager's first frame: a first play would start its level then
     start(5);
     model->userData.isFirstPlay = true;
     feed(0, {-50, -300, 0});
+    arrive();
     EXPECT_FALSE(gm->isWin) << "one of two results is no win";
     EXPECT_EQ(store.saves, 0);
     feed(1, {150, -300, 0});
+    EXPECT_FALSE(gm->isWin) << "the last letter is still on its way";
+    arrive();
     EXPECT_TRUE(gm->isWin);
     EXPECT_TRUE(gm->isPlaying);
     EXPECT_FALSE(model->userData.isFirstPlay);
@@ -112,6 +117,7 @@ TEST_F(LevelTest, AllResultsCompleteWinOnceRecordedAndSavedAtOnce) {
     feed(0, {-250, -300, 0});
     gm->OnHint();
     gm->CheckWin();
+    arrive();
     EXPECT_EQ(count("level_win level 5"), 1);
     EXPECT_EQ(store.saves, 1);
 }
@@ -131,6 +137,7 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     gm->RemoveBuilding(removed);
     EXPECT_EQ(gm->PlacedBuildings(), 1);
     feed(0, {0, -300, 0});
+    arrive();
     ASSERT_TRUE(gm->isWin);
     EXPECT_EQ(gm->placedAtWin(), 2);
     EXPECT_EQ(model->best, (BestRecord{{5, 2}}));
@@ -146,6 +153,7 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     placeAt<BuildingSupply>("BuildingSupply", {250, -300, 0});
     placeAt<BuildingSupply>("BuildingSupply", {-250, -300, 0});
     feed(0, {0, -300, 0});
+    arrive();
     ASSERT_TRUE(gm->isWin);
     EXPECT_EQ(gm->placedAtWin(), 3);
     EXPECT_EQ(model->BestOf(5), 2);
@@ -158,6 +166,7 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     gm->ruleTables().par[5] = 1;
     start(5);
     feed(0, {0, -300, 0});
+    arrive();
     EXPECT_EQ(model->BestOf(5), 1);
     EXPECT_TRUE(gm->winAtPar());
     EXPECT_EQ(gm->winScoreText->text, "1 building \u00b7 par 1");
@@ -175,54 +184,217 @@ TEST_F(LevelTest, TheTutorialsOwnSuppliesAreNotCounted) {
     EXPECT_EQ(gm->PlacedBuildings(), 0);
 }
 
-TEST_F(LevelTest, TheWinBannerClosesAfterTheControlsFadeAndOpensOnTheNextLevel) {
-    start(5);
+// The payoff on the reference canvas (1920 tall): the bars wait beyond the screen's edges
+// while the machine lights up and the fanfare plays, then close, the top one to a cap and
+// the bottom one to the middle, and the stars this win earned are counted in one by one.
+TEST_F(LevelTest, TheWinsPayoffLightsTheMachineThenClosesTheBarsAndCountsTheStars) {
+    for (int i = 0; i < 3; ++i) {
+        Node* star = gm->Win_shadow_bottom->createChild("Star" + std::to_string(i));
+        star->setActive(false);
+        gm->winStarNodes.push_back(star);
+    }
+    gm->winStars = 2;
+    setTargets(5, {2});
     setTargets(6, {1});
+    start(5);
     Node* top = gm->Win_shadow_top;
     Node* bottom = gm->Win_shadow_bottom;
-    EXPECT_EQ(y(top), 350);
-    EXPECT_EQ(y(bottom), -350);
-    EXPECT_FALSE(gm->Win->activeSelf());
-    feed(0, {-50, -300, 0});
+    EXPECT_EQ(y(top), 960);
+    EXPECT_EQ(y(bottom), -960);
+    auto* s = placeAt<BuildingSupply>("BuildingSupply", {-50, -300, 0});
+    auto* c = placeAt<BuildingCurve>("BuildingCurve", {-50, 100, 0});
+    ASSERT_TRUE(s->Link(c));
+    ASSERT_TRUE(c->Link(gm->buildingResults[0]));
+    arrive();
     ASSERT_TRUE(gm->isWin);
-    EXPECT_EQ(gm->GameplayUI->alpha(), 1) << "level 5 fades the controls, from where they are";
-    EXPECT_TRUE(gm->Win->activeSelf());
-    frames(15); // 0.25 s
-    EXPECT_GT(gm->GameplayUI->alpha(), 0);
-    EXPECT_LT(gm->GameplayUI->alpha(), 1);
-    EXPECT_GT(gm->ItemUI->alpha(), 0);
-    EXPECT_EQ(y(top), 350) << "the bars wait for the fade";
-    frames(17); // past 0.5 s
+    const auto glows = [&](LineBase* link) {
+        std::vector<Image*> out;
+        for (Line* segment : link->lines) {
+            out.push_back(segment->glow);
+        }
+        return out;
+    };
+    const std::vector<Image*> first = glows(dynamic_cast<LineBase*>(s->outGoLines.at(0)));
+    const std::vector<Image*> last = glows(dynamic_cast<LineBase*>(c->outGoLines.at(0)));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(last.empty());
+    EXPECT_TRUE(gm->Win->activeSelf()) << "its clear cover keeps presses off the machine";
+    EXPECT_EQ(effectNames().back(), "Fanfare");
+
+    frames(6); // 0.1 s: the light sets out from the source
+    EXPECT_GT(first.front()->color.a, 0);
+    EXPECT_EQ(last.back()->color.a, 0) << "the light reaches the result last";
+    frames(48); // 0.9 s: the whole machine lit, the bars still away
+    for (const auto* list : {&first, &last}) {
+        for (Image* g : *list) {
+            EXPECT_TRUE(g->node().activeSelf());
+            EXPECT_EQ(g->color.a, 1);
+        }
+    }
     EXPECT_EQ(gm->GameplayUI->alpha(), 0);
     EXPECT_EQ(gm->ItemUI->alpha(), 0);
-    frames(30); // about half of the bars' second
-    EXPECT_GT(y(top), 0);
-    EXPECT_LT(y(top), 350);
+    EXPECT_EQ(y(top), 960);
+    EXPECT_EQ(y(bottom), -960);
+    frames(21); // 1.25 s: the bars close, the light fades
+    EXPECT_LT(y(top), 960);
+    EXPECT_GT(y(top), 960 - WinCelebration::kCapHeight);
+    EXPECT_GT(y(bottom), -960);
     EXPECT_LT(y(bottom), 0);
-    frames(32);
-    EXPECT_EQ(y(top), 0);
+    EXPECT_EQ(gm->celebration().starsShown(), 0);
+    frames(12); // 1.45 s: the first star
+    EXPECT_EQ(gm->celebration().starsShown(), 1);
+    EXPECT_TRUE(gm->winStarNodes[0]->activeSelf());
+    EXPECT_FALSE(gm->winStarNodes[1]->activeSelf());
+    frames(60); // 2.45 s: at rest
+    EXPECT_EQ(y(top), 960 - WinCelebration::kCapHeight);
+    EXPECT_EQ(y(bottom), 0) << "the banner covers the lower half, no more";
+    EXPECT_EQ(gm->celebration().starsShown(), 2);
+    EXPECT_TRUE(gm->winStarNodes[1]->activeSelf());
+    EXPECT_FALSE(gm->winStarNodes[2]->activeSelf()) << "two stars earned, two counted";
+    EXPECT_EQ(gm->winStarNodes[1]->localScale(), (Vec3{1, 1, 1}));
+    for (Image* g : last) {
+        EXPECT_FALSE(g->node().activeSelf());
+    }
+    EXPECT_FALSE(gm->celebration().running());
+    // A taller window: the cap stays at the screen's top, the bottom bar at its middle.
+    canvasNode->size = {1080, 2400};
+    frames(1);
+    EXPECT_EQ(y(top), 1200 - WinCelebration::kCapHeight);
     EXPECT_EQ(y(bottom), 0);
+    canvasNode->size = Canvas::kReferenceResolution;
+    frames(1);
+    EXPECT_EQ(y(top), 960 - WinCelebration::kCapHeight);
 
     gm->NextGame();
     EXPECT_EQ(model->userData.CurrentLevel, 6);
     EXPECT_EQ(gm->buildingResults.size(), 1u) << "the map is ready before the banner opens";
     EXPECT_TRUE(gm->Win->activeSelf());
     frames(10);
-    EXPECT_GT(y(top), 0);
-    EXPECT_LT(y(top), 350);
+    EXPECT_GT(y(bottom), -960);
     frames(10); // past 0.3 s
-    EXPECT_EQ(y(top), 350);
-    EXPECT_EQ(y(bottom), -350);
+    EXPECT_EQ(y(top), 960);
+    EXPECT_EQ(y(bottom), -960);
     EXPECT_FALSE(gm->Win->activeSelf());
-    EXPECT_LT(gm->GameplayUI->alpha(), 1);
+    for (Node* star : gm->winStarNodes) {
+        EXPECT_FALSE(star->activeSelf());
+    }
     frames(20); // past the 0.3 s fade in
     EXPECT_EQ(gm->GameplayUI->alpha(), 1);
     EXPECT_EQ(gm->ItemUI->alpha(), 1);
 }
 
+// Frame by frame, the level is won in the frame the target's token reaches the result's
+// port, not before: whether the last link made is the one into the result or one further
+// up the machine.
+TEST_F(LevelTest, TheWinComesWhenTheLastLetterArrives) {
+    for (const bool intoResultLast : {true, false}) {
+        SCOPED_TRACE(intoResultLast ? "link into the result last" : "link from the supply last");
+        setTargets(5, {2});
+        start(5);
+        auto* s = placeAt<BuildingSupply>("BuildingSupply", {-50, -300, 0});
+        auto* c = placeAt<BuildingCurve>("BuildingCurve", {-50, 100, 0});
+        BuildingBase* result = gm->buildingResults[0];
+        ASSERT_TRUE(intoResultLast ? s->Link(c) : c->Link(result));
+        frames(90); // nothing complete yet: tokens of other letters come and go
+        ASSERT_FALSE(result->isComplete());
+        ASSERT_TRUE(intoResultLast ? c->Link(result) : s->Link(c));
+        ASSERT_TRUE(result->isComplete()) << "the target is on the link";
+        auto* into = dynamic_cast<LineBase*>(c->outGoLines.at(0));
+        ASSERT_NE(into, nullptr);
+
+        const Character* carrier = nullptr; // the first token carrying the target
+        int frame = 0;
+        for (; frame < 600; ++frame) {
+            for (const Character* t : into->characters) {
+                if (!carrier && t->CharID == result->outputID()) {
+                    carrier = t;
+                }
+            }
+            const bool arrived =
+                carrier && std::find(into->characters.begin(), into->characters.end(), carrier) ==
+                               into->characters.end();
+            if (arrived) {
+                break;
+            }
+            ASSERT_FALSE(gm->isWin) << "won at frame " << frame << " with the letter on its way";
+            EXPECT_EQ(count("level_win level 5"), 0);
+            frames(1);
+        }
+        ASSERT_NE(carrier, nullptr);
+        EXPECT_GT(frame, 10) << "the letter took its time along the link";
+        EXPECT_TRUE(gm->isWin) << "won in the frame the letter arrived";
+        EXPECT_EQ(count("level_win level 5"), 1);
+        events.clear();
+    }
+}
+
+// Next pressed while the fanfare plays and the stars are still to come: the payoff stops
+// where it is, the next level opens as usual and the record keeps the win.
+TEST_F(LevelTest, NextDuringThePayoffOpensTheNextLevelAndKeepsTheWin) {
+    Node* star = gm->Win_shadow_bottom->createChild("Star0");
+    star->setActive(false);
+    gm->winStarNodes = {star};
+    setTargets(5, {1});
+    setTargets(6, {1});
+    start(5);
+    feed(0, {-50, -300, 0});
+    arrive();
+    ASSERT_TRUE(gm->isWin);
+    frames(75); // the bars on their way in, the star not yet counted
+    ASSERT_TRUE(gm->celebration().running());
+    gm->NextGame();
+    EXPECT_FALSE(gm->isWin);
+    EXPECT_FALSE(gm->celebration().running());
+    frames(150);
+    EXPECT_FALSE(gm->Win->activeSelf());
+    EXPECT_FALSE(star->activeSelf()) << "no star of the last win comes in late";
+    EXPECT_EQ(y(gm->Win_shadow_top), 960);
+    EXPECT_EQ(y(gm->Win_shadow_bottom), -960);
+    EXPECT_EQ(gm->GameplayUI->alpha(), 1);
+    EXPECT_EQ(gm->ItemUI->alpha(), 1);
+    EXPECT_EQ(model->userData.levelCompleted.at(5), 1);
+    UserData atWin = model->userData;
+    atWin.CurrentLevel = 5; // saved with the win, before Next moved on
+    EXPECT_EQ(store.committed.at("UserData"), userDataText(atWin));
+    EXPECT_EQ(count("level_win level 5"), 1);
+}
+
+// A level won while the banner of the last win is still opening over it (a hint on the
+// first frame): the opening is cut short, so it cannot hide the new banner or bring the
+// controls back, and the new win's payoff runs whole; both wins are in the record.
+TEST_F(LevelTest, AWinWhileTheLastBannerOpensRunsItsOwnPayoff) {
+    Node* star = gm->Win_shadow_bottom->createChild("Star0");
+    star->setActive(false);
+    gm->winStarNodes = {star};
+    gm->winStars = 1;
+    setTargets(5, {1});
+    setTargets(6, {1});
+    start(5);
+    feed(0, {-50, -300, 0});
+    arrive();
+    frames(150); // the first payoff at rest
+    gm->NextGame();
+    frames(5); // the bars opening
+    gm->OnHint();
+    ASSERT_TRUE(gm->isWin);
+    EXPECT_EQ(model->userData.CurrentLevel, 6);
+    frames(150);
+    EXPECT_TRUE(gm->Win->activeSelf());
+    EXPECT_EQ(y(gm->Win_shadow_top), 960 - WinCelebration::kCapHeight);
+    EXPECT_EQ(y(gm->Win_shadow_bottom), 0);
+    EXPECT_EQ(gm->GameplayUI->alpha(), 0);
+    EXPECT_EQ(gm->ItemUI->alpha(), 0);
+    EXPECT_TRUE(star->activeSelf());
+    EXPECT_EQ(model->userData.levelCompleted.at(5), 1);
+    EXPECT_EQ(model->userData.levelCompleted.at(6), 1);
+    EXPECT_EQ(count("level_win level 5"), 1);
+    EXPECT_EQ(count("level_win level 6"), 1);
+}
+
 TEST_F(LevelTest, WinningLevelZeroHidesTheControlsAtOnce) {
     start(0);
     feed(0, {-50, -300, 0});
+    arrive();
     ASSERT_TRUE(gm->isWin);
     EXPECT_EQ(gm->GameplayUI->alpha(), 0);
     EXPECT_EQ(gm->tutorial().TutorialStep, -1);
@@ -233,15 +405,17 @@ TEST_F(LevelTest, WinningLevelZeroHidesTheControlsAtOnce) {
 TEST_F(LevelTest, AStartFromTheLevelListStopsAnEarlierWinsTweens) {
     start(5);
     feed(0, {-50, -300, 0});
+    arrive();
     ASSERT_TRUE(gm->isWin);
-    frames(10);
+    frames(70); // the bars on their way in
     gm->OnShowLevel();
     EXPECT_FALSE(gm->isPlaying);
     start(6);
-    frames(120);
+    frames(200);
     EXPECT_EQ(gm->GameplayUI->alpha(), 1);
     EXPECT_EQ(gm->ItemUI->alpha(), 1);
-    EXPECT_EQ(y(gm->Win_shadow_top), 350);
+    EXPECT_EQ(y(gm->Win_shadow_top), 960);
+    EXPECT_EQ(y(gm->Win_shadow_bottom), -960);
     EXPECT_FALSE(gm->Win->activeSelf());
 }
 
@@ -251,6 +425,7 @@ TEST_F(LevelTest, HintCompletesTheFirstIncompleteResultFromLevelThree) {
         setTargets(level, {1, 1, 1});
         start(level);
         feed(0, {-300, -300, 0});
+        arrive();
         gm->OnHint();
         auto* r1 = static_cast<BuildingResult*>(gm->buildingResults[1]);
         auto* r2 = static_cast<BuildingResult*>(gm->buildingResults[2]);
@@ -260,7 +435,7 @@ TEST_F(LevelTest, HintCompletesTheFirstIncompleteResultFromLevelThree) {
         EXPECT_FALSE(gm->isWin);
     }
     gm->OnHint();
-    EXPECT_TRUE(gm->isWin) << "the last hint completes the level";
+    EXPECT_TRUE(gm->isWin) << "the last hint completes the level at once";
 }
 
 TEST_F(LevelTest, ToolbarToggleSlidesTheContentFromLevelThree) {
@@ -294,6 +469,7 @@ TEST_F(LevelTest, StopGameGivesEverythingBackAndRestsTheView) {
     auto* c = placeAt<BuildingCurve>("BuildingCurve", {-50, 100, 0});
     ASSERT_TRUE(s->Link(c));
     ASSERT_TRUE(c->Link(gm->buildingResults[0]));
+    arrive();
     ASSERT_TRUE(gm->isWin);
     gm->tutorial().buildingGames_temp_1.push_back(
         gm->SpawnItem<BuildingBase>("BuildingFlip", gm->buildingHolder));

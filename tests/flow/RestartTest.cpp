@@ -108,6 +108,7 @@ const NotNowCase kNotNow[] = {
          t.setTargets(3, {1});
          t.start(3);
          t.feed(0, {0, 200, 0});
+         t.arrive();
          ASSERT_TRUE(t.gm->isWin);
      }},
     {"Tutorial",

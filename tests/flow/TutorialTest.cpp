@@ -124,6 +124,7 @@ TEST_F(TutorialTest, LevelZeroDropGoesToTheGuidesPlaceAndLeavesTheLinkToThePlaye
     EXPECT_EQ(gm->mapHolder->localPosition(), (Vec3{300, 200, 0}));
     // The player's link wins the level, and the win ends the tutorial.
     ASSERT_TRUE(s->Link(gm->buildingResults[0]));
+    arrive();
     EXPECT_TRUE(gm->isWin);
     EXPECT_EQ(gm->tutorial().TutorialStep, -1);
     EXPECT_FALSE(gm->tutorial().tutScrollCover->activeSelf());

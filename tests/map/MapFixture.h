@@ -57,6 +57,8 @@ public:
             for (int look = 0; look < 6; ++look) {
                 line->visualState->addLook().show(n->createChild("Look" + std::to_string(look)));
             }
+            line->glow = n->createChild("Glow")->addComponent<Image>();
+            line->glow->node().setActive(false);
             return n;
         });
         pool.registerTemplate("Character", [](Node& parent) {

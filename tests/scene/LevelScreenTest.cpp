@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,12 @@ protected:
         return {button(kControls[0].path), button(kControls[1].path), button(kControls[2].path),
                 button(kControls[3].path), button(kControls[6].path)};
     }
-    // Closes the banner over the map, as a win leaves it.
+    // Closes the banner, as a win's payoff leaves it.
     void showClosedBanner() {
+        const WinBarPlaces at = gm->celebration().barPlaces();
         gm->Win->setActive(true);
-        gm->Win_shadow_top->setAnchoredPosition({0, 0});
-        gm->Win_shadow_bottom->setAnchoredPosition({0, 0});
+        gm->Win_shadow_top->setAnchoredPosition({0, at.topClosed});
+        gm->Win_shadow_bottom->setAnchoredPosition({0, at.bottomClosed});
     }
     RaycastHit topHit(Vec2 screenPoint) {
         raycastAll(world.root(), screenPoint, hits);
@@ -124,46 +126,51 @@ TEST_P(LevelScreenAt, ControlsArePressableAndInsideTheMiddleOfTheScreen) {
     }
 }
 
-// At rest the banner is off with its bars open; closed, the bars meet in the middle and
-// cover the whole screen, so nothing of the map can be pressed; open, the map shows
-// between them.
-TEST_P(LevelScreenAt, WinBarsCoverTheMapClosedAndOpenToThreeHundredFifty) {
+// At rest the banner is off with its bars open beyond the screen's edges. Closed, the top
+// bar caps no more than the row of level controls and the bottom bar covers the screen
+// from the middle down: the machine between them stays in sight, and the banner's clear
+// cover takes the presses meant for it.
+TEST_P(LevelScreenAt, WinBarsLeaveTheBoardsUpperHalfInSightAndItsPressesOff) {
     const Vec2 screenPx = GetParam();
     const float scale = canvas->getComponent<Canvas>()->scaleFactor();
     ASSERT_NE(gm->Win, nullptr);
     EXPECT_FALSE(gm->Win->activeSelf());
-    EXPECT_EQ(gm->Win_shadow_top->anchoredPosition(), (Vec2{0, 350}));
-    EXPECT_EQ(gm->Win_shadow_bottom->anchoredPosition(), (Vec2{0, -350}));
+    const float half = canvas->size.y / 2;
+    EXPECT_EQ(gm->Win_shadow_top->anchoredPosition(), (Vec2{0, half}));
+    EXPECT_EQ(gm->Win_shadow_bottom->anchoredPosition(), (Vec2{0, -half}));
     EXPECT_EQ(gm->Win_shadow_top->parent(), gm->Win);
     EXPECT_EQ(gm->Win_shadow_bottom->parent(), gm->Win);
-
     const Vec2 centre = screenPx * 0.5f;
-    const Vec2 points[] = {{1, 1},
-                           {screenPx.x - 1, 1},
-                           {1, screenPx.y - 1},
-                           {screenPx.x - 1, screenPx.y - 1},
-                           centre + Vec2{0, 1},
-                           centre - Vec2{0, 1}};
-    showClosedBanner();
-    for (Vec2 p : points) {
-        const RaycastHit hit = topHit(p);
-        ASSERT_NE(hit.node, nullptr) << p.x << "," << p.y;
-        EXPECT_TRUE(hit.node->isDescendantOf(gm->Win)) << hit.node->path();
-    }
-    // Just above and below the middle the top bar and the bottom bar meet.
-    EXPECT_TRUE(topHit(centre + Vec2{0, 20}).node->isDescendantOf(gm->Win_shadow_top) ||
-                topHit(centre + Vec2{0, 20}).node == gm->Win_shadow_top);
-    EXPECT_TRUE(topHit(centre - Vec2{0, 20}).node->isDescendantOf(gm->Win_shadow_bottom) ||
-                topHit(centre - Vec2{0, 20}).node == gm->Win_shadow_bottom);
+    EXPECT_EQ(topHit(centre + Vec2{0, 20}).tag, "GameplayMap");
 
-    gm->Win_shadow_top->setAnchoredPosition({0, 350});
-    gm->Win_shadow_bottom->setAnchoredPosition({0, -350});
-    // The map (its backdrop or what stands on it at rest) shows between the bars.
-    EXPECT_TRUE(topHit(centre).node->isDescendantOf(gm->mapHolder));
-    EXPECT_TRUE(topHit(centre + Vec2{0, 340 * scale}).node->isDescendantOf(gm->mapHolder));
-    EXPECT_EQ(topHit(centre + Vec2{0, 360 * scale}).node, gm->Win_shadow_top);
-    EXPECT_EQ(topHit(centre - Vec2{0, 360 * scale}).node, gm->Win_shadow_bottom);
-    EXPECT_TRUE(topHit(screenPx - Vec2{1, 1}).node->isDescendantOf(gm->Win));
+    // Open and shown, as the payoff begins: nothing of the bars is on the screen.
+    gm->Win->setActive(true);
+    for (Vec2 p : {Vec2{1, 1}, screenPx - Vec2{1, 1}, centre}) {
+        const RaycastHit hit = topHit(p);
+        ASSERT_NE(hit.node, nullptr);
+        EXPECT_EQ(hit.node->name, "WinCover") << hit.node->path();
+    }
+
+    showClosedBanner();
+    // The lowest edge of the level's top row.
+    float rowBottom = screenPx.y;
+    for (const char* path : {"Canvas/GameplayUI/BtnLevel", "Canvas/GameplayUI/BtnSetting",
+                             "Canvas/GameplayUI/LevelTitle"}) {
+        const Node* n = world.find(path);
+        ASSERT_NE(n, nullptr) << path;
+        rowBottom = std::min(rowBottom, n->localToWorld(n->rectMin()).y);
+    }
+    const float capSeam = centre.y + (half - WinCelebration::kCapHeight) * scale;
+    EXPECT_GE(capSeam, rowBottom - 0.01f) << "the cap reaches below the controls";
+    EXPECT_EQ(topHit(centre + Vec2{0, 20}).node->name, "WinCover");
+    EXPECT_EQ(topHit({centre.x, capSeam - 10 * scale}).node->name, "WinCover");
+    const Node* above = topHit({1, capSeam + 10 * scale}).node;
+    EXPECT_TRUE(above == gm->Win_shadow_top || above->isDescendantOf(gm->Win_shadow_top));
+    for (Vec2 p : {centre - Vec2{0, 20}, Vec2{1, 1}, Vec2{screenPx.x - 1, 1}}) {
+        const Node* below = topHit(p).node;
+        EXPECT_TRUE(below == gm->Win_shadow_bottom || below->isDescendantOf(gm->Win_shadow_bottom))
+            << p.x << "," << p.y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LevelScreenAt,

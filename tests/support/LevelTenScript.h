@@ -2,7 +2,8 @@
 
 // Level 10 ("Two Curves": C and U) built and won through the toolbar by script, seconds 1
 // to 10: C = curve(supply) into the left result (-50, 475); U = flip ccw(curve(supply))
-// into the right one (50, 475). Five buildings, the level's par; won by second 12. Every
+// into the right one (50, 475). Five buildings, the level's par; won by second 12.5, when
+// the last letter arrives; the banner's next control is up by second 14, at rest by 15. Every
 // point lies inside the level's resting view at 1080 x 1920 (map x -300 ... 300, y -150
 // ... 660), clear of the controls.
 

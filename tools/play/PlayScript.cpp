@@ -89,6 +89,10 @@ std::optional<std::pair<int, int>> dropPoint(const Piece& from, const Box& to,
     return std::nullopt;
 }
 
+// Seconds from the last drop to the win's banner at rest: the longest letter way of the
+// shipped levels (about 2.3 s) and the payoff (about 2.5 s), with room to spare.
+constexpr double kLetterAndPayoff = 5.5;
+
 // The script's lines with the time each runs at, put in order at the end.
 struct Timeline {
     std::vector<std::pair<double, std::string>> events;
@@ -386,7 +390,7 @@ std::optional<Screen> playLaidOut(int level, Solution& solution, Timeline& tl, s
 }
 
 // The frame before the last press shows the map built but for its last link, nothing in
-// hand; the last drop lands at t, and the frame of t shows the win.
+// hand; the frame of t, after the win's payoff, shows the banner over the machine.
 void takeScreenshots(const std::string& file, Timeline& tl) {
     if (!file.empty()) {
         tl.at(tl.lastPress - 0.01, "screenshot " + file);
@@ -457,6 +461,10 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
         out.width = screen->width;
     }
     out.winBy = tl.t;
+    // The last letter travels into its result, then the win's payoff runs: the script lasts
+    // until the banner has settled (letting go a key that is not held does nothing else).
+    tl.t += kLetterAndPayoff;
+    tl.at(tl.t, "keyup s");
     takeScreenshots(screenshotFile, tl);
     out.text = scriptText(level, out, tl);
     return out;

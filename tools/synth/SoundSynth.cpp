@@ -205,6 +205,25 @@ std::vector<Effect> effects() {
         t.tone(0.06, 0.3, midiToHz(series[i] + 12), 0.2, Timbre::Bell);
         out.push_back({std::to_string(i), t});
     }
+    {
+        // The win: a brassy call up the chord, a stab, then the chord held over a low root
+        // with bells on top, just under two seconds in all.
+        Track t = oneShot(1.9);
+        const double call[3] = {67, 72, 76};
+        for (int i = 0; i < 3; ++i) {
+            t.tone(i * 0.12, 0.09, midiToHz(call[i]), 0.5, Timbre::Buzz);
+            t.tone(i * 0.12, 0.09, midiToHz(call[i] + 12), 0.25, Timbre::Bell);
+        }
+        t.tone(0.36, 0.1, midiToHz(79), 0.55, Timbre::Buzz);
+        const double chord[4] = {72, 76, 79, 84};
+        for (double note : chord) {
+            t.tone(0.52, 0.85, midiToHz(note), 0.3, Timbre::Buzz);
+            t.tone(0.52, 0.3, midiToHz(note + 12), 0.18, Timbre::Bell);
+        }
+        t.tone(0.52, 0.95, midiToHz(48), 0.6, Timbre::Bass);
+        t.noiseBurst(0.52, 0.08, 0.25, rng);
+        out.push_back({"Fanfare", t});
+    }
     for (auto& e : out) {
         e.track.normalise(0.8f);
         e.track.fadeEnd();

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/routine/Routine.h"
+#include "platform/routine/RoutineHandle.h"
+
+#include <vector>
+
+namespace glyph {
+
+class GameManager;
+
+// Where the win banner's two bars stand, as the anchored y of each bar's seam from the
+// middle of a canvas `height` units tall. Open, each bar lies just beyond its edge of the
+// screen; closed, the top bar is a cap over the row of level controls and the bottom bar
+// covers the screen from the middle down, so the finished machine stays in sight above it.
+struct WinBarPlaces {
+    float topOpen = 0;
+    float topClosed = 0;
+    float bottomOpen = 0;
+    float bottomClosed = 0;
+};
+WinBarPlaces winBarPlaces(float canvasHeight);
+
+// The payoff of a win, once the last letter has arrived: the machine lights up along its
+// links, source to result, for about a second while the fanfare plays; then the banner's
+// bars close (the top one to a cap, the bottom one up to the middle) and the stars the
+// win earned are counted in one by one. The manager starts it from the win test and stops
+// it whenever a level starts or stops, so nothing of one level's win runs on into the next.
+class WinCelebration {
+public:
+    explicit WinCelebration(GameManager& game) : game_(game) {}
+
+    static constexpr float kCapHeight = 190;      // the top bar's cap, from the screen's top
+    static constexpr float kLightTime = 1.0f;     // the machine lit, before the bars close
+    static constexpr float kWaveTime = 0.8f;      // the light's way from sources to results
+    static constexpr float kWaveStepMost = 0.08f; // per segment, on a short machine
+    static constexpr float kGlowIn = 0.12f;
+    static constexpr float kGlowOut = 0.3f;
+    static constexpr float kBarCloseTime = 1.0f; // OutCubic
+    static constexpr float kBarOpenTime = 0.3f;  // InCubic, when the next level opens
+    static constexpr float kFirstStar = 0.4f;    // after the bars begin to close
+    static constexpr float kStarGap = 0.3f;
+    static constexpr float kStarPop = 0.35f; // OutBack
+
+    // Shows the banner's layer with its bars open, lights the machine, plays the fanfare
+    // and runs the rest of the payoff. Any earlier payoff or opening is stopped first.
+    void start();
+    // Stops the payoff where it is: no more stars, no bars moving, no light left on.
+    void stop();
+    // The payoff is still running (light, bars or stars to come).
+    bool running() const;
+    // Stars counted in so far on this win's banner.
+    int starsShown() const { return starsShown_; }
+    // The bars' places on the canvas as it is now.
+    WinBarPlaces barPlaces() const;
+    // Once a frame: bars the payoff holds away or at rest keep their places when the
+    // window's height changes (a bar on its way is left to its tween).
+    void followScreen();
+
+private:
+    Routine run();
+    // Lights every link's segments in order along the machine: a segment lights when the
+    // wave from the sources reaches it.
+    void lightMachine();
+    void dimMachine();
+    void closeBars();
+    void countStar(int index);
+    void hideStars();
+
+    // The bars as the payoff placed them: not its own (no payoff, or the next level's
+    // banner opening), away while the machine is lit, closing, or closed at rest.
+    enum class Bars { NotPlaced, Away, Closing, Closed };
+    void placeBars(Bars bars);
+
+    GameManager& game_;
+    RoutineHandle routine_;
+    Bars bars_ = Bars::NotPlaced;
+    float placedFor_ = 0;    // the canvas height the bars were last placed for
+    std::vector<int> depth_; // segments from a source to each building, the longest way
+    int starsShown_ = 0;
+};
+
+} // namespace glyph

@@ -113,7 +113,7 @@ const NotNowCase kNotNow[] = {
     {"Tutorial",
      [](RestartTest& t) {
          t.start(2);
-         t.gm->ResetTutorial();
+         t.gm->tutorial().ResetTutorial();
          t.placeAt<BuildingFlip>("BuildingFlip", {-600, -300, 0});
      }},
 };

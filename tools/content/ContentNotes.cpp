@@ -99,6 +99,20 @@ std::string picture(int id) {
            ".svg\" width=\"32\" alt=\"letter " + std::to_string(id) + "\">";
 }
 
+// "0.75": par over naive, two places; "-" when the naive way cannot make it.
+std::string ratioText(int par, int naive) {
+    if (par <= 0 || naive <= 0) {
+        return "-";
+    }
+    const int hundredths = (par * 200 + naive) / (2 * naive);
+    const std::string frac = std::to_string(hundredths % 100);
+    return std::to_string(hundredths / 100) + "." + (frac.size() < 2 ? "0" : "") + frac;
+}
+
+std::string figure(int n) {
+    return n > 0 ? std::to_string(n) : "-";
+}
+
 std::string slotsText(const Solver& solver, const std::set<int>& slots) {
     std::string out;
     for (int s : slots) {
@@ -147,18 +161,24 @@ std::string contentNotes(const ShippedContent& content, const Solver& solver) {
     const std::string count = "@COUNT@";
     out.replace(out.find(count), count.size(), std::to_string(letters.size() - 1));
     out += "## Letters\n\n"
-           "| ID | Name | Picture | Shape | Fewest buildings | One cheapest tree |\n"
-           "|---|---|---|---|---|---|\n";
+           "| ID | Name | Picture | Shape | Fewest buildings | Naive | Ratio | One cheapest tree "
+           "|\n"
+           "|---|---|---|---|---|---|---|---|\n";
     for (const Letter& l : letters.letters()) {
         const int c = solver.cost(l.id);
+        const int n = solver.naiveCost(l.id);
         out += "| " + std::to_string(l.id) + " | " + l.name + " | " + picture(l.id) + " | " +
-               l.description + " | " + (c > 0 ? std::to_string(c) : "-") + " | " +
-               (c > 0 ? std::string("`") + solver.describe(l.id) + "`" : "-") + " |\n";
+               l.description + " | " + figure(c) + " | " + figure(n) + " | " + ratioText(c, n) +
+               " | " + (c > 0 ? std::string("`") + solver.describe(l.id) + "`" : "-") + " |\n";
     }
     out += "\n## Levels\n\n"
            "Pages of the level list: 0 to 3, 4 to 11, 12 to 19, 20 to 27.\n\n"
-           "| Index | Name | Targets | Fewest buildings | Kinds used |\n"
-           "|---|---|---|---|---|\n";
+           "Par is the fewest buildings; naive is the fewest without a curve, flip or mirror "
+           "fed by\n"
+           "a merge (each stroke made where it ends up, merged last); the ratio is par over "
+           "naive.\n\n"
+           "| Index | Name | Targets | Results | Par | Naive | Ratio | Kinds used |\n"
+           "|---|---|---|---|---|---|---|---|\n";
     for (const LevelSolution& s : solver.solveAll()) {
         std::string targets;
         for (int t : s.targets) {
@@ -169,8 +189,10 @@ std::string contentNotes(const ShippedContent& content, const Solver& solver) {
         const std::string name =
             i < content.tables.levelName.size() ? content.tables.levelName[i] : "?";
         out += "| " + std::to_string(s.index) + " | " + name + " | " + targets + " | " +
+               std::to_string(s.targets.size()) + " | " +
                (s.winnable ? std::to_string(s.buildings) : "cannot be won") + " | " +
-               slotsText(solver, s.slots) + " |\n";
+               figure(s.naive) + " | " + (s.winnable ? ratioText(s.buildings, s.naive) : "-") +
+               " | " + slotsText(solver, s.slots) + " |\n";
     }
     return out;
 }

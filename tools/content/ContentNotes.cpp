@@ -77,20 +77,28 @@ cheapest tree that makes x") using the game's own loader and output rules
 
 ## Level design
 
-Targets are letters a player can name: the Latin capitals I, C, U, O and D, the reversed C
-(the Latin open O, Ɔ) and the schwa (Ə); the Greek capitals Theta, Phi and Psi; the round
-E (Є); the small e and n; the plus and the circled plus. The three-quarter rings and the
-"... in ..." letters are steps on the way, never targets. No two levels ask for the same
-set of letters.
+Targets are letters a player can name (the Latin capitals I, C, U, O and D, the reversed C,
+the schwa; the Greek Theta, Phi and Psi; the small e and n; the plus) and the shapes that a
+trick makes: the bowl and the dome (a merged letter turned whole) and the three-quarter
+rings (a merged cross bent, then turned). The "... in ..." letters are steps on the way,
+never targets. No two levels ask for the same set of letters, and none for more than three.
 
 - Page 0 (levels 0 to 3) brings in one building at a time: 0 the supply (I); 1 flip and
   merge (the tutorial merges I with I turned counter-clockwise: Plus); 2 the curve (C);
   3 the mirror (D is I merged with C mirrored about the vertical axis).
-- Page 1 (4 to 11) asks for one letter at a time in 3 to 6 buildings, and has the first
-  level with two targets.
-- Page 2 (12 to 19) asks for richer letters, where the three-input merge saves a building
-  (Phi, Theta, e), and for pairs.
-- Page 3 (20 to 27) asks for three to five letters at once: 16 to 36 buildings.
+- Page 1 (4 to 11) turns, mirrors and merges a curve, one idea a level, and ends with the
+  first trick: the bowl is I and C merged, then turned once (5 buildings; turning each
+  stroke first takes 6).
+- Page 2 (12 to 19) adds one trick a level: the dome (the flip clicked), the cross bent
+  whole into three quarters of a ring, the three-input merge (Phi, Theta), a three-input
+  merge turned whole (the schwa, the reversed e), a bent cross turned.
+- Page 3 (20 to 27) asks for two or three of those letters at once: 11 to 19 buildings,
+  each letter cheaper by its trick.
+
+In this letter model every building acts on each stroke alone (the turn or bend of a merge
+is the merge of the turned or bent strokes), so a trick saves the buildings of a turn
+applied once instead of once per stroke: one in five or six at best, and no level goes
+below a ratio of 0.83.
 
 )";
 

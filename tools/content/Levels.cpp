@@ -3,8 +3,9 @@
 namespace glyph::content {
 
 // Page 0 teaches one building kind per level (0 to 2 are the guided tutorials, 3 brings in
-// the mirror); page 1 asks for one letter at a time, page 2 for richer letters and pairs,
-// page 3 for long chains and several letters at once.
+// the mirror). Each later level adds one idea: page 1 chains a turn or a merge on a curve,
+// and ends with turning a merged letter whole; page 2 bends a merged cross, merges three
+// and turns what three made; page 3 asks for two or three letters that each need a trick.
 const std::vector<LevelDesign>& levelDesigns() {
     static const std::vector<LevelDesign> levels = {
         // Page 0
@@ -17,28 +18,28 @@ const std::vector<LevelDesign>& levelDesigns() {
         {"Arch", {"n"}},
         {"Other Way", {"Reversed C"}},
         {"Half Moon", {"Reversed D"}},
-        {"Trident", {"Psi"}},
-        {"Crescent", {"Round E"}},
-        {"Two Curves", {"C", "U"}},
         {"Full Circle", {"O"}},
+        {"Trident", {"Psi"}},
+        {"Two Curves", {"C", "U"}},
+        {"Turn It Whole", {"Bowl"}},
         // Page 2
-        {"Umbrella", {"Umbrella"}},
+        {"Dome", {"Dome"}},
+        {"Bent Cross", {"Ring open NE"}},
         {"Spindle", {"Phi"}},
         {"Belted O", {"Theta"}},
-        {"Little e", {"e"}},
         {"Upside Down", {"Schwa"}},
-        {"Face to Face", {"D", "Reversed D"}},
+        {"Bent and Turned", {"Ring open NW"}},
         {"Bowl and Dome", {"Bowl", "Dome"}},
-        {"Compass", {"Circled plus"}},
+        {"Backward e", {"Reversed e"}},
         // Page 3
-        {"Cups and Crowns", {"U", "n", "Bowl", "Dome"}},
-        {"Alphabet", {"I", "C", "U", "O", "D"}},
-        {"Moon Phases", {"C", "D", "O", "Reversed D", "Reversed C"}},
-        {"Greek Row", {"Theta", "Phi", "Psi"}},
-        {"Round Table", {"Circled plus", "Theta", "Phi"}},
-        {"Echoes", {"Round E", "Reversed round E", "e", "Reversed e"}},
-        {"Hall of Mirrors", {"e", "Reversed e", "Schwa", "Reversed schwa"}},
-        {"Grand Mill", {"Circled plus", "e", "Psi", "Umbrella", "Theta"}},
+        {"Three Turns", {"Bowl", "Dome", "Ring open NE"}},
+        {"Hall of Mirrors", {"Schwa", "Reversed e"}},
+        {"Two Hooks", {"Ring open NE", "Ring open NW"}},
+        {"Cups and Crowns", {"Ring open NW", "Bowl", "Dome"}},
+        {"Echoes", {"Schwa", "Ring open NE", "Dome"}},
+        {"Moon Phases", {"Reversed e", "Ring open NW", "Bowl"}},
+        {"Round Table", {"Schwa", "Bowl", "Ring open NW"}},
+        {"Grand Mill", {"Schwa", "Ring open NW", "Dome"}},
     };
     return levels;
 }

@@ -258,18 +258,12 @@ TEST_F(ShippedContent, LevelsTeachWhatTheTutorialsBuild) {
         EXPECT_LE(list.size(), 3u) << "level " << level;
         EXPECT_TRUE(targetSets.insert(std::set<int>(list.begin(), list.end())).second)
             << "level " << level << " repeats another level's targets";
-        for (int id : list) {
-            // Targets are not the shapes on the way to them.
-            const std::string& n = letters()[id].name;
-            EXPECT_EQ(n.find(" in "), std::string::npos)
-                << "level " << level << " wants the in-between letter " << n;
-        }
         const auto s = solver.solveLevel(level);
         used.insert(s.slots.begin(), s.slots.end());
         EXPECT_LE(s.buildings, 20) << "level " << level;
         // From the first trick on, each level's letters are cheaper made by a trick than
         // stroke by stroke.
-        if (level >= 11 && level != 14 && level != 15) {
+        if (level >= 8) {
             EXPECT_LT(s.buildings, s.naive) << "level " << level;
         }
     }

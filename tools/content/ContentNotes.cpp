@@ -77,28 +77,27 @@ cheapest tree that makes x") using the game's own loader and output rules
 
 ## Level design
 
-Targets are letters a player can name (the Latin capitals I, C, U, O and D, the reversed C,
-the schwa; the Greek Theta, Phi and Psi; the small e and n; the plus) and the shapes that a
-trick makes: the bowl and the dome (a merged letter turned whole) and the three-quarter
-rings (a merged cross bent, then turned). The "... in ..." letters are steps on the way,
-never targets. No two levels ask for the same set of letters, and none for more than three.
+From level 8 on every level asks for letters that a trick makes cheaper than building
+each stroke where it ends up: the bowl and the dome (I and C merged, then turned whole),
+the three-quarter rings (a merged cross bent whole, then turned), the schwa and the
+reversed e (a three-input merge turned whole) and the rings with a plus in them. No two
+levels ask for the same set of letters, and none for more than three.
 
 - Page 0 (levels 0 to 3) brings in one building at a time: 0 the supply (I); 1 flip and
   merge (the tutorial merges I with I turned counter-clockwise: Plus); 2 the curve (C);
   3 the mirror (D is I merged with C mirrored about the vertical axis).
-- Page 1 (4 to 11) turns, mirrors and merges a curve, one idea a level, and ends with the
-  first trick: the bowl is I and C merged, then turned once (5 buildings; turning each
-  stroke first takes 6).
-- Page 2 (12 to 19) adds one trick a level: the dome (the flip clicked), the cross bent
-  whole into three quarters of a ring, the three-input merge (Phi, Theta), a three-input
-  merge turned whole (the schwa, the reversed e), a bent cross turned.
-- Page 3 (20 to 27) asks for two or three of those letters at once: 11 to 19 buildings,
-  each letter cheaper by its trick.
+- Page 1 (4 to 11) turns, mirrors and merges a curve (U, n, the reversed C, the reversed
+  D), then one trick a level: turn a merged letter (8), the flip clicked on it (9), bend a
+  merged cross (10), bend it and turn it (11).
+- Page 2 (12 to 19) turns what a three-input merge made (the schwa, the reversed e), pairs
+  the tricks, and puts a plus into a bent ring (16, 17).
+- Page 3 (20 to 27) asks for three letters at once, each made by its own trick: 15 to 20
+  buildings.
 
-In this letter model every building acts on each stroke alone (the turn or bend of a merge
-is the merge of the turned or bent strokes), so a trick saves the buildings of a turn
-applied once instead of once per stroke: one in five or six at best, and no level goes
-below a ratio of 0.83.
+In this letter model every building acts on each stroke alone (the turn or bend of a
+merge is the merge of the turned or bent strokes), so a trick saves the buildings of a
+turn applied once instead of once per stroke: one in five or six at best, and no level
+goes below a ratio of 0.83.
 
 )";
 

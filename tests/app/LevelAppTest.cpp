@@ -1,6 +1,6 @@
-// A level end to end: the real binary, headless, starts level 10 ("Two Curves": C and U)
-// with --level, builds its cheapest line by dragging from the toolbar and dropping
-// buildings on one another, wins, goes on with the banner's next control and pauses.
+// A level end to end: the real binary, headless, starts level 10 ("Bent Cross": a merged
+// plus bent whole) with --level, builds its cheapest line by dragging from the toolbar and
+// dropping buildings on one another, wins, goes on with the banner's next control and pauses.
 #include "support/LevelTenScript.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -38,12 +38,10 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     EXPECT_EQ(start["level"]["current"], 10);
     EXPECT_EQ(start["level"]["playing"], true);
     EXPECT_EQ(start["level"]["won"], false);
-    ASSERT_EQ(start["level"]["results"].size(), 2u);
+    ASSERT_EQ(start["level"]["results"].size(), 1u);
     const json& buildings = start["map"]["buildings"];
     EXPECT_EQ(buildings[start["level"]["results"][0].get<int>()]["position"],
-              json::parse("[-50, 475]"));
-    EXPECT_EQ(buildings[start["level"]["results"][1].get<int>()]["position"],
-              json::parse("[50, 475]"));
+              json::parse("[0, 475]"));
 
     const json won = dump("won.json");
     EXPECT_EQ(won["level"]["won"], true);

@@ -255,17 +255,17 @@ TEST_F(ShippedContent, LevelsTeachWhatTheTutorialsBuild) {
         EXPECT_LE(name.size(), 20u) << name;
         const std::vector<int> list = targets(level);
         EXPECT_GE(list.size(), 1u);
-        EXPECT_LE(list.size(), 5u);
+        EXPECT_LE(list.size(), 3u) << "level " << level;
         EXPECT_TRUE(targetSets.insert(std::set<int>(list.begin(), list.end())).second)
             << "level " << level << " repeats another level's targets";
-        for (int id : list) {
-            // Targets are letters a player can name, not the shapes on the way to them.
-            const std::string& n = letters()[id].name;
-            EXPECT_TRUE(n.find("Ring") == std::string::npos && n.find(" in ") == std::string::npos)
-                << "level " << level << " wants the in-between letter " << n;
-        }
         const auto s = solver.solveLevel(level);
         used.insert(s.slots.begin(), s.slots.end());
+        EXPECT_LE(s.buildings, 20) << "level " << level;
+        // From the first trick on, each level's letters are cheaper made by a trick than
+        // stroke by stroke.
+        if (level >= 8) {
+            EXPECT_LT(s.buildings, s.naive) << "level " << level;
+        }
     }
     // Every toolbar building, the three-input merge included, is needed somewhere.
     EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4, 5}));

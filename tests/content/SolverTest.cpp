@@ -119,6 +119,45 @@ TEST(Solver, UsesOnlyTheToolbarItIsGiven) {
     EXPECT_EQ(noSupply.cost(2), -1);
 }
 
+TEST(Solver, NaiveCostTurnsAndBendsNothingAMergeMade) {
+    RuleTables t = fixtureTables();
+    // 15 is the merge of two supplies mirrored (4 buildings), or C merged with a mirrored C
+    // (6 buildings): only the second builds each stroke where it ends up. 16 is made only by
+    // flipping a merge.
+    t.Mirror_Horizontal_Config.tryAdd(8, 15);
+    t.Flip_Clockwise_Config.tryAdd(8, 16);
+    t.MergeConfig.tryAdd(15, {listInt({2, 4})});
+    t.LevelConfig.tryAdd(7, {15, 5});
+    t.LevelConfig.tryAdd(8, {16, 1});
+    const Solver solver(t, shippedToolbar());
+    struct Case {
+        int letter;
+        int cost;
+        int naive;
+    };
+    const Case cases[] = {
+        {1, 1, 1},  {6, 3, 3}, // chains on a supply are naive
+        {5, 4, 4},  {7, 8, 8}, // so are merges of chains
+        {11, 3, 3},            // a chain beats the merge of merges
+        {15, 4, 6}, {16, 4, -1}, {9, -1, -1}, {0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(solver.cost(c.letter), c.cost) << "letter " << c.letter;
+        EXPECT_EQ(solver.naiveCost(c.letter), c.naive) << "letter " << c.letter;
+    }
+    struct LevelCase {
+        int level;
+        int buildings;
+        int naive;
+    };
+    const LevelCase levels[] = {{0, 4, 4}, {6, 8, 8}, {7, 8, 10}, {8, 5, -1}, {4, 0, -1}};
+    for (const LevelCase& c : levels) {
+        const LevelSolution s = solver.solveLevel(c.level);
+        EXPECT_EQ(s.buildings, c.buildings) << "level " << c.level;
+        EXPECT_EQ(s.naive, c.naive) << "level " << c.level;
+    }
+}
+
 // Runs a cheapest tree through the game's rules: the letter it makes and its size.
 std::pair<int, int> runTree(const RuleTables& t, const Solver& solver, int letter) {
     const Step& s = solver.step(letter);
@@ -135,18 +174,12 @@ std::pair<int, int> runTree(const RuleTables& t, const Solver& solver, int lette
     return {ruleOutput(t, s.kind, s.state, in, in.size()), size};
 }
 
-TEST(SolverOnShippedTables, CheapestTreesMakeTheirLetterAndNothingSmallerDoes) {
-    std::string error;
-    const auto content = loadShippedContent(kAssets, error);
-    ASSERT_TRUE(content.has_value()) << error;
-    const RuleTables& t = content->tables;
-    const Solver solver(t, shippedToolbar());
-
-    // Independent count: the letters that trees of exactly n buildings can make.
-    const int letters = content->letters.size();
-    const int maxSize = 12;
-    std::vector<std::set<int>> made(maxSize + 1);
-    made[1] = {kSupplyLetter};
+// Independent count: the letters that trees of exactly n buildings can make, n up to
+// `maxSize`. `naive` trees turn and bend only chains on a supply, never a merge's output.
+std::vector<std::set<int>> treesBySize(const RuleTables& t, int maxSize, bool naive) {
+    std::vector<std::set<int>> made(static_cast<std::size_t>(maxSize) + 1);
+    std::vector<std::set<int>> chains = made;
+    made[1] = chains[1] = {kSupplyLetter};
     std::vector<std::vector<int>> recipes;
     for (const auto& [to, list] : t.MergeConfig) {
         for (const listInt& r : list) {
@@ -154,7 +187,8 @@ TEST(SolverOnShippedTables, CheapestTreesMakeTheirLetterAndNothingSmallerDoes) {
         }
     }
     for (int n = 2; n <= maxSize; ++n) {
-        for (int x : made[n - 1]) {
+        const std::size_t u = static_cast<std::size_t>(n);
+        for (int x : (naive ? chains : made)[u - 1]) {
             const int in[1] = {x};
             for (auto [kind, state] : {std::pair{BuildingKind::Curve, true},
                                        {BuildingKind::Flip, true},
@@ -162,7 +196,8 @@ TEST(SolverOnShippedTables, CheapestTreesMakeTheirLetterAndNothingSmallerDoes) {
                                        {BuildingKind::Mirror, true},
                                        {BuildingKind::Mirror, false}}) {
                 if (const int y = ruleOutput(t, kind, state, in, 1)) {
-                    made[n].insert(y);
+                    made[u].insert(y);
+                    chains[u].insert(y);
                 }
             }
         }
@@ -179,7 +214,7 @@ TEST(SolverOnShippedTables, CheapestTreesMakeTheirLetterAndNothingSmallerDoes) {
                     ok = made[static_cast<std::size_t>(sizes[i])].count(r[i]) != 0;
                 }
                 if (ok) {
-                    made[n].insert(ruleOutput(t, BuildingKind::Merge, true, r, r.size()));
+                    made[u].insert(ruleOutput(t, BuildingKind::Merge, true, r, r.size()));
                 }
                 std::size_t i = 0;
                 while (i < sizes.size() && ++sizes[i] > n - 1) {
@@ -191,18 +226,43 @@ TEST(SolverOnShippedTables, CheapestTreesMakeTheirLetterAndNothingSmallerDoes) {
             }
         }
     }
-    for (int id = 1; id < letters; ++id) {
-        int smallest = -1;
-        for (int n = 1; n <= maxSize && smallest < 0; ++n) {
-            if (made[static_cast<std::size_t>(n)].count(id) != 0) {
-                smallest = n;
-            }
+    return made;
+}
+
+int smallest(const std::vector<std::set<int>>& made, int id) {
+    for (std::size_t n = 1; n < made.size(); ++n) {
+        if (made[n].count(id) != 0) {
+            return static_cast<int>(n);
         }
-        ASSERT_GT(smallest, 0) << content->letters[id].name << " needs more than " << maxSize;
-        EXPECT_EQ(solver.cost(id), smallest) << content->letters[id].name;
+    }
+    return -1;
+}
+
+TEST(SolverOnShippedTables, CheapestTreesMakeTheirLetterAndNothingSmallerDoes) {
+    std::string error;
+    const auto content = loadShippedContent(kAssets, error);
+    ASSERT_TRUE(content.has_value()) << error;
+    const RuleTables& t = content->tables;
+    const Solver solver(t, shippedToolbar());
+
+    const int maxSize = 12;
+    const auto made = treesBySize(t, maxSize, false);
+    const auto naive = treesBySize(t, maxSize, true);
+    for (int id = 1; id < content->letters.size(); ++id) {
+        const int fewest = smallest(made, id);
+        ASSERT_GT(fewest, 0) << content->letters[id].name << " needs more than " << maxSize;
+        EXPECT_EQ(solver.cost(id), fewest) << content->letters[id].name;
         const auto [out, size] = runTree(t, solver, id);
         EXPECT_EQ(out, id) << solver.describe(id);
         EXPECT_EQ(size, solver.cost(id)) << solver.describe(id);
+        // Within reach of the count, the naive figure is the count's; beyond it, larger.
+        const int naiveFewest = smallest(naive, id);
+        if (naiveFewest > 0) {
+            EXPECT_EQ(solver.naiveCost(id), naiveFewest) << content->letters[id].name;
+        } else {
+            EXPECT_TRUE(solver.naiveCost(id) < 0 || solver.naiveCost(id) > maxSize)
+                << content->letters[id].name;
+        }
     }
 }
 

@@ -77,26 +77,47 @@ cheapest tree that makes x") using the game's own loader and output rules
 
 ## Level design
 
-Targets are letters a player can name: the Latin capitals I, C, U, O and D, the reversed C
-(the Latin open O, Ɔ) and the schwa (Ə); the Greek capitals Theta, Phi and Psi; the round
-E (Є); the small e and n; the plus and the circled plus. The three-quarter rings and the
-"... in ..." letters are steps on the way, never targets. No two levels ask for the same
-set of letters.
+From level 8 on every level asks for letters that a trick makes cheaper than building
+each stroke where it ends up: the bowl and the dome (I and C merged, then turned whole),
+the three-quarter rings (a merged cross bent whole, then turned), the schwa and the
+reversed e (a three-input merge turned whole) and the rings with a plus in them. No two
+levels ask for the same set of letters, and none for more than three.
 
 - Page 0 (levels 0 to 3) brings in one building at a time: 0 the supply (I); 1 flip and
   merge (the tutorial merges I with I turned counter-clockwise: Plus); 2 the curve (C);
   3 the mirror (D is I merged with C mirrored about the vertical axis).
-- Page 1 (4 to 11) asks for one letter at a time in 3 to 6 buildings, and has the first
-  level with two targets.
-- Page 2 (12 to 19) asks for richer letters, where the three-input merge saves a building
-  (Phi, Theta, e), and for pairs.
-- Page 3 (20 to 27) asks for three to five letters at once: 16 to 36 buildings.
+- Page 1 (4 to 11) turns, mirrors and merges a curve (U, n, the reversed C, the reversed
+  D), then one trick a level: turn a merged letter (8), the flip clicked on it (9), bend a
+  merged cross (10), bend it and turn it (11).
+- Page 2 (12 to 19) turns what a three-input merge made (the schwa, the reversed e), pairs
+  the tricks, and puts a plus into a bent ring (16, 17).
+- Page 3 (20 to 27) asks for three letters at once, each made by its own trick: 15 to 20
+  buildings.
+
+In this letter model every building acts on each stroke alone (the turn or bend of a
+merge is the merge of the turned or bent strokes), so a trick saves the buildings of a
+turn applied once instead of once per stroke: one in five or six at best, and no level
+goes below a ratio of 0.83.
 
 )";
 
 std::string picture(int id) {
     return "<img src=\"../assets/Pictures/Letters/letter_" + std::to_string(id) +
            ".svg\" width=\"32\" alt=\"letter " + std::to_string(id) + "\">";
+}
+
+// "0.75": par over naive, two places; "-" when the naive way cannot make it.
+std::string ratioText(int par, int naive) {
+    if (par <= 0 || naive <= 0) {
+        return "-";
+    }
+    const int hundredths = (par * 200 + naive) / (2 * naive);
+    const std::string frac = std::to_string(hundredths % 100);
+    return std::to_string(hundredths / 100) + "." + (frac.size() < 2 ? "0" : "") + frac;
+}
+
+std::string figure(int n) {
+    return n > 0 ? std::to_string(n) : "-";
 }
 
 std::string slotsText(const Solver& solver, const std::set<int>& slots) {
@@ -147,18 +168,24 @@ std::string contentNotes(const ShippedContent& content, const Solver& solver) {
     const std::string count = "@COUNT@";
     out.replace(out.find(count), count.size(), std::to_string(letters.size() - 1));
     out += "## Letters\n\n"
-           "| ID | Name | Picture | Shape | Fewest buildings | One cheapest tree |\n"
-           "|---|---|---|---|---|---|\n";
+           "| ID | Name | Picture | Shape | Fewest buildings | Naive | Ratio | One cheapest tree "
+           "|\n"
+           "|---|---|---|---|---|---|---|---|\n";
     for (const Letter& l : letters.letters()) {
         const int c = solver.cost(l.id);
+        const int n = solver.naiveCost(l.id);
         out += "| " + std::to_string(l.id) + " | " + l.name + " | " + picture(l.id) + " | " +
-               l.description + " | " + (c > 0 ? std::to_string(c) : "-") + " | " +
-               (c > 0 ? std::string("`") + solver.describe(l.id) + "`" : "-") + " |\n";
+               l.description + " | " + figure(c) + " | " + figure(n) + " | " + ratioText(c, n) +
+               " | " + (c > 0 ? std::string("`") + solver.describe(l.id) + "`" : "-") + " |\n";
     }
     out += "\n## Levels\n\n"
            "Pages of the level list: 0 to 3, 4 to 11, 12 to 19, 20 to 27.\n\n"
-           "| Index | Name | Targets | Fewest buildings | Kinds used |\n"
-           "|---|---|---|---|---|\n";
+           "Par is the fewest buildings; naive is the fewest without a curve, flip or mirror "
+           "fed by\n"
+           "a merge (each stroke made where it ends up, merged last); the ratio is par over "
+           "naive.\n\n"
+           "| Index | Name | Targets | Results | Par | Naive | Ratio | Kinds used |\n"
+           "|---|---|---|---|---|---|---|---|\n";
     for (const LevelSolution& s : solver.solveAll()) {
         std::string targets;
         for (int t : s.targets) {
@@ -169,8 +196,10 @@ std::string contentNotes(const ShippedContent& content, const Solver& solver) {
         const std::string name =
             i < content.tables.levelName.size() ? content.tables.levelName[i] : "?";
         out += "| " + std::to_string(s.index) + " | " + name + " | " + targets + " | " +
+               std::to_string(s.targets.size()) + " | " +
                (s.winnable ? std::to_string(s.buildings) : "cannot be won") + " | " +
-               slotsText(solver, s.slots) + " |\n";
+               figure(s.naive) + " | " + (s.winnable ? ratioText(s.buildings, s.naive) : "-") +
+               " | " + slotsText(solver, s.slots) + " |\n";
     }
     return out;
 }

@@ -3,8 +3,9 @@
 namespace glyph::content {
 
 // Page 0 teaches one building kind per level (0 to 2 are the guided tutorials, 3 brings in
-// the mirror); page 1 asks for one letter at a time, page 2 for richer letters and pairs,
-// page 3 for long chains and several letters at once.
+// the mirror). Each later level adds one idea: page 1 turns and merges a curve, then turns
+// a merged letter whole and bends a merged cross; page 2 turns what a three-input merge
+// made and pairs the tricks; page 3 asks for three letters that each need a trick.
 const std::vector<LevelDesign>& levelDesigns() {
     static const std::vector<LevelDesign> levels = {
         // Page 0
@@ -17,28 +18,28 @@ const std::vector<LevelDesign>& levelDesigns() {
         {"Arch", {"n"}},
         {"Other Way", {"Reversed C"}},
         {"Half Moon", {"Reversed D"}},
-        {"Trident", {"Psi"}},
-        {"Crescent", {"Round E"}},
-        {"Two Curves", {"C", "U"}},
-        {"Full Circle", {"O"}},
+        {"Turn It Whole", {"Bowl"}},
+        {"Dome", {"Dome"}},
+        {"Bent Cross", {"Ring open NE"}},
+        {"Bent and Turned", {"Ring open NW"}},
         // Page 2
-        {"Umbrella", {"Umbrella"}},
-        {"Spindle", {"Phi"}},
-        {"Belted O", {"Theta"}},
-        {"Little e", {"e"}},
         {"Upside Down", {"Schwa"}},
-        {"Face to Face", {"D", "Reversed D"}},
+        {"Backward e", {"Reversed e"}},
         {"Bowl and Dome", {"Bowl", "Dome"}},
-        {"Compass", {"Circled plus"}},
+        {"Two Hooks", {"Ring open NE", "Ring open NW"}},
+        {"Crossed Hook", {"Plus in Ring open NE"}},
+        {"Crossed Bowl", {"Plus in Ring open SE"}},
+        {"Hall of Mirrors", {"Schwa", "Reversed e"}},
+        {"Under the Dome", {"Reversed e", "Dome"}},
         // Page 3
-        {"Cups and Crowns", {"U", "n", "Bowl", "Dome"}},
-        {"Alphabet", {"I", "C", "U", "O", "D"}},
-        {"Moon Phases", {"C", "D", "O", "Reversed D", "Reversed C"}},
-        {"Greek Row", {"Theta", "Phi", "Psi"}},
-        {"Round Table", {"Circled plus", "Theta", "Phi"}},
-        {"Echoes", {"Round E", "Reversed round E", "e", "Reversed e"}},
-        {"Hall of Mirrors", {"e", "Reversed e", "Schwa", "Reversed schwa"}},
-        {"Grand Mill", {"Circled plus", "e", "Psi", "Umbrella", "Theta"}},
+        {"Three Turns", {"Bowl", "Dome", "Ring open NE"}},
+        {"Cups and Crowns", {"Ring open NW", "Bowl", "Dome"}},
+        {"Echoes", {"Schwa", "Ring open NE", "Dome"}},
+        {"Moon Phases", {"Reversed e", "Ring open NW", "Bowl"}},
+        {"Round Table", {"Schwa", "Bowl", "Ring open NW"}},
+        {"Compass", {"Plus in Ring open NE", "Ring open NW", "Bowl"}},
+        {"Weathervane", {"Plus in Ring open SE", "Ring open NE", "Dome"}},
+        {"Grand Mill", {"Schwa", "Ring open NW", "Dome"}},
     };
     return levels;
 }

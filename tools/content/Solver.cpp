@@ -1,6 +1,7 @@
 #include "Solver.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace glyph::content {
@@ -129,33 +130,55 @@ Solver::Solver(const RuleTables& tables, std::vector<ToolbarBuilding> toolbar)
         }
     }
 
-    cost_.assign(static_cast<std::size_t>(maxId) + 1, -1);
-    step_.assign(cost_.size(), Step{});
+    const std::size_t size = static_cast<std::size_t>(maxId) + 1;
+    // Relax until nothing gets cheaper; every pass that changes something lowers a cost,
+    // and costs are bounded below, so this ends. Only the moves `allowed` are tried.
+    const auto relax = [&](std::vector<int>& cost, std::vector<Step>* steps,
+                           const std::function<bool(const Move&)>& allowed) {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const Move& m : moves) {
+                if (!allowed(m)) {
+                    continue;
+                }
+                int total = 1;
+                for (int in : m.step.input) {
+                    if (cost[static_cast<std::size_t>(in)] < 0) {
+                        total = -1;
+                        break;
+                    }
+                    total += cost[static_cast<std::size_t>(in)];
+                }
+                int& best = cost[static_cast<std::size_t>(m.output)];
+                if (total > 0 && (best < 0 || total < best)) {
+                    best = total;
+                    if (steps != nullptr) {
+                        (*steps)[static_cast<std::size_t>(m.output)] = m.step;
+                    }
+                    changed = true;
+                }
+            }
+        }
+    };
+    const auto isMerge = [](const Move& m) { return m.step.kind == BuildingKind::Merge; };
+    const auto any = [](const Move&) { return true; };
+
+    cost_.assign(size, -1);
+    step_.assign(size, Step{});
     if (supplySlot >= 0) {
         cost_[kSupplyLetter] = 1;
         step_[kSupplyLetter] = {supplySlot, BuildingKind::Supply, true, {}};
     }
-    // Relax until nothing gets cheaper; every pass that changes something lowers a cost,
-    // and costs are bounded below, so this ends.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const Move& m : moves) {
-            int total = 1;
-            for (int in : m.step.input) {
-                if (cost_[static_cast<std::size_t>(in)] < 0) {
-                    total = -1;
-                    break;
-                }
-                total += cost_[static_cast<std::size_t>(in)];
-            }
-            int& best = cost_[static_cast<std::size_t>(m.output)];
-            if (total > 0 && (best < 0 || total < best)) {
-                best = total;
-                step_[static_cast<std::size_t>(m.output)] = m.step;
-                changed = true;
-            }
-        }
+    relax(cost_, &step_, any);
+
+    // The naive trees: chains of turns and bends on a supply, merged with each other.
+    std::vector<int> chain(size, -1);
+    if (supplySlot >= 0) {
+        chain[kSupplyLetter] = 1;
     }
+    relax(chain, nullptr, [&](const Move& m) { return !isMerge(m); });
+    naive_ = std::move(chain);
+    relax(naive_, nullptr, isMerge);
 }
 
 int Solver::cost(int letter) const {
@@ -163,6 +186,13 @@ int Solver::cost(int letter) const {
         return -1;
     }
     return cost_[static_cast<std::size_t>(letter)];
+}
+
+int Solver::naiveCost(int letter) const {
+    if (letter <= 0 || letter >= static_cast<int>(naive_.size())) {
+        return -1;
+    }
+    return naive_[static_cast<std::size_t>(letter)];
 }
 
 const Step& Solver::step(int letter) const {
@@ -218,11 +248,15 @@ LevelSolution Solver::solveLevel(int index) const {
     }
     sol.targets = *targets;
     sol.winnable = true;
+    sol.naive = 0;
     for (int t : *targets) {
+        const int n = naiveCost(t);
+        sol.naive = sol.naive < 0 || n < 0 ? -1 : sol.naive + n;
         const int c = cost(t);
         if (c < 0) {
             sol.winnable = false;
             sol.buildings = 0;
+            sol.naive = -1;
             sol.slots.clear();
             return sol;
         }

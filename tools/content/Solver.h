@@ -32,6 +32,7 @@ struct LevelSolution {
     std::vector<int> targets;
     bool winnable = false;
     int buildings = 0;   // fewest buildings, result buildings not counted
+    int naive = -1;      // fewest buildings without a turn or bend after a merge; -1: none
     std::set<int> slots; // toolbar buildings used by one cheapest solution
 };
 
@@ -46,6 +47,10 @@ public:
 
     // Fewest buildings for `letter`; -1 when no tree makes it.
     int cost(int letter) const;
+    // Fewest buildings for `letter` by a tree that curves, flips and mirrors only what no
+    // merge has made: the player who builds each stroke where it ends up and merges last.
+    // -1 when no such tree makes it.
+    int naiveCost(int letter) const;
     // The last building of one cheapest tree; only valid when cost(letter) > 0.
     const Step& step(int letter) const;
     // Toolbar buildings used in that tree, by toolbar index.
@@ -62,6 +67,7 @@ private:
     const RuleTables& tables_;
     std::vector<ToolbarBuilding> toolbar_;
     std::vector<int> cost_;
+    std::vector<int> naive_;
     std::vector<Step> step_;
 };
 

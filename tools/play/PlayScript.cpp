@@ -430,6 +430,7 @@ std::array<ScreenRect, 5> controlRects(int width, double margin) {
     tab.y0 = 0; // it stands on the toolbar
     ScreenRect history = around(kUndoAt, kButtonSize);
     history.x1 += kButtonSize.x + 20; // redo beside undo
+    history.y1 += kButtonSize.y + 20; // restart over it
     ScreenRect top = around({0, kTopRowY}, kTitleSize);
     top.x0 = 0;
     top.x1 = w;

@@ -33,7 +33,7 @@ struct ScreenRect {
 
 // What the level's controls cover on a screen `width` x 1920 (the canvas matched on its
 // height, so at scale 1), each widened by `margin` on every side: the toolbar, its tab,
-// the hint button, undo and redo, and the top row. Taken from the scene's own layout.
+// the hint button, undo, redo and restart, and the top row. Taken from the scene's own layout.
 std::array<ScreenRect, 5> controlRects(int width, double margin);
 
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,

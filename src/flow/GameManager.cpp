@@ -70,7 +70,7 @@ void GameManager::playSound(std::string_view name) {
 void GameManager::delayedCall(float seconds, DelayedAction action) {
     // The screen manager's frame loop carries delayed calls; a manager alone (tests, tools)
     // keeps its own.
-    if (UIManager* ui = UIManager::Instance; ui && &ui->world() == &world()) {
+    if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->DelayCall(seconds, std::move(action));
         return;
     }

@@ -81,28 +81,29 @@ Tween anchoredYTo(World& world, Node& n, float y, float seconds) {
 } // namespace
 
 int GameManager::currentLevel() const {
-    return UserModel::Instance ? UserModel::Instance->userData.CurrentLevel : 0;
+    const UserModel* model = UserModel::instanceIn(world());
+    return model ? model->userData.CurrentLevel : 0;
 }
 
 void GameManager::onStart() {
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::instanceIn(world());
     if (!ui) {
         return;
     }
     ui->OnStartGame.add<&GameManager::StartGameEvent>(this);
     ui->OnEndGame.add<&GameManager::StopGame>(this);
     ui->Init(this);
-    if (startLevel && UserModel::Instance) {
+    if (UserModel* model = UserModel::instanceIn(world()); startLevel && model) {
         // As the level list picks one: whatever screen is open goes, the level starts.
         ui->currentUI = nullptr;
         ui->HideHomeUI();
-        UserModel::Instance->userData.CurrentLevel = *startLevel;
+        model->userData.CurrentLevel = *startLevel;
         ui->OnStartGame.fire();
     }
 }
 
 void GameManager::onDestroy() {
-    if (UIManager* ui = UIManager::Instance) {
+    if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->OnStartGame.remove<&GameManager::StartGameEvent>(this);
         ui->OnEndGame.remove<&GameManager::StopGame>(this);
     }
@@ -213,7 +214,7 @@ void GameManager::spawnResultBuilding() {
 }
 
 void GameManager::NextGame() {
-    if (UserModel* model = UserModel::Instance) {
+    if (UserModel* model = UserModel::instanceIn(world())) {
         int& level = model->userData.CurrentLevel;
         level = level + 1 < Config::totalLevel ? level + 1 : kLevelAfterLast;
     }
@@ -238,7 +239,7 @@ void GameManager::CheckWin() {
     if (level == 0) {
         setAlpha(GameplayUI, 0);
     }
-    UserModel* model = UserModel::Instance;
+    UserModel* model = UserModel::instanceIn(world());
     if (model) {
         model->userData.isFirstPlay = false;
     }
@@ -329,14 +330,14 @@ void GameManager::OnHint() {
 }
 
 void GameManager::OnSetting() {
-    if (UIManager* ui = UIManager::Instance) {
+    if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->ShowPauseGameUI(true);
     }
 }
 
 void GameManager::OnShowLevel() {
     StopGame();
-    if (UIManager* ui = UIManager::Instance) {
+    if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->ShowLvUI();
     }
 }

@@ -24,8 +24,8 @@ void GameManager::onUpdate() {
 }
 
 bool GameManager::dialogOpen() const {
-    const UIManager* ui = UIManager::Instance;
-    if (!ui || &ui->world() != &world()) {
+    const UIManager* ui = UIManager::instanceIn(world());
+    if (!ui) {
         return false;
     }
     if (ui->currentUI) {

@@ -8,7 +8,7 @@
 namespace glyph {
 
 void PlayGameSound(World& world, std::string_view name) {
-    if (AudioManager* audio = AudioManager::Instance; audio && &audio->world() == &world) {
+    if (AudioManager* audio = AudioManager::instanceIn(world)) {
         audio->Play(name);
         return;
     }

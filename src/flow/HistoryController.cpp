@@ -7,9 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/pool/ObjectPool.h"
 #include "rules/BuildingBase.h"
-#include "rules/BuildingFlip.h"
 #include "rules/BuildingLink.h"
-#include "rules/BuildingMirror.h"
+#include "rules/BuildingToggle.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,11 +21,8 @@ namespace {
 constexpr const char* kRestoreSound = "ButtonClick";
 
 std::int8_t stateOf(const BuildingBase& b) {
-    if (const auto* flip = dynamic_cast<const BuildingFlip*>(&b)) {
-        return flip->state ? 1 : 0;
-    }
-    if (const auto* mirror = dynamic_cast<const BuildingMirror*>(&b)) {
-        return mirror->state ? 1 : 0;
+    if (const auto* toggle = dynamic_cast<const BuildingToggle*>(&b)) {
+        return toggle->state ? 1 : 0;
     }
     return -1;
 }

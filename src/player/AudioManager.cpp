@@ -12,8 +12,6 @@
 
 namespace glyph {
 
-AudioManager* AudioManager::Instance = nullptr;
-
 namespace {
 
 const SoundSettingsAllOn kAllOn;
@@ -39,19 +37,10 @@ bool sameName(std::string_view a, std::string_view b) {
 
 AudioManager::AudioManager() : settings_(&kAllOn) {}
 
-AudioManager::~AudioManager() {
-    if (Instance == this) {
-        Instance = nullptr;
-    }
-}
-
 void AudioManager::onCreate() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        world().destroy(&node());
+    if (!claimInstance()) {
         return;
     }
-    Instance = this;
     Services& services = world().services();
     if (!fxAudioSource) {
         fxAudioSource = services.effects;
@@ -62,7 +51,7 @@ void AudioManager::onCreate() {
 }
 
 void AudioManager::onStart() {
-    if (duplicate_ || !BGAudioSource || bgm.empty()) {
+    if (isDuplicate() || !BGAudioSource || bgm.empty()) {
         return; // no track to choose: the music stays off
     }
     curBgmIndex = drawTrack();
@@ -92,9 +81,7 @@ void AudioManager::onUpdate() {
 void AudioManager::onDestroy() {
     world().tweens().kill(fade_);
     fade_ = {};
-    if (Instance == this) {
-        Instance = nullptr;
-    }
+    releaseInstance();
 }
 
 void AudioManager::Play(std::string_view sound) {

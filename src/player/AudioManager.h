@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/services/Random.h"
 #include "platform/tween/TweenHandle.h"
 
@@ -17,17 +18,13 @@ class SoundSettings;
 // Plays the game's effects by name and keeps the background music going as one endless,
 // shuffled run of the tracks, under the player's sound and music switches. One per app run:
 // a second one destroys its own node at creation.
-class AudioManager : public Component {
+class AudioManager : public Component, public SingleInstance<AudioManager> {
 public:
     static constexpr float kFadeSeconds = 0.3f;
     // Draws for a track other than the one that just ended, before the same one plays again.
     static constexpr int kShuffleDraws = 5;
 
-    // The live instance; null while there is none.
-    static AudioManager* Instance;
-
     AudioManager();
-    ~AudioManager() override;
 
     // Effect clip names; a request matches one without regard to letter case.
     std::vector<std::string> sounds;
@@ -64,7 +61,6 @@ private:
     const SoundSettings* settings_;
     TweenHandle fade_{};
     Random random_; // only when the world has no device
-    bool duplicate_ = false;
 };
 
 } // namespace glyph

@@ -11,39 +11,26 @@
 
 namespace glyph {
 
-UserModel* UserModel::Instance = nullptr;
-
-UserModel::~UserModel() {
-    if (Instance == this) {
-        Instance = nullptr;
-    }
-}
-
 void UserModel::onCreate() {
-    if (Instance && Instance != this) {
-        // The first owner stays; its record is untouched.
-        world().destroy(&node());
-        return;
+    if (!claimInstance()) {
+        return; // the first owner stays; its record is untouched
     }
-    Instance = this;
     LoadData();
     LoadBest();
 }
 
 void UserModel::onDestroy() {
-    if (Instance == this) {
-        Instance = nullptr;
-    }
+    releaseInstance();
 }
 
 void UserModel::onAppPause(bool paused) {
-    if (paused && owner()) {
+    if (paused && isInstance()) {
         SaveData();
     }
 }
 
 void UserModel::onAppQuit() {
-    if (owner()) {
+    if (isInstance()) {
         SaveData();
     }
 }
@@ -117,7 +104,7 @@ int UserModel::BestOf(int level) const {
 
 bool UserModel::SaveData() {
     KeyValueStore* store = world().services().store;
-    if (!store || !owner()) {
+    if (!store || !isInstance()) {
         return false;
     }
     store->setString(kKey, userDataText(userData));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
 #include "player/BestRecord.h"
 #include "player/SoundSettings.h"
 #include "player/UserData.h"
@@ -12,7 +13,7 @@ namespace glyph {
 // Owns the one player record for the whole run: loads it at creation from the store key
 // "UserData" and writes it back on pause and on quit. Everyone else changes `userData` in
 // place; nobody else loads or saves it.
-class UserModel : public Component, public SoundSettings {
+class UserModel : public Component, public SoundSettings, public SingleInstance<UserModel> {
 public:
     // The store key of the record, and the key a stored text that was no record is kept
     // under so that nothing the player had is thrown away.
@@ -25,11 +26,13 @@ public:
     // times that, and a text of nested brackets this long parses in a few megabytes.
     static constexpr std::size_t kMaxStoredBytes = 64 * 1024;
 
-    // The live owner; null while there is none.
-    static UserModel* Instance;
-
     // The live record (one from construction on; loading may replace its contents).
     UserData userData;
+    // The live record of that world's owner; null while it has none.
+    static UserData* recordIn(const World& world) {
+        UserModel* model = instanceIn(world);
+        return model ? &model->userData : nullptr;
+    }
     // Fewest buildings placed per won level.
     BestRecord best;
 
@@ -38,8 +41,6 @@ public:
     bool RecordBest(int level, int placed);
     // The level's best; 0 when it has none.
     int BestOf(int level) const;
-
-    ~UserModel() override;
 
     void onCreate() override;
     void onDestroy() override;
@@ -63,7 +64,6 @@ public:
 private:
     void LoadData();
     void LoadBest();
-    bool owner() const { return Instance == this; }
 
     // The stored bests could not be read: they stay in the store until there is a best to
     // write over them, so a save never deletes what the player may still have.

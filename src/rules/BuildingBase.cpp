@@ -79,23 +79,6 @@ void BuildingBase::showFreePorts() {
     }
 }
 
-void BuildingBase::toggleState(bool& state, const std::array<std::string, 2>& appearNames,
-                               const std::array<std::string, 2>& idleNames) {
-    state = !state;
-    OnUpdateInGoingLine();
-    const std::size_t look = state ? 0 : 1;
-    spine_appear_name = appearNames[look];
-    spine_idle_name = idleNames[look];
-    PlaySpineAnim();
-}
-
-void BuildingBase::placeToggled(bool& state, const std::array<std::string, 2>& appearNames,
-                                const std::array<std::string, 2>& idleNames) {
-    placeOnGrid();
-    state = false;
-    toggleState(state, appearNames, idleNames); // a freshly placed one is in state true
-}
-
 void BuildingBase::placeOnGrid() {
     node().setLocalPosition(SnapToGrid(node().localPosition()));
     restartPuffs();

@@ -6,7 +6,6 @@
 #include "platform/ui/PointerEvents.h"
 #include "rules/StageBuilding.h"
 
-#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -180,13 +179,6 @@ protected:
     // answers whether there is a skeleton.
     bool showSkeleton();
     void scalePortsIn();
-    // What flips and mirrors share. A click: toggle `state`, recompute and propagate, then
-    // take the state's looks (entry 0 for true, 1 for false) and play them.
-    void toggleState(bool& state, const std::array<std::string, 2>& appearNames,
-                     const std::array<std::string, 2>& idleNames);
-    // Placing: snap to the grid, then come up in state true through a click.
-    void placeToggled(bool& state, const std::array<std::string, 2>& appearNames,
-                      const std::array<std::string, 2>& idleNames);
 
 private:
     // The release routine: click, delete, move, link or shake, in that order.

@@ -3,6 +3,8 @@
 #include "rules/BuildingHost.h"
 #include "rules/tables/OutputRules.h"
 
+#include <cstddef>
+
 namespace glyph {
 
 void BuildingToggle::OnUpdateInGoingLine() {
@@ -16,12 +18,23 @@ void BuildingToggle::OnUpdateInGoingLine() {
     BuildingBase::OnUpdateInGoingLine();
 }
 
+void BuildingToggle::toggle() {
+    state = !state;
+    OnUpdateInGoingLine();
+    const std::size_t look = state ? 0 : 1;
+    spine_appear_name = spine_appear_name_s[look];
+    spine_idle_name = spine_idle_name_s[look];
+    PlaySpineAnim();
+}
+
 void BuildingToggle::OnAddBuildingGameplay() {
-    placeToggled(state, spine_appear_name_s, spine_idle_name_s);
+    placeOnGrid();
+    state = false;
+    toggle(); // a freshly placed one is in state true
 }
 
 void BuildingToggle::OnClick() {
-    toggleState(state, spine_appear_name_s, spine_idle_name_s);
+    toggle();
 }
 
 } // namespace glyph

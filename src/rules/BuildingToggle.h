@@ -33,6 +33,9 @@ protected:
     void OnClick() override;
 
 private:
+    // Toggles `state`, recomputes and propagates, then plays the new state's looks.
+    void toggle();
+
     ToggleTables tables_;
 };
 

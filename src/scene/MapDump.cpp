@@ -9,9 +9,8 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
-#include "rules/BuildingFlip.h"
-#include "rules/BuildingMirror.h"
 #include "rules/BuildingResult.h"
+#include "rules/BuildingToggle.h"
 #include "rules/GameplayConfig.h"
 
 #include <array>
@@ -78,10 +77,8 @@ json building(const GameManager& gm, BuildingBase& b) {
     out["snapOffset"] = pair(b.snapoffset);
     out["output"] = b.outputID();
     json state = nullptr;
-    if (auto* flip = dynamic_cast<BuildingFlip*>(&b)) {
-        state = flip->state;
-    } else if (auto* mirror = dynamic_cast<BuildingMirror*>(&b)) {
-        state = mirror->state;
+    if (const auto* toggle = dynamic_cast<const BuildingToggle*>(&b)) {
+        state = toggle->state;
     }
     out["state"] = state;
     auto* result = dynamic_cast<BuildingResult*>(&b);

@@ -145,16 +145,17 @@ std::optional<std::string> buildScene(SceneContext& context) {
     }
     // Analytics: the level events go through the live manager, and go nowhere once it is gone.
     world.createNode("FirebaseManager")->addComponent<FirebaseManager>();
-    gm->analyticsLog = [](std::string_view eventName, std::span<const std::string_view> mess) {
-        if (FirebaseManager::Instance) {
-            FirebaseManager::Instance->LogEvent(eventName, mess);
+    gm->analyticsLog = [&world](std::string_view eventName,
+                                std::span<const std::string_view> mess) {
+        if (FirebaseManager* analytics = FirebaseManager::instanceIn(world)) {
+            analytics->LogEvent(eventName, mess);
         }
     };
     if (context.headless) {
         context.headless->dump.add("analytics", [&world, userModel](nlohmann::json& out) {
             out = nlohmann::json::object();
-            out["ready"] =
-                FirebaseManager::Instance && FirebaseManager::Instance->isFirebaseReady();
+            const FirebaseManager* analytics = FirebaseManager::instanceIn(world);
+            out["ready"] = analytics && analytics->isFirebaseReady();
             nlohmann::json events = nlohmann::json::array();
             std::uint64_t dropped = 0;
             const AnalyticsPlatform* platform = world.services().analytics;

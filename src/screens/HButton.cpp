@@ -17,8 +17,8 @@ void HButton::setUp() {
     ready_ = true;
     button = node().getComponent<Button>();
     if (button) {
-        button->addListener([] {
-            if (AudioManager* audio = AudioManager::Instance) {
+        button->addListener([&world = world()] {
+            if (AudioManager* audio = AudioManager::instanceIn(world)) {
                 audio->Play("ButtonClick");
             }
         });

@@ -15,7 +15,7 @@ bool HomeUI::takesTaps() const {
 
 void HomeUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    userData = UserModel::Instance ? &UserModel::Instance->userData : nullptr;
+    userData = UserModel::recordIn(world());
     uIManager->currentUI = this;
     for (LineBaseUI* line : lineBaseUIs) {
         line->Init(uIManager->gameManagerHost);
@@ -58,7 +58,7 @@ void HomeUI::OnSetting() {
 }
 
 void HomeUI::OnBack() {
-    UIManager* ui = UIManager::Instance;
+    UIManager* ui = UIManager::instanceIn(world());
     if (!ui || fadingOut()) {
         return;
     }

@@ -25,7 +25,7 @@ bool LevelUI::takesTaps() const {
 
 void LevelUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    userData = UserModel::Instance ? &UserModel::Instance->userData : nullptr;
+    userData = UserModel::recordIn(world());
     if (levelUIItems.empty() && levelUIItemPrefab) {
         levelUIItems.reserve(Config::totalLevel);
         for (int i = 0; i < Config::totalLevel; ++i) {
@@ -83,8 +83,8 @@ void LevelUI::OnPlay(int index) {
     UIManager* ui = uIManager;
     ui->currentUI = nullptr;
     ui->HideHomeUI();
-    if (UserModel::Instance) {
-        UserModel::Instance->userData.CurrentLevel = index;
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->userData.CurrentLevel = index;
     }
     Hide();
     ui->OnStartGame.fire();

@@ -25,7 +25,7 @@ void showSwitch(StateSwitcher* look, bool on) {
 
 void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
-    userData = UserModel::Instance ? &UserModel::Instance->userData : nullptr;
+    userData = UserModel::recordIn(world());
     isShowIngame = dialogValue<bool>(parameter, 0);
     if (BtnReset) {
         BtnReset->setActive(!isShowIngame);
@@ -34,7 +34,7 @@ void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) 
         showSwitch(sound, userData->IsSound);
         showSwitch(music, userData->IsMusic);
     }
-    if (UIManager* ui = UIManager::Instance) {
+    if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->OnPauseGame.fire();
     }
     if (versionText) {
@@ -65,7 +65,7 @@ void PauseGameUI::OnMusic() {
     }
     userData->IsMusic = !userData->IsMusic;
     showSwitch(music, userData->IsMusic);
-    if (AudioManager* audio = AudioManager::Instance) {
+    if (AudioManager* audio = AudioManager::instanceIn(world())) {
         audio->PlayBgMusic(userData->IsMusic);
     }
 }
@@ -121,7 +121,7 @@ void PauseGameUI::ResetProgress() {
     if (isShowIngame || !takesTaps()) {
         return;
     }
-    if (UserModel* model = UserModel::Instance) {
+    if (UserModel* model = UserModel::instanceIn(world())) {
         model->ResetData();
     }
     UIManager* ui = uIManager;

@@ -9,27 +9,12 @@
 
 namespace glyph {
 
-UIManager* UIManager::instance_ = nullptr;
-UIManager* const& UIManager::Instance = UIManager::instance_;
-
 void UIManager::onCreate() {
-    if (instance_ && instance_ != this) {
-        world().destroy(&node());
-        return;
-    }
-    instance_ = this;
+    claimInstance();
 }
 
 void UIManager::onDestroy() {
-    if (instance_ == this) {
-        instance_ = nullptr;
-    }
-}
-
-UIManager::~UIManager() {
-    if (instance_ == this) {
-        instance_ = nullptr;
-    }
+    releaseInstance();
 }
 
 void UIManager::Init(GameManager* _gameManager) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -25,11 +26,8 @@ class GameManager;
 //
 // A dialog that is not in the scene (its reference is null) opens and closes as nothing,
 // without a word.
-class UIManager : public Component {
+class UIManager : public Component, public SingleInstance<UIManager> {
 public:
-    // The live manager; set at creation, cleared when it goes.
-    static UIManager* const& Instance;
-
     // --- the dialogs (from the scene) ---
     GUIDialogBase* homeUI = nullptr;
     GUIDialogBase* levelUI = nullptr;
@@ -83,7 +81,6 @@ public:
     void onUpdate() override;
     void onAppQuit() override;
     void onDestroy() override;
-    ~UIManager() override;
 
 private:
     template <class F> static Routine delayRoutine(double time, F call) {
@@ -100,7 +97,6 @@ private:
     void show(GUIDialogBase* dialog, const DialogParameter& parameter);
     void fireAppQuit();
 
-    static UIManager* instance_;
     bool appQuitFired_ = false;
 };
 

@@ -9,8 +9,6 @@
 
 namespace glyph {
 
-AdsManager* AdsManager::Instance = nullptr;
-
 namespace {
 
 constexpr const char* kPrefix = "Vexo adsmanager ";
@@ -28,9 +26,6 @@ AdsManager::AdsManager() : self_(std::make_shared<AdsManager*>(this)) {}
 
 AdsManager::~AdsManager() {
     *self_ = nullptr;
-    if (Instance == this) {
-        Instance = nullptr;
-    }
 }
 
 void AdsManager::log(const std::string& line) {
@@ -38,19 +33,16 @@ void AdsManager::log(const std::string& line) {
 }
 
 void AdsManager::onCreate() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        world().destroy(&node());
+    if (!claimInstance()) {
         return;
     }
-    Instance = this;
     if (!sdk) {
         sdk = world().services().ads;
     }
 }
 
 void AdsManager::onStart() {
-    if (duplicate_) {
+    if (isDuplicate()) {
         return;
     }
     const Device* device = world().services().device;

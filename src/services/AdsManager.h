@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/core/World.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/services/AdsSdk.h"
@@ -17,10 +18,8 @@ namespace glyph {
 // frame, loads each format, reloads after an ad closes, retries failed loads on fixed delays
 // and counts, and logs its steps and the SDK's events. Only the scene's controls call the
 // three requests. One per scene: a second one destroys its own node at creation.
-class AdsManager : public Component {
+class AdsManager : public Component, public SingleInstance<AdsManager> {
 public:
-    static AdsManager* Instance;
-
     AdsManager();
     ~AdsManager() override;
 
@@ -92,7 +91,6 @@ private:
     void OnBannerLoadFailed();
     void log(const std::string& line);
 
-    bool duplicate_ = false;
     // Outlived by the SDK's completion call if the manager goes first.
     std::shared_ptr<AdsManager*> self_;
 };

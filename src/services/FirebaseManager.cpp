@@ -14,22 +14,14 @@
 
 namespace glyph {
 
-FirebaseManager* FirebaseManager::Instance = nullptr;
-
 FirebaseManager::~FirebaseManager() {
-    if (Instance == this) {
-        Instance = nullptr;
-    }
     state_->owner = nullptr;
 }
 
 void FirebaseManager::onCreate() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        world().destroy(&node());
+    if (!claimInstance()) {
         return;
     }
-    Instance = this;
     state_->owner = this;
     dispatcher_ = world().sharedDispatcher();
     if (!platform) {
@@ -38,15 +30,13 @@ void FirebaseManager::onCreate() {
 }
 
 void FirebaseManager::onStart() {
-    if (!duplicate_) {
+    if (!isDuplicate()) {
         CheckAndFixDependenciesFirebase();
     }
 }
 
 void FirebaseManager::onDestroy() {
-    if (Instance == this) {
-        Instance = nullptr;
-    }
+    releaseInstance();
     state_->owner = nullptr;
 }
 
@@ -170,8 +160,8 @@ void FirebaseManager::readMapBaseScale() {
     } else if (scale > GameplayConfig::ZoomClamp.y) {
         scale = GameplayConfig::ZoomClamp.y;
     }
-    if (UserModel::Instance) {
-        UserModel::Instance->userData.BaseMapScale = scale;
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->userData.BaseMapScale = scale;
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", static_cast<double>(scale));

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/NewestList.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/services/AnalyticsPlatform.h"
 
 #include <atomic>
@@ -19,7 +20,7 @@ struct DependencyStatus;
 // Connects the game to the analytics platform: level events (those logged before the
 // platform says it is ready are kept and sent, in order, once it is; dropped when it never
 // will be), and the remote base map scale, read once per start. One per scene.
-class FirebaseManager : public Component {
+class FirebaseManager : public Component, public SingleInstance<FirebaseManager> {
 public:
     static constexpr const char* kMapBaseScaleKey = "map_base_scale";
     static constexpr std::int64_t kMapBaseScaleDefault = 100; // a percentage
@@ -28,9 +29,6 @@ public:
     // Events kept while the platform is not ready yet; a start-up check that never ends
     // must not let them pile up. The first level's start is the one that matters.
     static constexpr std::size_t kKeptBeforeReady = 64;
-
-    // The live instance; null while there is none.
-    static FirebaseManager* Instance;
 
     ~FirebaseManager() override;
 
@@ -84,7 +82,6 @@ private:
     std::shared_ptr<MainThreadDispatcher> dispatcher_;
     NewestList<Waiting> waiting_{kKeptBeforeReady}; // main thread only
     bool unavailable_ = false; // the check failed: nothing is ever sent (main thread)
-    bool duplicate_ = false;
 };
 
 } // namespace glyph

@@ -35,33 +35,28 @@ private:
 
 } // namespace
 
-LocalPushManager* LocalPushManager::Instance = nullptr;
 bool LocalPushManager::NotifyInThisSession = false;
 
 LocalPushManager::~LocalPushManager() {
-    if (Instance == this) {
-        Instance = nullptr;
+    if (releaseInstance()) {
         LocalNotification::Bind(nullptr, nullptr);
     }
 }
 
 void LocalPushManager::onCreate() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        world().destroy(&node());
+    if (!claimInstance()) {
         return;
     }
-    Instance = this;
     NotifyInThisSession = false;
     LocalNotification::Bind(world().services().notifications, &world().log());
 }
 
 void LocalPushManager::onStart() {
-    if (duplicate_) {
+    if (isDuplicate()) {
         return;
     }
-    if (UIManager::Instance) {
-        UIManager::Instance->OnAppQuit.add<&LocalPushManager::OnAppQuit>(this);
+    if (UIManager* ui = UIManager::instanceIn(world())) {
+        ui->OnAppQuit.add<&LocalPushManager::OnAppQuit>(this);
         quitSubscribed_ = true;
     }
     world().routines().start(this, delayedInit());
@@ -69,13 +64,13 @@ void LocalPushManager::onStart() {
 }
 
 void LocalPushManager::onEnable() {
-    if (!duplicate_) {
+    if (!isDuplicate()) {
         LocalNotification::RegisterEvents();
     }
 }
 
 void LocalPushManager::onDisable() {
-    if (duplicate_) {
+    if (isDuplicate()) {
         return;
     }
     LocalNotification::OnNotificationOpened.remove<&LocalPushManager::onNotificationOpened>(this);
@@ -83,18 +78,17 @@ void LocalPushManager::onDisable() {
 }
 
 void LocalPushManager::onDestroy() {
-    if (quitSubscribed_ && UIManager::Instance) {
-        UIManager::Instance->OnAppQuit.remove<&LocalPushManager::OnAppQuit>(this);
+    if (UIManager* ui = UIManager::instanceIn(world()); quitSubscribed_ && ui) {
+        ui->OnAppQuit.remove<&LocalPushManager::OnAppQuit>(this);
     }
     quitSubscribed_ = false;
-    if (Instance == this) {
-        Instance = nullptr;
+    if (releaseInstance()) {
         LocalNotification::Bind(nullptr, nullptr);
     }
 }
 
 void LocalPushManager::onAppPause(bool paused) {
-    if (duplicate_) {
+    if (isDuplicate()) {
         return;
     }
     if (paused) {

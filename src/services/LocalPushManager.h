@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/SingleInstance.h"
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "services/LocalNotification.h"
@@ -13,9 +14,8 @@ namespace glyph {
 // Brings the player back: whenever the app leaves the foreground (or is quit through the
 // game), reminders are scheduled at 20:00 on later days; whenever it comes back, they are
 // all cancelled, and a tapped reminder leaves the tray.
-class LocalPushManager : public Component {
+class LocalPushManager : public Component, public SingleInstance<LocalPushManager> {
 public:
-    static LocalPushManager* Instance;
     // Reminders scheduled since the app last came to the foreground.
     static bool NotifyInThisSession;
 
@@ -48,7 +48,6 @@ private:
     Routine delayedInit();
     void onNotificationOpened(const LocalNotification::Notification& notification);
 
-    bool duplicate_ = false;
     bool quitSubscribed_ = false;
 };
 

@@ -404,9 +404,9 @@ private:
     void look() {
         buttons_.clear();
         scan(world_.root());
-        const UIManager* ui = UIManager::Instance;
+        const UIManager* ui = UIManager::instanceIn(world_);
         bool dialog = false;
-        if (ui && &ui->world() == &world_) {
+        if (ui) {
             for (const GUIDialogBase* d :
                  {ui->homeUI, ui->levelUI, ui->pauseGameUI, ui->popupUI, ui->tutorialUI}) {
                 if (d && d->node().activeSelf()) {

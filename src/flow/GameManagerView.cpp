@@ -14,6 +14,7 @@ void GameManager::onUpdate() {
     if (!isPlaying || !mapHolder) {
         return;
     }
+    refreshLevelScore();
     // While the first tutorial runs the map stays where its lesson shows it.
     if (tutorial_.holdsView()) {
         return;

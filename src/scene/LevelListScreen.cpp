@@ -13,6 +13,7 @@
 #include "screens/LevelUIItem.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace glyph {
@@ -50,11 +51,15 @@ Node* levelButton(Node& container, int level) {
     tick->addComponent<Image>("LevelList/Tick")->raycastTarget = false;
     tick->setActive(false);
     item->doneCheckMark = tick;
-    // Beside the tick: a win at or under par.
-    Node* star = child(n, "ParStar", {52, 52}, {kItemSize.x / 2 - 74, kItemSize.y / 2 - 18});
-    star->addComponent<Image>("UI/ParStar")->raycastTarget = false;
-    star->setActive(false);
-    item->parStar = star;
+    // Along the foot, under the name: the stars the level's best win earned.
+    for (std::size_t i = 0; i < item->stars.size(); ++i) {
+        const std::string name = "Star" + std::to_string(i + 1);
+        Node* star = child(n, name.c_str(), {40, 40},
+                           {45 + 44 * (static_cast<float>(i) - 1), -kItemSize.y / 2 + 26});
+        star->addComponent<Image>("UI/ParStar")->raycastTarget = false;
+        star->setActive(false);
+        item->stars[i] = star;
+    }
 
     auto* looks = n.addComponent<StateSwitcher>();
     auto* body = n.getComponent<Image>();

@@ -11,6 +11,9 @@
 #include "scene/Widgets.h"
 #include "screens/HButton.h"
 
+#include <cstddef>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace glyph {
@@ -46,6 +49,9 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     gm.levelNumberText = label(*title, "levelNumberText", {kTitleSize.x - 60, 48}, {0, 36}, 34,
                                {kNavy.r, kNavy.g, kNavy.b, 0.7f});
     gm.levelNameText = label(*title, "levelNameText", {kTitleSize.x - 60, 70}, {0, -24}, 52, kNavy);
+    // Under the name, the count so far against the level's par.
+    gm.levelScoreText =
+        label(*title, "levelScoreText", {kTitleSize.x, 50}, {0, -kTitleSize.y / 2 - 30}, 36, kNavy);
 
     // State 0: the toolbar at rest, the arrow offers the second row; state 1: the second
     // row is up, the arrow takes it back down.
@@ -91,9 +97,22 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     ribbon->addComponent<Image>("UI/WinRibbon")->raycastTarget = false;
     auto* done = label(*ribbon, "WinText", {760, 130}, {0, 15}, 80, kNavy);
     done->text = "Level complete!";
-    onSeam(*top, "WinStars", {440, 160}, {0, 390})
-        ->addComponent<Image>("UI/WinStars")
-        ->raycastTarget = false;
+    // Three stars over the ribbon, the middle one larger and higher; each shows its earned
+    // look over the empty one once the win has earned it.
+    Node* stars = onSeam(*top, "WinStars", {440, 160}, {0, 390});
+    constexpr struct {
+        float x, y, size;
+    } kStar[] = {{-150, -10, 100}, {0, 14, 130}, {150, -10, 100}};
+    for (std::size_t i = 0; i < std::size(kStar); ++i) {
+        const std::string name = "Star" + std::to_string(i + 1);
+        Node* star =
+            child(*stars, name.c_str(), {kStar[i].size, kStar[i].size}, {kStar[i].x, kStar[i].y});
+        star->addComponent<Image>("UI/StarEmpty")->raycastTarget = false;
+        Node* earned = child(*star, "Earned", star->size);
+        earned->addComponent<Image>("UI/ParStar")->raycastTarget = false;
+        earned->setActive(false);
+        gm.winStarsEarned.push_back(earned);
+    }
 
     Node* bottom = winBar(*win, "Win_shadow_bottom", false);
     gm.Win_shadow_bottom = bottom;

@@ -205,8 +205,12 @@ bool AdsManager::rewardedAnswers() const {
     return !isInitialize || (rewardedAd && rewardedAd->IsLoaded()) || RewardedRetry >= 1;
 }
 
-void AdsManager::ShowRewardedAd(std::function<void(bool)> onDone) {
-    if (!isInitialize) {
+bool AdsManager::rewardedReady() const {
+    return isInitialize && rewardedAd && rewardedAd->IsLoaded();
+}
+
+void AdsManager::ShowRewardedAd(PlayerAnswer answer, std::function<void(bool)> onDone) {
+    if (answer != PlayerAnswer::Yes || !isInitialize) {
         if (onDone) {
             onDone(false);
         }

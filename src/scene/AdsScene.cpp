@@ -105,8 +105,9 @@ void wireAdControls(LevelControls& controls, GameManager& gm, AdsManager& ads) {
         }
         // The ad shows only on the player's yes; a no (or the back key) costs nothing and
         // gives nothing. Either answer an ad gives brings the hint.
+        // Two lines: as one it overflows the popup's box.
         ui->ShowPopupUI(
-            "Hint", "Watch an ad to complete this letter?",
+            "Hint", "Watch an ad to complete\nthis letter?",
             [g, a] { a->ShowRewardedAd(PlayerAnswer::Yes, [g](bool) { g->OnHint(); }); },
             [ui] {
                 if (ui->currentUI == ui->popupUI) {

@@ -51,15 +51,20 @@ Node* levelButton(Node& container, int level) {
     tick->addComponent<Image>("LevelList/Tick")->raycastTarget = false;
     tick->setActive(false);
     item->doneCheckMark = tick;
-    // Along the foot, under the name: the stars the level's best win earned.
+    // Along the foot, under the name, once the level is won without a hint: three stars, the
+    // ones its best win earned in gold.
+    Node* row = child(n, "Stars", {132, 40}, {45, -kItemSize.y / 2 + 28});
     for (std::size_t i = 0; i < item->stars.size(); ++i) {
         const std::string name = "Star" + std::to_string(i + 1);
-        Node* star = child(n, name.c_str(), {40, 40},
-                           {45 + 44 * (static_cast<float>(i) - 1), -kItemSize.y / 2 + 26});
-        star->addComponent<Image>("UI/ParStar")->raycastTarget = false;
-        star->setActive(false);
-        item->stars[i] = star;
+        Node* slot = child(*row, name.c_str(), {40, 40}, {44 * (static_cast<float>(i) - 1), 0});
+        slot->addComponent<Image>("UI/StarEmpty")->raycastTarget = false;
+        Node* earned = child(*slot, "Earned", slot->size);
+        earned->addComponent<Image>("UI/ParStar")->raycastTarget = false;
+        earned->setActive(false);
+        item->stars[i] = earned;
     }
+    row->setActive(false);
+    item->starRow = row;
 
     auto* looks = n.addComponent<StateSwitcher>();
     auto* body = n.getComponent<Image>();

@@ -49,9 +49,9 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     gm.levelNumberText = label(*title, "levelNumberText", {kTitleSize.x - 60, 48}, {0, 36}, 34,
                                {kNavy.r, kNavy.g, kNavy.b, 0.7f});
     gm.levelNameText = label(*title, "levelNameText", {kTitleSize.x - 60, 70}, {0, -24}, 52, kNavy);
-    // Under the name, the count so far against the level's par.
-    gm.levelScoreText =
-        label(*title, "levelScoreText", {kTitleSize.x, 50}, {0, -kTitleSize.y / 2 - 30}, 36, kNavy);
+    // Under the name, on the map's dark grid, the count so far against the level's par.
+    gm.levelScoreText = label(*title, "levelScoreText", {kTitleSize.x, 50},
+                              {0, -kTitleSize.y / 2 - 32}, 38, kPaper);
 
     // State 0: the toolbar at rest, the arrow offers the second row; state 1: the second
     // row is up, the arrow takes it back down.

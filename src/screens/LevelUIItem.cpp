@@ -71,6 +71,9 @@ void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserDa
             stars[i]->setActive(static_cast<int>(i) < earned);
         }
     }
+    if (starRow) {
+        starRow->setActive(earned > 0);
+    }
     if (visualState) {
         visualState->setState(lookFor(levelIndex, userData));
     }

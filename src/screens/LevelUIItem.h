@@ -29,8 +29,10 @@ public:
     TextLabel* numberText = nullptr; // the level's number as players count, from 1 (template)
     StateSwitcher* visualState = nullptr;
     Node* doneCheckMark = nullptr; // the tick of a won level
-    // The level's stars, left to right: the first starsOf() of them are shown.
+    // The level's stars, left to right: the first starsOf() of them are shown, in their row
+    // (shown once there is one).
     std::array<Node*, 3> stars{};
+    Node* starRow = nullptr;
     std::int32_t levelIndex = 0;
     LevelUI* levelUI = nullptr;
     bool isFirstInit = true;

@@ -77,7 +77,7 @@ TEST_P(AdsApp, HintQuestionPriceAndInterstitialBetweenLevels) {
     EXPECT_EQ(ask["ads"]["initialized"], c.initialized);
     EXPECT_EQ(ask["ads"]["shown"], json::array()) << "no ad before the player's yes";
     if (filled) {
-        EXPECT_EQ(ask["ui"]["popup"]["message"], "Watch an ad to complete this letter?");
+        EXPECT_EQ(ask["ui"]["popup"]["message"], "Watch an ad to complete\nthis letter?");
         EXPECT_EQ(ask["level"]["won"], false);
     } else {
         EXPECT_FALSE(ask["ui"].contains("popup")) << "no question without an ad to show";

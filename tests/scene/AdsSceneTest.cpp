@@ -76,7 +76,7 @@ TEST_P(HintPrice, OnLevelThreeTheHintAsksThenFollowsTheRewardedAnswer) {
     }
     ASSERT_EQ(ui->currentUI, ui->popupUI) << "the question comes first";
     auto* popup = static_cast<PopupUI*>(ui->popupUI);
-    EXPECT_EQ(popup->messText->text, "Watch an ad to complete this letter?");
+    EXPECT_EQ(popup->messText->text, "Watch an ad to complete\nthis letter?");
     run(1);
     EXPECT_STREQ(sdk.showing(), "") << "no ad before the answer";
     EXPECT_FALSE(hinted(*scene.gm));

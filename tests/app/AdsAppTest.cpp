@@ -86,6 +86,7 @@ TEST_P(AdsApp, HintQuestionPriceAndInterstitialBetweenLevels) {
     const json hint = dump("hint.json");
     EXPECT_EQ(hint["level"]["won"], !filled) << "the hint waits only for a shown ad";
     EXPECT_EQ(hasNode(hint["nodes"], "FullScreen"), filled);
+    EXPECT_FALSE(hasNode(hint["nodes"], "BtnPlayOn")) << "offered with the close button only";
 
     const json answered = dump("answered.json");
     EXPECT_EQ(answered["level"]["won"], true);

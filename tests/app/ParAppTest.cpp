@@ -28,6 +28,14 @@ bool hasNode(const json& nodes, const std::string& name) {
     return false;
 }
 
+int countNodes(const json& nodes, const std::string& name) {
+    int n = 0;
+    for (const json& node : nodes) {
+        n += (node["name"] == name ? 1 : 0) + countNodes(node["children"], name);
+    }
+    return n;
+}
+
 TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     const glyph::test::TempDir temp("par_app");
     const fs::path dir = temp.path();
@@ -60,6 +68,7 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     EXPECT_FALSE(record.contains("Best"));
     EXPECT_TRUE(hasNode(won["nodes"], "WinParStar"));
     EXPECT_EQ(won["level"]["stars"], 3);
+    EXPECT_EQ(countNodes(won["nodes"], "Earned"), 3) << "the banner's three stars in gold";
     EXPECT_EQ(won["level"]["hinted"], false);
     EXPECT_EQ(won["stars"], json::parse(R"({"10": 3})"));
     EXPECT_EQ(won["store"]["Stars"], R"({"10":3})");

@@ -201,10 +201,6 @@ void AdsManager::HandleOnInterstitialAdClosed() {
 
 // --- rewarded ---
 
-bool AdsManager::rewardedAnswers() const {
-    return !isInitialize || (rewardedAd && rewardedAd->IsLoaded()) || RewardedRetry >= 1;
-}
-
 bool AdsManager::rewardedReady() const {
     return isInitialize && rewardedAd && rewardedAd->IsLoaded();
 }

@@ -58,9 +58,6 @@ public:
     void ShowRewardedAd(PlayerAnswer answer, std::function<void(bool)> onDone);
     void InitAd();
 
-    // Whether ShowRewardedAd would answer at all: false when no rewarded ad is loaded and
-    // no load has failed yet (the request is then dropped without an answer).
-    bool rewardedAnswers() const;
     // Whether a yes would put a rewarded ad on the screen now (one is loaded).
     bool rewardedReady() const;
 

@@ -194,7 +194,7 @@ TEST_F(Ads, RewardedBeforeAnyLoadIsInDoesNothing) {
     make();
     run(sdk.loadDelay + 0.15); // initialised, the first load still on its way
     ASSERT_TRUE(ads->isInitialize);
-    ASSERT_FALSE(ads->rewardedAnswers());
+    ASSERT_FALSE(ads->rewardedReady());
     int calls = 0;
     ads->ShowRewardedAd(PlayerAnswer::Yes, [&](bool) { ++calls; });
     run(3);

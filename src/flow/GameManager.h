@@ -85,6 +85,7 @@ public:
     // --- the level's controls ---
     void OnHint();      // completes the first incomplete result building (from level 3)
     void OnSetting();   // the in-level settings dialog
+    void OnBackKey();   // the back key during play: the in-level settings
     void OnShowLevel(); // stops the level, opens the level list
     // Slides the toolbar content up to its second row (`isUp`) or back to rest (from level 3).
     void OnBtnShowRound2Click(bool isUp);
@@ -100,13 +101,20 @@ public:
     // to undo or redo.
     bool canUndo() const;
     bool canRedo() const;
+    // The restart control: takes the player's buildings and links off the map, the results
+    // staying, as one step (one undo brings the map back). Does nothing (false) while
+    // canRestart is false or a press is under way.
+    bool OnRestart();
+    // A level from 3 on playing, not won, with a building of the player's on the map.
+    bool canRestart() const;
     // The running level's steps. Tools may read it; a test may record steps of its own.
     const GameHistory& history() const { return history_.steps(); }
     GameHistory& history() { return history_.steps(); }
     // The map as it is now, in the history's terms.
     MapSnapshot snapshotMap() const;
-    Button* BtnUndo = nullptr; // the two controls (from the scene), hidden on the tutorials
+    Button* BtnUndo = nullptr; // the controls (from the scene), hidden on the tutorials
     Button* BtnRedo = nullptr;
+    Button* BtnRestart = nullptr;
 
     // --- the guided levels' tutorial: started with every level, told each building put on
     // the map ---
@@ -187,8 +195,17 @@ public:
     // first tutorial.
     MapView& view() { return view_; }
     const MapView& view() const { return view_; }
-    // Puts the map view back to its resting position and scale.
+    // Puts the map view back to its resting position and scale: while a level plays, the
+    // pose that shows its results and the room its par needs on the screen in use
+    // (restPose); otherwise `MapBasePos` at the base scale. The letter labels are sized for
+    // the scale it rests at.
     void ResetMapPos();
+    // The running level's resting pose on the screen as it is now; nothing without a level
+    // or a laid-out canvas.
+    std::optional<RestPose> restPose() const;
+    // The part of the canvas (canvas units, origin at its centre) the map shows through:
+    // the canvas less the toolbar and the level's controls.
+    Box mapArea() const;
 
     void onCreate() override;
     void onStart() override;
@@ -232,6 +249,7 @@ private:
     bool hintedWin_ = false;
     int shownScore_ = -1;   // the count levelScoreText shows; -1: to be written
     bool clearing_ = false; // StopGame is taking the map apart
+    Vec2 restCanvasSize_;   // the canvas the letters were sized on
 };
 
 } // namespace glyph

@@ -28,6 +28,19 @@ bool GameManager::canRedo() const {
     return canStep(HistoryDirection::Forward);
 }
 
+bool GameManager::canRestart() const {
+    return historyLevel() && !isWin && PlacedBuildings() > 0;
+}
+
+bool GameManager::OnRestart() {
+    if (!canRestart() || history_.pressing() || history_.restoring()) {
+        return false;
+    }
+    const bool done = history_.restart();
+    refreshHistoryControls();
+    return done;
+}
+
 MapSnapshot GameManager::snapshotMap() const {
     MapSnapshot s;
     history_.snapshotInto(s);
@@ -80,7 +93,8 @@ void GameManager::historyKeys(const Input& input) {
 
 void GameManager::refreshHistoryControls() {
     const bool shown = currentLevel() >= kFirstLevelAfterTutorial;
-    for (auto [button, live] : {std::pair{BtnUndo, canUndo()}, std::pair{BtnRedo, canRedo()}}) {
+    for (auto [button, live] : {std::pair{BtnUndo, canUndo()}, std::pair{BtnRedo, canRedo()},
+                                std::pair{BtnRestart, canRestart()}}) {
         if (button) {
             button->node().setActive(shown);
             button->setInteractable(live);

@@ -94,6 +94,7 @@ void GameManager::onStart() {
     }
     ui->OnStartGame.add<&GameManager::StartGameEvent>(this);
     ui->OnEndGame.add<&GameManager::StopGame>(this);
+    ui->OnBackInPlay.add<&GameManager::OnBackKey>(this);
     ui->Init(this);
     if (UserModel* model = UserModel::instanceIn(world()); startLevel && model) {
         // As the level list picks one: whatever screen is open goes, the level starts.
@@ -108,6 +109,7 @@ void GameManager::onDestroy() {
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->OnStartGame.remove<&GameManager::StartGameEvent>(this);
         ui->OnEndGame.remove<&GameManager::StopGame>(this);
+        ui->OnBackInPlay.remove<&GameManager::OnBackKey>(this);
     }
 }
 
@@ -127,6 +129,7 @@ void GameManager::StartGame(bool isFadeWin) {
     spawnResultBuilding();
     tutorial_.SetupTutorial();
     showLevelTitle();
+    ResetMapPos(); // now that the level's room is known
     // An earlier win's fades and bars must not move anything of this level.
     for (FadeGroup* g : {ItemUI, GameplayUI}) {
         killTweens(world(), g);
@@ -362,6 +365,14 @@ void GameManager::OnHint() {
 void GameManager::OnSetting() {
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->ShowPauseGameUI(true);
+    }
+}
+
+void GameManager::OnBackKey() {
+    // Over a level, as the settings control would; not over the tutorial's help, which is
+    // open without having the key.
+    if (isPlaying && !dialogOpen()) {
+        OnSetting();
     }
 }
 

@@ -128,6 +128,7 @@ int GameManager::SortByPos(const BuildingBase* p1, const BuildingBase* p2) {
 }
 
 void GameManager::SortBuilding() {
+    ++layoutVersion;
     // Insertion sort: stable, allocation-free, and one pass when a single building moved.
     for (std::size_t i = 1; i < buildingGames.size(); ++i) {
         BuildingBase* b = buildingGames[i];

@@ -1,13 +1,156 @@
 #include "flow/GameManager.h"
 
+#include "flow/ResultRow.h"
+#include "map/LetterLabel.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Graphic.h"
+#include "rules/BuildingBase.h"
+#include "rules/GameplayConfig.h"
 #include "screens/UIManager.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace glyph {
 
+namespace {
+
+// A node's rectangle in the coordinates of `space` (an ancestor).
+Box rectIn(const Node& n, const Node& space) {
+    const Vec2 lo = n.rectMin();
+    const Vec2 corners[] = {lo, lo + Vec2{n.size.x, 0}, lo + Vec2{0, n.size.y}, lo + n.size};
+    Box box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+    for (Vec2 c : corners) {
+        const Vec2 p = space.worldToLocal(n.localToWorld(c));
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+    }
+    return box;
+}
+
+// What a subtree draws, in the coordinates of `space`.
+Box drawnBounds(const Node& n, const Node& space) {
+    Box box;
+    if (!n.activeSelf()) {
+        return box;
+    }
+    if (n.size.x > 0 && n.size.y > 0 && n.getComponent<Graphic>()) {
+        box = rectIn(n, space);
+    }
+    for (const auto& c : n.children()) {
+        box = box.merged(drawnBounds(*c, space));
+    }
+    return box;
+}
+
+Box footprint(const BuildingBase& b) {
+    const Vec3 p = b.node().localPosition();
+    const Vec2 half = b.node().size * 0.5f;
+    return {{p.x - half.x, p.y - half.y}, {p.x + half.x, p.y + half.y}};
+}
+
+} // namespace
+
 void GameManager::ResetMapPos() {
+    if (!view_.restPoseSource) {
+        // Whoever rests the view (this, the 0 key) sizes the letter labels for it.
+        view_.restPoseSource = [this] {
+            std::optional<RestPose> pose = restPose();
+            if (pose) {
+                restMapScale = pose->scale;
+            }
+            return pose;
+        };
+    }
     view_.rest(viewHolders());
+    if (mapHolder) {
+        restMapScale = mapHolder->localScale().x;
+    }
+    if (canvas) {
+        restCanvasSize_ = canvas->size;
+    }
+}
+
+Box GameManager::mapArea() const {
+    if (!canvas) {
+        return {};
+    }
+    const Vec2 half = canvas->size * 0.5f;
+    const Box screen{{-half.x, -half.y}, half};
+    std::vector<Box> obstacles;
+    if (ItemUI && ItemUI->node().activeInHierarchy()) {
+        obstacles.push_back(rectIn(ItemUI->node(), *canvas));
+    }
+    if (Node* help = tutorial_.BtnHelp; help && help->activeInHierarchy()) {
+        obstacles.push_back(rectIn(*help, *canvas));
+    }
+    // A tutorial's caption standing on the screen (not one on the map, which moves with it).
+    for (const std::vector<Node*>* hints :
+         {&tutorial_.Tutorial_1, &tutorial_.Tutorial_2, &tutorial_.Tutorial_3}) {
+        for (const Node* hint : *hints) {
+            if (hint && hint->activeInHierarchy() &&
+                !(mapHolder && hint->isDescendantOf(mapHolder))) {
+                const Box drawn = drawnBounds(*hint, *canvas);
+                if (!drawn.empty()) {
+                    obstacles.push_back(drawn);
+                }
+            }
+        }
+    }
+    if (GameplayUI && GameplayUI->node().activeInHierarchy()) {
+        for (const auto& control : GameplayUI->node().children()) {
+            if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
+                obstacles.push_back(rectIn(*control, *canvas));
+            }
+        }
+    }
+    return freeArea(screen, obstacles);
+}
+
+std::optional<RestPose> GameManager::restPose() const {
+    if (buildingResults.empty() || !canvas || canvas->size.x <= 0 || canvas->size.y <= 0) {
+        return std::nullopt;
+    }
+    LevelRoom room;
+    for (const BuildingBase* r : buildingResults) {
+        if (r) {
+            room.results = room.results.merged(footprint(*r));
+        }
+    }
+    for (const std::vector<BuildingBase*>* list :
+         {&buildingGames, &tutorial_.buildingGames_temp_1}) {
+        for (const BuildingBase* b : *list) {
+            if (b && std::find(buildingResults.begin(), buildingResults.end(), b) ==
+                         buildingResults.end()) {
+                room.placed = room.placed.merged(footprint(*b));
+            }
+        }
+    }
+    // A tutorial's caption on the map belongs to the room, beside what it points at.
+    for (const std::vector<Node*>* hints :
+         {&tutorial_.Tutorial_1, &tutorial_.Tutorial_2, &tutorial_.Tutorial_3}) {
+        for (const Node* hint : *hints) {
+            if (hint && mapHolder && hint->activeInHierarchy() && hint->isDescendantOf(mapHolder)) {
+                room.placed = room.placed.merged(drawnBounds(*hint, *mapHolder));
+            }
+        }
+    }
+    room.par = std::max(ParOf(currentLevel()), 1);
+    // The results' target letters stand above them at their canvas size.
+    room.top = (LetterLabel::kChipDp + 2 * LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+    const Box area = mapArea();
+    if (area.empty()) {
+        return std::nullopt;
+    }
+    // Side by side, the results' target letters must not run into each other.
+    float least = GameplayConfig::ZoomClamp.x;
+    if (buildingResults.size() > 1) {
+        const float chip = (LetterLabel::kChipDp + LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+        least = std::max(least, chip / kResultSpacing);
+    }
+    return fitRest(room, area, least, std::min(kMostRestScale, GameplayConfig::ZoomClamp.y));
 }
 
 void GameManager::onUpdate() {
@@ -15,6 +158,14 @@ void GameManager::onUpdate() {
         return;
     }
     refreshLevelScore();
+    // A new screen (a resize, a turned phone) has a resting zoom of its own: the letters
+    // are sized for it at once, while the view stays where the player has it.
+    if (canvas && canvas->size != restCanvasSize_) {
+        restCanvasSize_ = canvas->size;
+        if (const std::optional<RestPose> pose = restPose()) {
+            restMapScale = pose->scale;
+        }
+    }
     // While the first tutorial runs the map stays where its lesson shows it.
     if (tutorial_.holdsView()) {
         return;

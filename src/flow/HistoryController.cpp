@@ -93,6 +93,24 @@ bool HistoryController::step(HistoryDirection direction) {
     return true;
 }
 
+bool HistoryController::restart() {
+    MapSnapshot before;
+    snapshotInto(before);
+    MapSnapshot cleared;
+    for (const MapSnapshot::Building& b : before.buildings) {
+        if (b.result) {
+            cleared.buildings.push_back(b);
+        }
+    }
+    if (cleared == before || !restoreMap(cleared, "Restart")) {
+        return false;
+    }
+    MapSnapshot after;
+    snapshotInto(after);
+    history_.record(std::move(before), std::move(after));
+    return true;
+}
+
 void HistoryController::clear() {
     history_.clear();
     pressing_ = false;

@@ -38,6 +38,10 @@ public:
     // next step undone. A step that cannot be put back is dropped with one error line, the
     // map untouched: false.
     bool step(HistoryDirection direction);
+    // Takes every building but the results off the map, with every link, as one step, so one
+    // undo brings the map back. False (nothing recorded) when there is nothing to take or the
+    // map cannot be cleared.
+    bool restart();
     // The level stopped: no steps, no press.
     void clear();
 

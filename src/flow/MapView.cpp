@@ -39,6 +39,17 @@ void MapView::rest(const Holders& h) const {
     if (!h.map) {
         return;
     }
+    if (restPoseSource) {
+        if (const std::optional<RestPose> pose = restPoseSource()) {
+            const float r = limitScale(pose->scale);
+            h.map->setLocalScale({r, r, r});
+            if (h.drag) {
+                h.drag->setLocalScale(h.map->localScale());
+            }
+            placeMap(h, pose->position, r);
+            return;
+        }
+    }
     float s = 1;
     if (baseMapScaleSource) {
         s = baseMapScaleSource();

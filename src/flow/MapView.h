@@ -1,9 +1,11 @@
 #pragma once
 
+#include "flow/RestView.h"
 #include "platform/core/Vec.h"
 #include "platform/ui/Raycast.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace glyph {
@@ -35,6 +37,10 @@ public:
     // Where the view's resting scale comes from; unset, the player record's
     // `BaseMapScale` (scale 1 without a record).
     std::function<float()> baseMapScaleSource;
+    // Where a level's resting view comes from: the scale and position that show its room
+    // on the screen in use. Unset, or answering nothing (no level), the view rests at
+    // `MapBasePos` and the base scale.
+    std::function<std::optional<RestPose>()> restPoseSource;
     // Arrow keys and W A S D pan at this speed; + and - zoom a wheel notch, 0 rests the
     // view. No key moves the map while a dialog is open.
     static constexpr float kKeyPanPixelsPerSecond = 1000;

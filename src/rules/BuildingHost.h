@@ -38,6 +38,11 @@ public:
 
     // --- the map's lists ---
     std::vector<BuildingBase*> buildingGames; // every building on the map
+    // The map view's resting scale: the letter labels are sized to read at it.
+    float restMapScale = 1;
+    // Counts the map's rearrangements (a building placed, moved or sorted in): the letter
+    // labels look for their free side again only when it or the count of buildings changes.
+    unsigned layoutVersion = 0;
 
     // The loaded rule tables.
     virtual const RuleTables& ruleTables() const = 0;

@@ -8,13 +8,7 @@
 namespace glyph {
 
 void BuildingToggle::OnUpdateInGoingLine() {
-    if (gameManager) {
-        const RuleTables& tables = gameManager->ruleTables();
-        outputID(singleInputRule(tables.*(state ? tables_.whenTrue : tables_.whenFalse),
-                                 incomingLetters(), Ins.size()));
-    } else {
-        outputID(0);
-    }
+    outputID(outputFor(state));
     BuildingBase::OnUpdateInGoingLine();
 }
 
@@ -25,6 +19,15 @@ void BuildingToggle::toggle() {
     spine_appear_name = spine_appear_name_s[look];
     spine_idle_name = spine_idle_name_s[look];
     PlaySpineAnim();
+}
+
+int BuildingToggle::outputFor(bool whichState) {
+    if (!gameManager) {
+        return 0;
+    }
+    const RuleTables& tables = gameManager->ruleTables();
+    return singleInputRule(tables.*(whichState ? tables_.whenTrue : tables_.whenFalse),
+                           incomingLetters(), Ins.size());
 }
 
 void BuildingToggle::OnAddBuildingGameplay() {

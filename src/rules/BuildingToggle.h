@@ -25,6 +25,8 @@ public:
     std::array<std::string, 2> spine_idle_name_s{"idle", "idle_flip"};
 
     void OnUpdateInGoingLine() override;
+    // What the building would make of its incoming letter in state `whichState`.
+    int outputFor(bool whichState);
 
 protected:
     explicit BuildingToggle(ToggleTables tables) : tables_(tables) {}

@@ -2,6 +2,7 @@
 
 #include "map/Character.h"
 #include "map/CharacterUI.h"
+#include "map/LetterLabel.h"
 #include "map/Line.h"
 #include "map/LineBase.h"
 #include "platform/anim/ParticleEffect.h"
@@ -166,6 +167,23 @@ Node* dotEffect(Node& parent, const char* name) {
     return n;
 }
 
+// The output letter's chip beside the building, authored in canvas units: the label scales
+// it to the map's resting zoom.
+void letterLabel(BuildingBase& b, Node& n) {
+    constexpr float u = LetterLabel::kUnitsPerDp;
+    Node* at = n.createChild("Label");
+    auto* label = at->addComponent<LetterLabel>();
+    label->building = &b;
+    const float side = LetterLabel::kChipDp * u;
+    Image* chip = picture(*at, "Chip", LetterLabel::kChipPicture, {side, side}, false);
+    chip->color = LetterLabel::kPaper;
+    const float letter = LetterLabel::kPictureDp * u;
+    label->chip = chip;
+    label->letter = picture(chip->node(), "Letter", "", {letter, letter}, false);
+    label->letter->color = LetterLabel::kInkTint;
+    chip->node().setActive(false);
+}
+
 } // namespace
 
 std::span<const BuildingShape> buildingShapes() {
@@ -224,6 +242,7 @@ BuildingBase* makeBuilding(const BuildingShape& shape, Node& parent) {
     }
 
     addPorts(*b, *n, shape);
+    letterLabel(*b, *n);
     b->AnimHolder = n->createChild("AnimHolder"); // at the origin: puffs start at `Out`
     if (!dynamic_cast<BuildingResult*>(b)) {
         b->placeFX = placeEffect(*n, body);

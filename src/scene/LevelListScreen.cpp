@@ -66,6 +66,12 @@ Node* levelButton(Node& container, int level) {
     row->setActive(false);
     item->starRow = row;
 
+    // A frame around the button of the level the player is at.
+    Node* current = child(n, "Current", kItemSize + Vec2{28, 28});
+    current->addComponent<Image>("LevelList/Current")->raycastTarget = false;
+    current->setActive(false);
+    item->currentMark = current;
+
     auto* looks = n.addComponent<StateSwitcher>();
     auto* body = n.getComponent<Image>();
     looks->addLook().picture(body, "LevelList/Level0").show(lock);

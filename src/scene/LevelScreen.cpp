@@ -41,8 +41,12 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     screen.undo = button(*ui, "BtnUndo", "UI/BtnUndo", kButtonSize, kUndoAt);
     screen.redo = button(*ui, "BtnRedo", "UI/BtnRedo", kButtonSize,
                          {kUndoAt.x + kButtonSize.x + 20, kUndoAt.y});
+    // Over undo, at the edge: the middle just above the toolbar is where buildings go first.
+    screen.restart = button(*ui, "BtnRestart", "UI/BtnRestart", kButtonSize,
+                            {kUndoAt.x, kUndoAt.y + kButtonSize.y + 20});
     gm.BtnUndo = screen.undo;
     gm.BtnRedo = screen.redo;
+    gm.BtnRestart = screen.restart;
 
     Node* title = child(*ui, "LevelTitle", kTitleSize, {0, kTopRowY});
     title->addComponent<Image>("UI/TitlePlate");
@@ -165,6 +169,7 @@ void wireLevelControls(const LevelScreen& screen, LevelControls controls) {
     bind(screen.next, std::move(controls.onNext));
     bind(screen.undo, std::move(controls.onUndo));
     bind(screen.redo, std::move(controls.onRedo));
+    bind(screen.restart, std::move(controls.onRestart));
     if (Button* toggle = screen.toggle) {
         toggle->clearListeners();
         auto* looks = toggle->node().getComponent<StateSwitcher>();

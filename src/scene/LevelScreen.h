@@ -38,6 +38,7 @@ struct LevelScreen {
     Button* next = nullptr;    // BtnNext
     Button* undo = nullptr;    // BtnUndo
     Button* redo = nullptr;    // BtnRedo
+    Button* restart = nullptr; // BtnRestart
 };
 
 // What each control does when clicked. An empty one makes its control do nothing.
@@ -51,10 +52,11 @@ struct LevelControls {
     std::function<void()> onNext;
     std::function<void()> onUndo;
     std::function<void()> onRedo;
+    std::function<void()> onRestart;
 };
 
-// Builds the level controls (`GameplayUI`: the settings, hint, level-list, undo and redo
-// buttons and the level's number and name along the top, the toolbar toggle on the
+// Builds the level controls (`GameplayUI`: the settings, hint, level-list, undo, redo and
+// restart buttons and the level's number and name along the top, the toolbar toggle on the
 // toolbar's edge) and the win banner (`Win`, inactive, its two bars open) under `canvas`, which
 // already holds the map scene, and hands them to `gm`. The controls are drawn over the toolbar and
 // under the delete zone and dragged copies; the banner over everything.

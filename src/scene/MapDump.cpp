@@ -1,6 +1,8 @@
 #include "scene/MapDump.h"
 
 #include "flow/GameManager.h"
+#include "map/BuildingCard.h"
+#include "map/LetterLabel.h"
 #include "map/Line.h"
 #include "map/LineBase.h"
 #include "platform/core/Node.h"
@@ -13,6 +15,7 @@
 #include "rules/BuildingToggle.h"
 #include "rules/GameplayConfig.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -69,6 +72,65 @@ json portLooks(const GameManager& gm, const BuildingBase& b) {
             {"ins", std::move(ins)}};
 }
 
+// A node's rectangle on the screen: [x, y, w, h], origin bottom left.
+json screenRect(const Node& n) {
+    const Vec2 lo = n.rectMin();
+    const Vec2 a = n.localToWorld(lo);
+    const Vec2 b = n.localToWorld(lo + n.size);
+    const Vec2 min{std::min(a.x, b.x), std::min(a.y, b.y)};
+    const Vec2 max{std::max(a.x, b.x), std::max(a.y, b.y)};
+    return json::array({tidy(min.x), tidy(min.y), tidy(max.x - min.x), tidy(max.y - min.y)});
+}
+
+float pixelsPerDp(const GameManager& gm) {
+    return gm.canvas ? gm.canvas->worldScale().x * LetterLabel::kUnitsPerDp : 1.0f;
+}
+
+json letterLabel(const GameManager& gm, const BuildingBase& b) {
+    const Node* at = b.node().findChild("Label");
+    const LetterLabel* label = at ? at->getComponent<LetterLabel>() : nullptr;
+    if (!label || label->shownLetter() <= 0 || !label->chip || !label->letter) {
+        return nullptr;
+    }
+    const Node& letter = label->letter->node();
+    const float box = std::fabs(letter.worldScale().y) * letter.size.y * 4 / 5;
+    return {{"letter", label->shownLetter()},
+            {"side", sideName(label->side())},
+            {"rect", screenRect(label->chip->node())},
+            {"letterBox", tidy(box)},
+            {"letterBoxDp", tidy(box / pixelsPerDp(gm))}};
+}
+
+json indexIn(const std::vector<BuildingBase*>& list, const BuildingBase* b);
+
+json letterOrNull(int id) {
+    return id > 0 ? json(id) : json(nullptr);
+}
+
+json card(const GameManager& gm) {
+    const Node* holder = gm.canvas ? gm.canvas->findChild("BuildingCardHolder") : nullptr;
+    const BuildingCard* c = holder ? holder->getComponent<BuildingCard>() : nullptr;
+    const BuildingBase* b = c ? c->openFor() : nullptr;
+    if (!b || !c->panel) {
+        return nullptr;
+    }
+    json rows = json::array();
+    for (const BuildingCard::Line& line : c->lines()) {
+        json ins = json::array();
+        for (int i = 0; i < line.inCount; ++i) {
+            ins.push_back(letterOrNull(line.ins[static_cast<std::size_t>(i)]));
+        }
+        rows.push_back({{"ins", std::move(ins)},
+                        {"out", letterOrNull(line.out)},
+                        {"state", line.state < 0 ? json(nullptr) : json(line.state == 1)},
+                        {"current", line.current}});
+    }
+    return {{"building", indexIn(gm.buildingGames, b)},
+            {"title", BuildingCard::titleFor(*b)},
+            {"rows", std::move(rows)},
+            {"rect", screenRect(*c->panel)}};
+}
+
 json building(const GameManager& gm, BuildingBase& b) {
     json out = json::object();
     out["kind"] = kindOf(b);
@@ -91,6 +153,7 @@ json building(const GameManager& gm, BuildingBase& b) {
     out["ins"] = std::move(ins);
     out["out"] = b.Out ? pair(onMap(gm, *b.Out)) : json(nullptr);
     out["looks"] = portLooks(gm, b);
+    out["label"] = letterLabel(gm, b);
     return out;
 }
 
@@ -157,6 +220,10 @@ json mapDump(GameManager& gm) {
     out["guides"] = std::move(guides);
     out["links"] = std::move(links);
     out["puffs"] = puffs;
+    out["card"] = card(gm);
+    const std::optional<RestPose> rest = gm.restPose();
+    out["rest"] = rest ? json{{"position", pair(rest->position)}, {"scale", tidy(rest->scale)}}
+                       : json(nullptr);
     return out;
 }
 

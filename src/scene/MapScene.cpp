@@ -7,6 +7,7 @@
 #include "platform/ui/RectClip.h"
 #include "rules/BuildingBase.h"
 #include "rules/GameplayConfig.h"
+#include "scene/BuildingCardScene.h"
 #include "scene/BuildingTemplates.h"
 
 #include <string>
@@ -133,6 +134,7 @@ void buildMapScene(GameManager& gm, Node& canvas) {
     temp->setLocalPosition(gm.mapHolder->localPosition());
     temp->setLocalScale(gm.mapHolder->localScale());
     gm.tempHolder = temp;
+    buildBuildingCard(gm, canvas);
 }
 
 } // namespace glyph

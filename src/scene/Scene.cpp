@@ -116,6 +116,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     controls.onToggle = [gm](bool isUp) { gm->OnBtnShowRound2Click(isUp); };
     controls.onUndo = [gm] { gm->Undo(); };
     controls.onRedo = [gm] { gm->Redo(); };
+    controls.onRestart = [gm] { gm->OnRestart(); };
     // The ads: the hint's price, an interstitial between levels, the banner on the menus.
     wireAdControls(controls, *gm, *buildAds(*ui, *canvas, context.headless));
     wireLevelControls(screen, std::move(controls));

@@ -7,6 +7,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scene/DialogFrame.h"
 #include "scene/Widgets.h"
+#include "screens/CollapsibleRow.h"
 #include "screens/PauseGameUI.h"
 
 #include <functional>
@@ -23,6 +24,10 @@ using namespace widgets;
 constexpr Color kLinkBlue{0.16f, 0.38f, 0.78f, 1};
 constexpr float kRowLabelX = -70;
 constexpr float kSwitchX = 235;
+constexpr float kHomeY = -120;
+constexpr float kResetY = -275;
+constexpr float kPrivacyY = -400;
+constexpr Color kDividerColour{kNavy.r, kNavy.g, kNavy.b, 0.15f};
 
 void onClick(Button* button, std::function<void()> fn) {
     button->addListener(std::move(fn));
@@ -54,6 +59,14 @@ StateSwitcher* switchRow(Node& panel, const char* name, const char* icon, const 
     return looks;
 }
 
+// A faint line across the panel between two rows; a node of its own, so it moves with the
+// rows when the panel closes up.
+void divider(Node& panel, float y) {
+    child(panel, "Divider", {740, 4}, {0, y})
+        ->addComponent<Image>("", kDividerColour)
+        ->raycastTarget = false;
+}
+
 } // namespace
 
 PauseGameUI* buildSettingsScreen(Node& canvas) {
@@ -64,6 +77,10 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     ui->privacyPolicyUrl = kPrivacyPolicyUrl;
     Node& panel = *frame.panel;
 
+    // Under the title, between the switches, above and below the home button.
+    for (const float y : {383.0f, 173.0f, -37.0f, -202.0f}) {
+        divider(panel, y);
+    }
     Node* plate = child(panel, "TitlePlate", {520, 130}, {0, 500});
     plate->addComponent<Image>("UI/TitlePlate")->raycastTarget = false;
     label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy)->text = "Settings";
@@ -72,16 +89,19 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", 270);
     ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", 80);
 
-    Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 140}, {0, -120});
+    Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 140}, {0, kHomeY});
     label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy)->text = "Home";
 
     // Red with white words, apart from the friendly blue buttons: it wipes the progress.
-    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 120}, {0, -275});
+    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 120}, {0, kResetY});
     label(reset->node(), "ResetText", {400, 80}, {45, 0}, 46, {1, 1, 1, 1})->text =
         "Reset progress";
     ui->BtnReset = &reset->node();
+    // During play the panel closes up without it: the home button and the privacy link come
+    // together as far as the reset's share of the space between them.
+    reset->node().addComponent<CollapsibleRow>()->pitch = (kHomeY - kPrivacyY) / 2;
 
-    Button* privacy = button(panel, "BtnPrivacy", "", {460, 90}, {0, -400});
+    Button* privacy = button(panel, "BtnPrivacy", "", {460, 90}, {0, kPrivacyY});
     privacy->node().getComponent<Image>()->color = {1, 1, 1, 0}; // only the words show
     TextLabel* link = label(privacy->node(), "PrivacyText", {460, 70}, {0, 6}, 46, kLinkBlue);
     link->text = "Privacy policy";

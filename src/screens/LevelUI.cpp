@@ -41,6 +41,12 @@ void LevelUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
         for (std::size_t i = 0; i < levelUIItems.size(); ++i) {
             levelUIItems[i]->Init(static_cast<std::int32_t>(i), this, *userData);
         }
+        // The page of the level the player is at; page 0 is always in view, so for its levels
+        // the tabs stay as they were.
+        const int page = pageOf(userData->CurrentLevel);
+        if (!levelUIItems.empty() && page > 0 && userData->CurrentLevel < Config::totalLevel) {
+            OnBtnLevelClick(page);
+        }
     }
     uIManager->currentUI = this;
 }

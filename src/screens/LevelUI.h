@@ -15,8 +15,9 @@ class RuleTables;
 class StateSwitcher;
 class UserData;
 
-// The level list: every level on four pages, won ones ticked, locked ones shut. Page 0
-// (the first four levels) always stands above the tabs of pages 1 to 3.
+// The level list: every level on four pages, won ones ticked, locked ones shut, the
+// player's current level marked. Page 0 (the first four levels) always stands above the
+// tabs of pages 1 to 3; each opening shows the current level's page.
 class LevelUI : public GUIDialogBase {
 public:
     static constexpr int kPageCount = 4;

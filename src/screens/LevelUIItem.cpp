@@ -74,6 +74,9 @@ void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserDa
     if (starRow) {
         starRow->setActive(earned > 0);
     }
+    if (currentMark) {
+        currentMark->setActive(levelIndex == userData.CurrentLevel);
+    }
     if (visualState) {
         visualState->setState(lookFor(levelIndex, userData));
     }

@@ -33,6 +33,7 @@ public:
     // (shown once there is one).
     std::array<Node*, 3> stars{};
     Node* starRow = nullptr;
+    Node* currentMark = nullptr; // marks the player's current level
     std::int32_t levelIndex = 0;
     LevelUI* levelUI = nullptr;
     bool isFirstInit = true;

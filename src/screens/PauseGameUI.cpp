@@ -9,6 +9,7 @@
 #include "player/AudioManager.h"
 #include "player/UserData.h"
 #include "player/UserModel.h"
+#include "screens/CollapsibleRow.h"
 #include "screens/UIManager.h"
 
 namespace glyph {
@@ -28,7 +29,12 @@ void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) 
     userData = UserModel::recordIn(world());
     isShowIngame = dialogValue<bool>(parameter, 0);
     if (BtnReset) {
-        BtnReset->setActive(!isShowIngame);
+        // During play the reset is not offered, and the panel closes up where it stood.
+        if (auto* row = BtnReset->getComponent<CollapsibleRow>()) {
+            row->setCollapsed(isShowIngame);
+        } else {
+            BtnReset->setActive(!isShowIngame);
+        }
     }
     if (userData) {
         showSwitch(sound, userData->IsSound);

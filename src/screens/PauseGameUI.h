@@ -20,7 +20,7 @@ public:
     StateSwitcher* sound = nullptr; // look 1 = on, 0 = off
     StateSwitcher* music = nullptr; // look 1 = on, 0 = off
     TextLabel* versionText = nullptr;
-    Node* BtnReset = nullptr;     // shown only outside play
+    Node* BtnReset = nullptr;     // shown only outside play; a CollapsibleRow leaves no gap
     UserData* userData = nullptr; // the live record, fetched at each opening
     bool isShowIngame = false;
     // Who had the back key before the dialog opened; given back on closing.

@@ -34,7 +34,8 @@ nlohmann::json uiDump(const UIManager& ui) {
             }
             levels.push_back({{"look", item->visualState ? item->visualState->state() : 0},
                               {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()},
-                              {"stars", stars}});
+                              {"stars", stars},
+                              {"current", item->currentMark && item->currentMark->activeSelf()}});
         }
         out["levels"] = std::move(levels);
         out["page"] = list->chosenPage() < 0 ? json(nullptr) : json(list->chosenPage());

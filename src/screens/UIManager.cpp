@@ -49,8 +49,14 @@ void UIManager::onAppQuit() {
 }
 
 void UIManager::onUpdate() {
-    if (actionPressed(world().input(), GameAction::Back) && currentUI) {
+    if (!actionPressed(world().input(), GameAction::Back)) {
+        return;
+    }
+    // One place decides, so a back key that opens a dialog is not also the one that closes it.
+    if (currentUI) {
         currentUI->OnBack();
+    } else {
+        OnBackInPlay.fire();
     }
 }
 

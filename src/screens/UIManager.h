@@ -47,6 +47,8 @@ public:
     ScreenEvent OnStartGame; // start the level UserData.CurrentLevel
     ScreenEvent OnEndGame;   // stop the running level
     ScreenEvent OnPauseGame; // the pause dialog has opened
+    // The back key while no dialog has it (a level is played): the game opens its settings.
+    ScreenEvent OnBackInPlay;
 
     // Whether the player record says this is the very first play. The player record
     // plugs itself in here; without it the manager takes a new record's answer (true).

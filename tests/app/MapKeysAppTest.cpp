@@ -29,8 +29,9 @@ TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
     const glyph::test::TempDir temp("map_keys_app");
     const fs::path dir = temp.path();
     // At half the reference size a pixel is two map units; 1000 pixels a second held for
-    // 30 frames is 500 pixels, 1000 units. The level starts the view at (0, -130), scale 1.5.
-    glyph::test::spit(dir / "play.txt", "0.5 keydown left\n"
+    // 30 frames is 500 pixels, 1000 units. The level starts the view at its resting pose.
+    glyph::test::spit(dir / "play.txt", "0.4 dump start.json\n"
+                                        "0.5 keydown left\n"
                                         "1 keyup left\n"
                                         "1.5 keydown w\n"
                                         "1.6 keyup w\n"
@@ -48,14 +49,15 @@ TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
         dir, GLYPH_EXE,
         {"--headless", "--size", "540x960", "--level", "3", "--script", "play.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    expectView(dir / "panned.json", 1000, -130 - 200, 1.5);
+    const json rest = json::parse(glyph::test::slurp(dir / "start.json"))["map"]["view"];
+    const double x = rest["position"][0], y = rest["position"][1], s = rest["scale"];
+    ASSERT_LE(s * 1.1, 3.0) << "the zoom below would stop at the clamp";
+    expectView(dir / "panned.json", x + 1000, y - 200, s);
     // About the screen's centre, which is the map holder's anchor: the pan grows with it.
-    expectView(dir / "zoomed.json", 1100, -330 * 1.1, 1.65);
-    // At rest the scale is the record's, which the remote config has set by now.
-    const double base =
-        json::parse(glyph::test::slurp(dir / "rested.json"))["analytics"]["baseMapScale"];
-    expectView(dir / "rested.json", 0, -130, base);
-    expectView(dir / "dialog.json", 0, -130, base);
+    expectView(dir / "zoomed.json", (x + 1000) * 1.1, (y - 200) * 1.1, s * 1.1);
+    // 0 puts the view back where the level started it.
+    expectView(dir / "rested.json", x, y, s);
+    expectView(dir / "dialog.json", x, y, s);
     const json ui = json::parse(glyph::test::slurp(dir / "dialog.json"))["ui"];
     EXPECT_FALSE(ui["open"].empty()) << "the settings dialog did not open";
 }

@@ -170,7 +170,8 @@ TEST_F(TutorialTest, LevelOneFlipDropIsLinkedFromTheLeftSupplyAndTheMergeComesUp
     EXPECT_EQ(shown(gm->tutorial().Tutorial_2), (std::vector<bool>{false, false, true, true}));
     EXPECT_TRUE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_EQ(gm->BtnShow2Round->state(), 1);
-    EXPECT_EQ(gm->mapHolder->localPosition(), GameplayConfig::MapBasePos);
+    ASSERT_TRUE(gm->restPose());
+    EXPECT_EQ(gm->mapHolder->anchoredPosition(), gm->restPose()->position); // the view rests
     frames(20);
     EXPECT_EQ(gm->BuildingUIContent->anchoredPosition(), (Vec2{0, 0}));
     // After the flip's step the merge may go on its spot.

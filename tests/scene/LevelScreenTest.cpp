@@ -158,8 +158,9 @@ TEST_P(LevelScreenAt, WinBarsCoverTheMapClosedAndOpenToThreeHundredFifty) {
 
     gm->Win_shadow_top->setAnchoredPosition({0, 350});
     gm->Win_shadow_bottom->setAnchoredPosition({0, -350});
-    EXPECT_EQ(topHit(centre).tag, "GameplayMap");
-    EXPECT_EQ(topHit(centre + Vec2{0, 340 * scale}).tag, "GameplayMap");
+    // The map (its backdrop or what stands on it at rest) shows between the bars.
+    EXPECT_TRUE(topHit(centre).node->isDescendantOf(gm->mapHolder));
+    EXPECT_TRUE(topHit(centre + Vec2{0, 340 * scale}).node->isDescendantOf(gm->mapHolder));
     EXPECT_EQ(topHit(centre + Vec2{0, 360 * scale}).node, gm->Win_shadow_top);
     EXPECT_EQ(topHit(centre - Vec2{0, 360 * scale}).node, gm->Win_shadow_bottom);
     EXPECT_TRUE(topHit(screenPx - Vec2{1, 1}).node->isDescendantOf(gm->Win));

@@ -138,7 +138,8 @@ TEST_F(MapScene, ScriptPointsResolveOnTheScreen) {
 }
 
 // The dump's map section: buildings in list order with their map places and ports, and a
-// link with its segments, read from the scene's own pieces.
+// link with its segments, read from the scene's own pieces. Before a frame has run no
+// letter chip shows, no card is open, and with no level there is no resting pose.
 TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
     auto* supply = place<BuildingBase>("BuildingSupply", {0, -50, 0});
     auto* flip = place<BuildingFlip>("BuildingFlip", {25, 150, 0});
@@ -173,18 +174,19 @@ TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
       "buildings": [
         {"kind": "BuildingSupply", "position": [0, -50], "size": [100, 100],
          "snapOffset": [0, 0], "output": 1, "state": null, "target": null, "complete": null,
-         "ins": [], "out": [0, 0], "looks": {"out": 1, "ins": []}},
+         "ins": [], "out": [0, 0], "looks": {"out": 1, "ins": []}, "label": null},
         {"kind": "BuildingFlip", "position": [25, 150], "size": [100, 100],
          "snapOffset": [25, 0], "output": 0, "state": true, "target": null, "complete": null,
-         "ins": [[0, 100]], "out": [0, 200], "looks": {"out": 0, "ins": [1]}},
+         "ins": [[0, 100]], "out": [0, 200], "looks": {"out": 0, "ins": [1]}, "label": null},
         {"kind": "BuildingResult", "position": [0, 475], "size": [100, 150],
          "snapOffset": [0, 25], "output": 7, "state": null, "target": 7, "complete": false,
-         "ins": [[0, 400]], "out": null, "looks": {"out": null, "ins": [null]}}
+         "ins": [[0, 400]], "out": null, "looks": {"out": null, "ins": [null]},
+         "label": null}
       ],
       "guides": [],
       "links": [{"from": 0, "to": 1, "port": 0, "segments": [[0, 0, 0, 0], [0, 1, 0, 2]],
                  "tokens": 0}],
-      "puffs": 0
+      "puffs": 0, "card": null, "rest": null
     })");
     ASSERT_TRUE(hooks.dump.contains("map"));
     json out;

@@ -1,5 +1,6 @@
-// The level list: the unlock rule and the ticks, the page tabs and their memory, the back
-// key, and level buttons that start their level once and only when open.
+// The level list: the unlock rule and the ticks, the page tabs and their memory, the page
+// and mark of the current level, the back key, and level buttons that start their level
+// once and only when open.
 #include "ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,59 @@ TEST(LevelList, PageOneFirstThenTheChosenPageIsKept) {
         EXPECT_EQ(w.tab(page), 0);
     }
 }
+
+struct CurrentCase {
+    const char* name;
+    int current;
+    int page; // chosen at the first opening, and again after another page was chosen
+    int pageAfterThree;
+};
+
+void PrintTo(const CurrentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CurrentLevel : public ::testing::TestWithParam<CurrentCase> {};
+
+// Each opening shows the page of the player's current level and marks its button alone;
+// for a level of page 0, which is always in view, the tabs stay where they were.
+TEST_P(CurrentLevel, EachOpeningShowsItsPageAndMarksIt) {
+    const CurrentCase& c = GetParam();
+    ScreenWorld w;
+    w.list->levelUIItemParents[0]->setActive(true); // as the scene shows it
+    w.record().CurrentLevel = c.current;
+    w.open(w.list);
+    EXPECT_EQ(w.list->chosenPage(), c.page);
+    EXPECT_EQ(w.tab(c.page), 1);
+    EXPECT_TRUE(w.shown(c.page));
+    EXPECT_EQ(w.marked(), std::vector<int>{c.current});
+
+    w.list->OnBtnLevelClick(3);
+    w.list->OnBack();
+    w.step(30);
+    w.record().CurrentLevel = c.current;
+    w.open(w.list);
+    EXPECT_EQ(w.list->chosenPage(), c.pageAfterThree);
+    EXPECT_TRUE(w.shown(c.pageAfterThree));
+    EXPECT_TRUE(w.shown(0));
+    EXPECT_EQ(w.marked(), std::vector<int>{c.current});
+
+    // Another level played since: the mark moves with it.
+    w.list->OnBack();
+    w.step(30);
+    w.record().CurrentLevel = 12;
+    w.open(w.list);
+    EXPECT_EQ(w.list->chosenPage(), 2);
+    EXPECT_EQ(w.marked(), std::vector<int>{12});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CurrentLevel,
+                         ::testing::Values(CurrentCase{"FirstOfAll", 0, 1, 3},
+                                           CurrentCase{"LastOfPageZero", 3, 1, 3},
+                                           CurrentCase{"FirstOfPageOne", 4, 1, 1},
+                                           CurrentCase{"LastOfPageTwo", 19, 2, 2},
+                                           CurrentCase{"LastLevel", 27, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelList, BackOpensTheHomeScreenThenItsBackKeyAsksToQuit) {
     ScreenWorld w;

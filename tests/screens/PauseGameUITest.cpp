@@ -1,6 +1,7 @@
 // The settings dialog: its switches read and flip the player record, the music fades out
 // and in with them, home and close lead where the screens expect, and the back key comes
-// back to the screen that had it; outside play it starts the progress over after asking.
+// back to the screen that had it; outside play it starts the progress over after asking, and
+// in play its panel closes up where that offer stood.
 #include "screens/PauseGameUI.h"
 
 #include "SoundDialogFixture.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "player/UserData.h"
+#include "screens/CollapsibleRow.h"
 #include "screens/PopupUI.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +276,40 @@ TEST(PauseGameUI, ResetIsOfferedOnlyOutsidePlay) {
         EXPECT_TRUE(w.popup->isCanClose);
         EXPECT_EQ(w.ui->currentUI, w.popup);
     }
+}
+
+// The reset's row taken out in play leaves no gap: the panel closes up around it by its
+// pitch, and shown again outside play everything is where it was, however often the dialog
+// opens either way.
+TEST(PauseGameUI, InPlayThePanelClosesUpWhereTheResetStood) {
+    Settings w;
+    Node& panel = *w.pause->scaleNote;
+    panel.size = {800, 1000};
+    Node* home = panel.createChild("BtnHome");
+    home->setLocalPosition({0, -100, 0});
+    Node* reset = panel.createChild("BtnReset");
+    reset->setLocalPosition({10, -250, 0});
+    reset->addComponent<CollapsibleRow>()->pitch = 140;
+    Node* privacy = panel.createChild("BtnPrivacy");
+    privacy->setLocalPosition({0, -400, 0});
+    w.pause->BtnReset = reset;
+    const auto layout = [&] {
+        return std::to_string(static_cast<int>(panel.size.y)) + " " +
+               std::to_string(static_cast<int>(home->localPosition().y)) + " " +
+               std::to_string(static_cast<int>(privacy->localPosition().y)) + " " +
+               (reset->activeSelf() ? "reset" : "-");
+    };
+    const char* closed = "860 -170 -330 -";
+    const char* shown = "1000 -100 -400 reset";
+    for (const auto& [ingame, want] :
+         {std::pair{true, closed}, std::pair{true, closed}, std::pair{false, shown},
+          std::pair{true, closed}, std::pair{false, shown}, std::pair{false, shown}}) {
+        w.ui->ShowPauseGameUI(ingame);
+        EXPECT_EQ(layout(), want) << (ingame ? "in play" : "outside play");
+        w.pause->OnClose();
+        w.run(0.5);
+    }
+    EXPECT_EQ(reset->localPosition().y, -250); // the row itself stays where it belongs
 }
 
 TEST(PauseGameUI, NoOrBackLeavesTheRecordAndGivesTheBackKeyToSettings) {

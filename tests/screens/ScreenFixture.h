@@ -66,6 +66,7 @@ struct ScreenWorld : DialogWorld {
             for (std::size_t i = 0; i < item->stars.size(); ++i) {
                 item->stars[i] = n->createChild("Star" + std::to_string(i + 1));
             }
+            item->currentMark = n->createChild("Current");
             item->visualState = n->addComponent<StateSwitcher>();
             for (int look = 0; look < 4; ++look) {
                 item->visualState->addLook();
@@ -108,6 +109,16 @@ struct ScreenWorld : DialogWorld {
             }
         }
         return last + 1 == shown ? shown : -1;
+    }
+    // The levels whose button is marked as the player's current one.
+    std::vector<int> marked() {
+        std::vector<int> out;
+        for (int level = 0; level < static_cast<int>(list->levelUIItems.size()); ++level) {
+            if (item(level).currentMark->activeSelf()) {
+                out.push_back(level);
+            }
+        }
+        return out;
     }
     bool shown(int page) {
         return list->levelUIItemParents[static_cast<std::size_t>(page)]->activeSelf();

@@ -40,16 +40,21 @@ TEST(UIManager, IsTheOneInstanceWhileItLives) {
     EXPECT_EQ(UIManager::Instance, nullptr);
 }
 
-TEST(UIManager, BackKeyGoesToCurrentUIOncePerPress) {
+// The back key goes to the dialog that has it, else to play (which opens its settings),
+// once per press: the press that closes a dialog opens nothing.
+TEST(UIManager, BackKeyGoesToCurrentUIOrToPlayOncePerPress) {
     DialogWorld w;
     TestDialog* home = w.dialog(true, true, "HomeUI");
     TestDialog* pause = w.dialog(true, true, "PauseGameUI");
     w.ui->homeUI = home;
     w.ui->pauseGameUI = pause;
+    int inPlay = 0;
+    w.ui->OnBackInPlay.add(&inPlay, [](void* n) { ++*static_cast<int*>(n); });
 
-    w.world.input().backKey(); // nobody has it: nothing
+    w.world.input().backKey(); // nobody has it: play's
     w.step();
     EXPECT_EQ(home->backs + pause->backs, 0);
+    EXPECT_EQ(inPlay, 1);
 
     // The pause dialog during play: its back closes it and hands the key back to nobody.
     w.ui->ShowPauseGameUI(true);
@@ -66,12 +71,14 @@ TEST(UIManager, BackKeyGoesToCurrentUIOncePerPress) {
     w.step(30);
     EXPECT_EQ(pause->backs, 1);
     EXPECT_FALSE(pause->node().activeSelf());
+    EXPECT_EQ(inPlay, 1);
 
     w.ui->currentUI = home;
     w.world.input().backKey();
     w.step();
     EXPECT_EQ(home->backs, 1);
     EXPECT_EQ(pause->backs, 1);
+    EXPECT_EQ(inPlay, 1);
 }
 
 struct DelayCase {

@@ -26,6 +26,21 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 } // namespace
 
+PixelSpan pixelSpan(float lo, float hi) {
+    // Two pictures compute the edge they share each in its own way, a hair apart; where it
+    // lies on a half pixel (a map placed on whole units at half scale) plain rounding could
+    // send them to different pixels. The boundary is taken a little past the half instead,
+    // where no placement of whole or half units lands.
+    constexpr float kPastHalf = 1.0f / 64;
+    const auto edge = [](float x) { return static_cast<int>(std::floor(x + 0.5f - kPastHalf)); };
+    const int from = edge(lo);
+    int length = edge(hi) - from;
+    if (length <= 0 && hi - lo >= 0.5f) {
+        length = 1;
+    }
+    return {from, std::max(length, 0)};
+}
+
 bool DrawList::offScreen(Vec2 centre, Vec2 halfExtent, Vec2 screen) {
     return centre.x + halfExtent.x < 0 || centre.x - halfExtent.x > screen.x ||
            centre.y + halfExtent.y < 0 || centre.y - halfExtent.y > screen.y;
@@ -190,7 +205,15 @@ bool DrawList::place(const Image& image, const Frame& f, Placement& p) {
         const float reach = 0.5f * std::sqrt(w * w + h * h);
         return !offScreen(p.centre, {reach, reach}, screen_);
     }
-    p.drawn = pose::across(p.pose) ? Vec2{w, h} : Vec2{h, w};
+    const bool across = pose::across(p.pose);
+    p.drawn = across ? Vec2{w, h} : Vec2{h, w};
+    // Placed by its edges, not by its rounded centre and size: pictures that meet, as the
+    // map's tiles do, meet on one pixel boundary at every zoom, with no gap between them.
+    const PixelSpan x = pixelSpan(p.centre.x - p.drawn.x * 0.5f, p.centre.x + p.drawn.x * 0.5f);
+    const PixelSpan y = pixelSpan(p.centre.y - p.drawn.y * 0.5f, p.centre.y + p.drawn.y * 0.5f);
+    p.pixels = {x.from, y.from, x.length, y.length};
+    p.pw = across ? x.length : y.length;
+    p.ph = across ? y.length : x.length;
     // Off screen: not even rasterised.
     return !offScreen(p.centre, p.drawn * 0.5f, screen_) && p.pw > 0 && p.ph > 0;
 }

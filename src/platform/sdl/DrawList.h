@@ -18,7 +18,8 @@ class PictureCache;
 class World;
 
 // Where an image lands: its local rectangle, colour (times its fade), pixel size along its
-// own axes and pose (0 and `free` for a free turn), screen centre and drawn extent.
+// own axes and pose (0 and `free` for a free turn), screen centre and drawn extent, and for
+// a picture in one of the eight poses the whole screen pixels it covers (y down).
 struct Placement {
     Vec2 lo, size;
     Color c;
@@ -26,7 +27,16 @@ struct Placement {
     bool free = false;
     int pose = 0, pw = 0, ph = 0;
     Vec2 centre, drawn;
+    SDL_Rect pixels{};
 };
+
+// The whole pixels from `lo` to `hi` (screen pixels): each edge to its nearest pixel
+// boundary, so two rectangles that meet share the boundary whatever their size and place.
+// A span that rounds to nothing keeps one pixel when it is at least half a pixel wide.
+struct PixelSpan {
+    int from = 0, length = 0;
+};
+PixelSpan pixelSpan(float lo, float hi);
 
 // One thing a frame draws, in tree order: an image, a label or a particle effect with its
 // node's full transform, fade and clip (an index into DrawList::clips(), -1 for none).

@@ -167,8 +167,17 @@ void Renderer::clipTo(int clip) {
 }
 
 void Renderer::fill(const SDL_FRect& rect, SDL_Color colour) {
+    // On whole pixels by its edges, as pictures are placed, so fills and pictures that meet
+    // leave no gap; a sliver keeps one pixel, as before.
+    const auto snap = [](float lo, float size) {
+        PixelSpan s = pixelSpan(lo, lo + size);
+        s.length = std::max(s.length, size > 0 ? 1 : 0);
+        return s;
+    };
+    const PixelSpan x = snap(rect.x, rect.w), y = snap(rect.y, rect.h);
     DrawCommand c{DrawCommand::Fill};
-    c.box = rect;
+    c.box = {static_cast<float>(x.from), static_cast<float>(y.from), static_cast<float>(x.length),
+             static_cast<float>(y.length)};
     c.colour = colour;
     push(c);
 }
@@ -256,24 +265,24 @@ void Renderer::resolveImage(const DrawItem& item) {
         blit(r.texture, item.matrix, p.lo, p.size, c, r.placeholder ? nullptr : r.soft);
         return;
     }
-    const Vec2 centre = p.centre, drawn = p.drawn;
+    const SDL_Rect& px = p.pixels;
+    const SDL_FRect box{static_cast<float>(px.x), static_cast<float>(px.y),
+                        static_cast<float>(px.w), static_cast<float>(px.h)};
     if (r.placeholder) {
         // Magenta whatever the tint, so it is noticed.
-        fill({centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y},
-             {255, 0, 255, channel(c.a)});
+        fill(box, {255, 0, 255, channel(c.a)});
         return;
     }
-    DrawCommand cmd{r.exact ? DrawCommand::Copy : DrawCommand::Stretch};
+    // Both on the pixels the placement gave, so pictures that meet never leave a seam.
+    const bool exact = r.exact && r.w == px.w && r.h == px.h;
+    DrawCommand cmd{exact ? DrawCommand::Copy : DrawCommand::Stretch};
     cmd.texture = r.texture;
     cmd.soft = straight_ ? r.soft : nullptr;
     cmd.colour = colourOf(c);
-    if (r.exact) {
-        // 1:1 on whole pixels: no scaling.
-        cmd.rect = {static_cast<int>(std::lround(centre.x - r.w * 0.5f)),
-                    static_cast<int>(std::lround(centre.y - r.h * 0.5f)), r.w, r.h};
+    if (exact) {
+        cmd.rect = px; // 1:1: no scaling
     } else {
-        // A stand-in while the size changes.
-        cmd.box = {centre.x - drawn.x * 0.5f, centre.y - drawn.y * 0.5f, drawn.x, drawn.y};
+        cmd.box = box; // a stand-in while the size changes
     }
     push(cmd);
 }

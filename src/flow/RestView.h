@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/core/Vec.h"
+
+#include <span>
+
+namespace glyph {
+
+// An axis-aligned box, lower-left and upper-right corners.
+struct Box {
+    Vec2 min;
+    Vec2 max;
+
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+    Vec2 centre() const { return (min + max) * 0.5f; }
+    bool empty() const { return !(max.x > min.x) || !(max.y > min.y); }
+    // The smallest box holding both; an empty box adds nothing.
+    Box merged(const Box& other) const;
+};
+
+// What of `screen` stays free once each obstacle, in turn, is cut away by the one side
+// (above, below, left or right of it) that keeps the most of what is left. Obstacles
+// outside the free part cut nothing.
+Box freeArea(Box screen, std::span<const Box> obstacles);
+
+// What a level's resting view has to show, in map units.
+struct LevelRoom {
+    Box results;   // the result buildings
+    Box placed;    // whatever stands on the map already (guides, supplies); may be empty
+    int par = 1;   // the level's fewest buildings: room for that many below the results
+    float top = 0; // canvas units kept free above the results (their target letters)
+};
+
+struct RestPose {
+    float scale = 1;
+    Vec2 position; // the map's anchored position in the canvas
+};
+
+// Room for one building with its letter and the links around it.
+inline constexpr float kRoomCell = 200;
+// The resting view never zooms further in than this, however small the level.
+inline constexpr float kMostRestScale = 2;
+
+// The room a level needs: the result row and the placed buildings, and below the results
+// `par` cells in the number of columns that lets the whole show largest in `area`.
+Box levelRoom(const LevelRoom& room, Box area);
+// The largest scale from `least` to `most` at which the room fits `area` (a room that does
+// not fit even at `least` rests there), and the position that centres it (one too tall
+// for the area keeps its top, the results, in view).
+RestPose fitRest(const LevelRoom& room, Box area, float least, float most);
+
+} // namespace glyph

@@ -1,0 +1,115 @@
+// The resting view's arithmetic: the part of the screen the map shows through, the room a
+// level needs, and the scale and place that show it.
+#include "flow/RestView.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace glyph;
+
+namespace {
+
+constexpr Box kScreen{{-540, -960}, {540, 960}};
+
+bool inside(const Box& inner, const Box& outer) {
+    return inner.min.x >= outer.min.x - 1e-3f && inner.min.y >= outer.min.y - 1e-3f &&
+           inner.max.x <= outer.max.x + 1e-3f && inner.max.y <= outer.max.y + 1e-3f;
+}
+
+Box onScreen(const Box& map, const RestPose& pose) {
+    return {map.min * pose.scale + pose.position, map.max * pose.scale + pose.position};
+}
+
+TEST(RestView, EachObstacleIsCutAwayByTheSideThatKeepsMost) {
+    struct Case {
+        const char* name;
+        std::vector<Box> obstacles;
+        Box free;
+    };
+    const Case cases[] = {
+        {"nothing in the way", {}, kScreen},
+        {"a toolbar along the bottom", {{{-540, -960}, {540, -660}}}, {{-540, -660}, {540, 960}}},
+        {"a top row and a toolbar",
+         {{{-500, 780}, {500, 940}}, {{-540, -960}, {540, -660}}},
+         {{-540, -660}, {540, 780}}},
+        {"a column of controls on the left in landscape",
+         {{{-540, -960}, {-300, 960}}},
+         {{-300, -960}, {540, 960}}},
+        {"a small button in a corner keeps the long side",
+         {{{400, -960}, {540, -800}}},
+         {{-540, -800}, {540, 960}}},
+        {"off the screen", {{{600, 0}, {700, 100}}}, kScreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Box free = freeArea(kScreen, c.obstacles);
+        EXPECT_EQ(free.min, c.free.min);
+        EXPECT_EQ(free.max, c.free.max);
+    }
+}
+
+TEST(RestView, TheRoomOfALevelShowsWholeAndAsLargeAsItFits) {
+    const Box area{{-443, -700}, {443, 800}}; // a 20:9 phone less its toolbar and top row
+    struct Case {
+        const char* name;
+        int results;
+        int par;
+        float top;
+    };
+    const Case cases[] = {
+        {"one result, par 3", 1, 3, 120},
+        {"two results, par 5", 2, 5, 120},
+        {"four results, par 16", 4, 16, 120},
+        {"no room kept above", 3, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelRoom room;
+        const float half = 50.0f * static_cast<float>(c.results);
+        room.results = {{-half, 400}, {half, 550}};
+        room.par = c.par;
+        room.top = c.top;
+        const RestPose pose = fitRest(room, area, 1, 2);
+        const Box box = levelRoom(room, area);
+        const Box shown = onScreen(box, pose);
+        EXPECT_TRUE(inside(shown, {area.min, {area.max.x, area.max.y - c.top}}))
+            << shown.min.x << "," << shown.min.y << " " << shown.max.x << "," << shown.max.y;
+        EXPECT_TRUE(inside(room.results, box));
+        // Room for par cells below the results.
+        EXPECT_GE(box.width() * (room.results.min.y - box.min.y),
+                  static_cast<float>(c.par) * kRoomCell * kRoomCell - 1);
+        // As large as fits: a touch larger would not fit (or the most is reached).
+        if (pose.scale < 2) {
+            const float tighter = pose.scale * 1.01f;
+            EXPECT_TRUE(box.width() * tighter > area.width() ||
+                        box.height() * tighter > area.height() - c.top);
+        }
+    }
+}
+
+TEST(RestView, ATinyLevelStopsAtTheMostAndAHugeOneKeepsItsResultsInView) {
+    const Box area{{-443, -700}, {443, 800}};
+    LevelRoom tiny;
+    tiny.results = {{-50, 400}, {50, 550}};
+    tiny.par = 1;
+    EXPECT_FLOAT_EQ(fitRest(tiny, area, 1, 2).scale, 2);
+
+    LevelRoom huge;
+    huge.results = {{-200, 400}, {200, 550}};
+    huge.par = 36;
+    huge.top = 120;
+    const RestPose pose = fitRest(huge, area, 1, 2);
+    EXPECT_FLOAT_EQ(pose.scale, 1);
+    const Box results = onScreen(huge.results, pose);
+    EXPECT_TRUE(inside(results, {area.min, {area.max.x, area.max.y - huge.top}}));
+    EXPECT_NEAR(results.max.y, area.max.y - huge.top, 1e-3f) << "the results stand at the top";
+
+    // What already stands on the map is in the room too (a tutorial's guide far below).
+    LevelRoom guided = tiny;
+    guided.placed = {{-50, -100}, {50, 0}};
+    const Box shown = onScreen(guided.placed, fitRest(guided, area, 1, 2));
+    EXPECT_TRUE(inside(shown, area));
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only those that are missing.
-# Usage: tools/install-deps.sh [--tests] [--fuzz]
+# Usage: tools/install-deps.sh [--tests] [--fuzz] [--web] [--browser]
 set -euo pipefail
 
 # libvorbis-dev: the build encodes the sounds with libvorbisenc; SDL_mixer plays them.
@@ -22,8 +22,18 @@ for option in "$@"; do
       # clang and its libFuzzer runtime: only the fuzzing build (GLYPHMILL_FUZZ) uses them.
       packages+=(clang-14 libclang-rt-14-dev)
       ;;
+    --web)
+      # emscripten: the compiler of the browser build; dpkg-dev: apt-get source unpacks the
+      # libraries it builds from Debian's own sources (tools/web/build-deps.sh).
+      packages+=(emscripten dpkg-dev)
+      ;;
+    --browser)
+      # chromium: the headless browser the web page is checked in; imagemagick compares its
+      # screenshot with the native one (tools/web/e2e.mjs).
+      packages+=(chromium imagemagick)
+      ;;
     *)
-      echo "usage: tools/install-deps.sh [--tests] [--fuzz]" >&2
+      echo "usage: tools/install-deps.sh [--tests] [--fuzz] [--web] [--browser]" >&2
       exit 2
       ;;
   esac

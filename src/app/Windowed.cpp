@@ -9,7 +9,78 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/headless/HeadlessHooks.h"
+#include "platform/headless/WorldDump.h"
+#include "platform/services/KeyValueStore.h"
+#include "platform/services/MusicOutput.h"
+#include "platform/services/Services.h"
+
+#include <emscripten.h>
+#endif
+
 namespace glyph {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The parts of the page's dump: the game contributes them as in a scripted run, the
+// window its store and music.
+HeadlessHooks& pageHooks() {
+    static HeadlessHooks hooks;
+    return hooks;
+}
+
+void addWindowParts(HeadlessHooks& hooks, Services& services) {
+    hooks.dump.add("store", [&services](nlohmann::json& out) {
+        out = nlohmann::json::object();
+        for (const std::string& key : services.store->keys()) {
+            out[key] = services.store->getString(key);
+        }
+    });
+    hooks.dump.add("music", [&services](nlohmann::json& out) {
+        const MusicOutput& m = *services.music;
+        out = {{"clip", m.clip()}, {"playing", m.isPlaying()}, {"volume", m.volume()}};
+    });
+}
+
+} // namespace
+
+// window.glyphmill.dump() in the page: the headless dump's JSON of the running game, or
+// null once it has quit. The text stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_dump() {
+    static std::string text;
+    WindowApp* app = WindowApp::runningInBrowser();
+    if (!app) {
+        return "null";
+    }
+    text = dumpWorld(app->world(), pageHooks().dump)
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+
+namespace {
+const char* pointText(const std::optional<Vec2>& p) {
+    static std::string text;
+    text = p ? nlohmann::json::array({p->x, p->y}).dump() : std::string("null");
+    return text.c_str();
+}
+} // namespace
+
+// The points of the headless script's `tool:K` and `map:X,Y`, in the canvas's pixels, as
+// JSON ("[x, y]" or null): tests touch the page where a script would.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_tool_point(int index) {
+    const HeadlessHooks& h = pageHooks();
+    return pointText(WindowApp::runningInBrowser() && h.toolToScreen ? h.toolToScreen(index)
+                                                                     : std::nullopt);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glyphmill_map_point(float x, float y) {
+    const HeadlessHooks& h = pageHooks();
+    return pointText(WindowApp::runningInBrowser() && h.mapToScreen ? h.mapToScreen({x, y})
+                                                                    : std::nullopt);
+}
+#endif
 
 int runWindowed(const AppOptions& options) {
     WindowConfig config;
@@ -23,6 +94,12 @@ int runWindowed(const AppOptions& options) {
     config.analyticsFail = options.analyticsFail;
     config.ads = options.ads;
     config.untilSeconds = options.untilSeconds;
+#ifdef __EMSCRIPTEN__
+    config.singleThreaded = true; // WebAssembly without shared memory has one thread
+    // The window is the page's viewport; it follows its resizes and turns.
+    config.width = EM_ASM_INT(return window.innerWidth);
+    config.height = EM_ASM_INT(return window.innerHeight);
+#endif
 
     std::string error;
     bool dataFolderInUse = false;
@@ -44,12 +121,20 @@ int runWindowed(const AppOptions& options) {
         app->notifications().openedBy(*options.openedByNotification);
     }
     SceneContext scene{app->world(), app->screenSize(), nullptr};
+#ifdef __EMSCRIPTEN__
+    scene.headless = &pageHooks();
+    addWindowParts(pageHooks(), app->world().services());
+#endif
     scene.startLevel = options.startLevel;
     if (auto error = buildScene(scene)) {
         reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data
     }
+#ifdef __EMSCRIPTEN__
+    WindowApp::runInBrowser(std::move(app));
+#else
     app->run();
+#endif
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "player/UserData.h"
 
+#include "base/FloatText.h"
 #include "rules/GameplayConfig.h"
 #include "rules/tables/Config.h"
 
@@ -63,7 +64,7 @@ void appendScale(std::string& out, float v) {
         v = UserData().BaseMapScale;
     }
     char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const auto [end, ec] = floatToChars(buf, buf + sizeof buf, v);
     (void)ec; // 64 bytes hold any float
     const std::string_view digits(buf, static_cast<std::size_t>(end - buf));
     out += digits;

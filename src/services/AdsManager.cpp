@@ -1,5 +1,6 @@
 #include "services/AdsManager.h"
 
+#include "base/FloatText.h"
 #include "platform/services/Device.h"
 #include "platform/services/Services.h"
 
@@ -16,7 +17,7 @@ constexpr const char* kPrefix = "Vexo adsmanager ";
 // The float's general form: the shortest text that reads back as the same value.
 std::string general(float value) {
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    const auto [end, ec] = floatToChars(text, text + sizeof text, value);
     return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 

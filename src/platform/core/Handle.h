@@ -19,6 +19,7 @@ struct Handle {
 
 template <> struct std::hash<glyph::Handle> {
     std::size_t operator()(const glyph::Handle& h) const noexcept {
-        return (static_cast<std::size_t>(h.generation) << 32) ^ h.id;
+        // 64 bits before the shift: std::size_t is 32 in the browser build.
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(h.generation) << 32) ^ h.id);
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/headless/WorldDump.h"
+
 #include "platform/anim/ClipLibrary.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
@@ -13,38 +15,10 @@
 #include "platform/services/StoredNotificationService.h"
 #include "platform/services/WholeFile.h"
 
-#include <cmath>
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
 namespace glyph {
-
-namespace {
-
-nlohmann::json vec3(Vec3 v) {
-    return nlohmann::json::array({v.x, v.y, v.z});
-}
-
-// On a nanosecond grid: a short, stable number for any clock (a scaled one too), still
-// finer than anything a frame could tell apart.
-double seconds(double t) {
-    return std::round(t * 1e9) / 1e9;
-}
-
-void addNode(const Node& node, nlohmann::json& out) {
-    if (!node.activeSelf()) {
-        return;
-    }
-    nlohmann::json j;
-    j["name"] = node.name;
-    j["tag"] = node.tag;
-    j["position"] = vec3(node.worldPosition());
-    j["children"] = HeadlessBackend::nodeTree(node);
-    out.push_back(std::move(j));
-}
-
-} // namespace
 
 HeadlessBackend::HeadlessBackend(HeadlessConfig config)
     : config_(std::move(config)), world_(std::make_unique<World>()) {
@@ -155,42 +129,8 @@ void HeadlessBackend::fingerUp(int finger) {
     world_->input().fingerUp(finger, at);
 }
 
-nlohmann::json HeadlessBackend::nodeTree(const Node& root) {
-    nlohmann::json children = nlohmann::json::array();
-    for (const auto& child : root.children()) {
-        addNode(*child, children);
-    }
-    return children;
-}
-
 nlohmann::json HeadlessBackend::dump() {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [name, contributor] : hooks_.dump.entries()) {
-        if (!contributor) {
-            continue;
-        }
-        try {
-            nlohmann::json part;
-            contributor(part);
-            out[name] = std::move(part);
-        } catch (const std::exception& e) {
-            world_->log().error("dump: " + name + " failed: " + e.what());
-            out[name] = nullptr;
-        }
-    }
-    // The runner's own keys last, so no contributor can replace them.
-    out["time"] = seconds(world_->time().gameTime);
-    out["frame"] = world_->time().frameCount;
-    out["paused"] = world_->appPaused();
-    nlohmann::json log = nlohmann::json::array();
-    for (const LogLine& line : world_->log().lines()) {
-        log.push_back(
-            {{"level", toString(line.level)}, {"text", line.text}, {"t", seconds(line.realTime)}});
-    }
-    out["log"] = std::move(log);
-    out["logDropped"] = world_->log().droppedLines();
-    out["nodes"] = nodeTree(world_->root());
-    return out;
+    return dumpWorld(*world_, hooks_.dump);
 }
 
 bool HeadlessBackend::writeDump(const std::string& path) {

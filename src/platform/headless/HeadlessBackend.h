@@ -93,8 +93,6 @@ public:
     // system's reason) and returns false.
     bool writeDump(const std::string& path);
 
-    static nlohmann::json nodeTree(const Node& root);
-
 private:
     void setUpServices();
     void registerContributors();

@@ -192,8 +192,8 @@ void RoutineScheduler::resume(std::uint32_t index) {
     Slot& s = slots_[index];
     s.waiting = false;
     s.resuming = true;
-    const Routine::Handle leaf = s.leaf;
-    leaf.resume(); // may start routines and so move slots_
+    Routine::Handle leaf = s.leaf; // not const: resume() is not in every library
+    leaf.resume();                 // may start routines and so move slots_
     slots_[index].resuming = false;
     destroyIfIdle(index);
 }

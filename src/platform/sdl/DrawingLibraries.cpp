@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<bool> imageLoaded{false};
 
+#if !GLYPH_LINKED_SDL_LIBRARIES
 // The table `fill` resolves in `file`, loaded the first time (never unloaded: its threads
 // and types may outlive any one user); null with the reason in `missing`, every time.
 template <class Table, class Fill>
@@ -37,6 +38,7 @@ const Table* loadOnce(const char* file, std::string& missing, Fill fill) {
     }
     return loaded.table;
 }
+#endif
 
 std::string version(const char* what, int major, int minor, int patch) {
     char text[64];
@@ -60,6 +62,31 @@ std::string FontLibrary::versions() const {
            version(" FreeType", ft[0], ft[1], ft[2]) + version(" HarfBuzz", hb[0], hb[1], hb[2]);
 }
 
+#if GLYPH_LINKED_SDL_LIBRARIES
+// The browser build links them: a page has no libraries to load.
+const ImageLibrary* imageLibrary(std::string&) {
+    static const ImageLibrary table = [] {
+        ImageLibrary t;
+#define GLYPH_IMAGE_LINK(name) t.name = &::IMG_##name;
+        GLYPH_IMAGE_FUNCTIONS(GLYPH_IMAGE_LINK)
+#undef GLYPH_IMAGE_LINK
+        return t;
+    }();
+    imageLoaded = true;
+    return &table;
+}
+
+const FontLibrary* fontLibrary(std::string&) {
+    static const FontLibrary table = [] {
+        FontLibrary t;
+#define GLYPH_FONT_LINK(name) t.name = &::TTF_##name;
+        GLYPH_FONT_FUNCTIONS(GLYPH_FONT_LINK)
+#undef GLYPH_FONT_LINK
+        return t;
+    }();
+    return &table;
+}
+#else
 const ImageLibrary* imageLibrary(std::string& missing) {
     const ImageLibrary* table = loadOnce<ImageLibrary>(
         kImageLibraryFile, missing, [](ImageLibrary& t, void* o, std::string& why) {
@@ -81,6 +108,7 @@ const FontLibrary* fontLibrary(std::string& missing) {
 #undef GLYPH_FONT_RESOLVE
                                  });
 }
+#endif
 
 bool imageLibraryLoaded() {
     return imageLoaded;

@@ -8,6 +8,19 @@
 
 namespace glyph {
 
+#if GLYPH_LINKED_SDL_LIBRARIES
+// The browser build links it: a page has no libraries to load.
+const MixerLibrary* loadMixerLibrary(const std::string&, std::string&) {
+    static const MixerLibrary table = [] {
+        MixerLibrary t;
+#define GLYPH_MIXER_LINK(name) t.name = &::Mix_##name;
+        GLYPH_MIXER_FUNCTIONS(GLYPH_MIXER_LINK)
+#undef GLYPH_MIXER_LINK
+        return t;
+    }();
+    return &table;
+}
+#else
 const MixerLibrary* loadMixerLibrary(const std::string& file, std::string& missing) {
     static std::mutex lock;
     static std::map<std::string, std::unique_ptr<MixerLibrary>> loaded;
@@ -30,5 +43,7 @@ const MixerLibrary* loadMixerLibrary(const std::string& file, std::string& missi
 #undef GLYPH_MIXER_RESOLVE
     return loaded.emplace(file, std::move(library)).first->second.get();
 }
+
+#endif
 
 } // namespace glyph

@@ -171,6 +171,10 @@ bool soundServerRunning() {
 // plays through ALSA, which can be asked first for the very device SDL would open; any
 // other driver asked for by name, or a running server, is left to SDL to try.
 bool soundDeviceMayOpen(std::string& why) {
+#ifdef __EMSCRIPTEN__
+    (void)why;
+    return true; // a page plays through the browser's Web Audio, which SDL asks itself
+#endif
     const char* driver = SDL_getenv("SDL_AUDIODRIVER");
     const bool named = driver && *driver;
     if (named && SDL_strcasecmp(driver, "alsa") != 0) {
@@ -347,7 +351,9 @@ private:
 };
 
 SdlAudio::DeviceCheck SdlAudio::checkDevice() {
+#ifndef __EMSCRIPTEN__
     alsa(); // quiet before anything of ALSA runs, whichever way SDL ends up there
+#endif
     DeviceCheck check;
     check.mayOpen = soundDeviceMayOpen(check.why);
     return check;

@@ -27,6 +27,10 @@
 #include <optional>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace glyph {
 
 namespace {
@@ -44,8 +48,12 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     std::unique_ptr<WindowApp> app(new WindowApp());
     app->config_ = config;
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+#ifdef __EMSCRIPTEN__
+    const bool noWayland = false; // a page has one video driver, the canvas
+#else
     const bool noWayland =
         !(asked && *asked) && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("XDG_RUNTIME_DIR");
+#endif
     if (noWayland) {
         // Wayland cannot work without a runtime folder, and its library would print its own
         // complaint before ours.
@@ -54,7 +62,9 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     // ALSA's answer takes a while; meanwhile SDL opens the window. Joined on every way out.
     std::future<SdlAudio::DeviceCheck> soundCheck;
     try {
-        soundCheck = std::async(std::launch::async, &SdlAudio::checkDevice);
+        if (!config.singleThreaded) {
+            soundCheck = std::async(std::launch::async, &SdlAudio::checkDevice);
+        }
     } catch (const std::system_error&) {
         // no thread to spare: asked where the sound starts
     }
@@ -125,12 +135,18 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     }
     app->clips_ = std::make_unique<ClipLibrary>();
     LocalAnalytics::Config analytics{app->dataDir_, config.analyticsFail,
-                                     LocalAnalytics::Completion::WorkerThread};
+                                     config.singleThreaded
+                                         ? LocalAnalytics::Completion::NextFrame
+                                         : LocalAnalytics::Completion::WorkerThread};
     app->analytics_ = std::make_unique<LocalAnalytics>(std::move(analytics), world.time(),
                                                        world.log(), world.sharedDispatcher());
     app->notifications_ = std::make_unique<StoredNotificationService>(*app->store_, world.log());
     app->ads_ = std::make_unique<HouseAds>(world, config.ads);
     app->renderer_ = std::make_unique<Renderer>(app->sdlRenderer_, config.assetsDir, world.log());
+    if (config.singleThreaded) {
+        app->renderer_->setSoftWorkers(0);
+        app->renderer_->setPrefetchThreads(1); // ahead of the frame still, on this thread
+    }
     if (!app->dataDir_.empty()) {
         // A returning player's first frame is read rather than drawn: its pictures and
         // texts. See step().
@@ -280,6 +296,10 @@ bool WindowApp::step(double dt) {
     ++framesDrawn_;
     if (!drawnOnce_) {
         drawnOnce_ = true;
+#ifdef __EMSCRIPTEN__
+        // For the page's start-up budget: milliseconds from the navigation to this frame.
+        EM_ASM(Module.glyphmillFirstFrame = performance.now(););
+#endif
         // Only the start's first frame is kept: later screens are no wait to speak of,
         // and a window being resized would fill the folder with its every size.
         renderer_->setStore(rasters_.get(), false);
@@ -321,6 +341,60 @@ void WindowApp::run() {
         }
     }
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+std::unique_ptr<WindowApp> running; // the game the browser runs, until it quits
+} // namespace
+
+void WindowApp::runInBrowser(std::unique_ptr<WindowApp> app) {
+    running = std::move(app);
+    // A hidden tab gets no animation frames: its pause (which saves the record) runs at
+    // once, in a step of its own after SDL has queued the event.
+    SDL_AddEventWatch(
+        [](void*, SDL_Event* e) {
+            if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN) {
+                emscripten_async_call(
+                    [](void*) {
+                        if (running) {
+                            running->step();
+                        }
+                    },
+                    nullptr, 0);
+            }
+            return 0;
+        },
+        nullptr);
+    // The browser paces the frames (its animation frame): no wait here, nothing blocks.
+    emscripten_set_main_loop(
+        [] {
+            if (running && !running->step()) {
+                emscripten_cancel_main_loop();
+                running.reset(); // the store's last save, as a closed window does
+                EM_ASM(if (Module.onQuit) Module.onQuit(););
+            }
+        },
+        0, false);
+}
+
+WindowApp* WindowApp::runningInBrowser() {
+    return running.get();
+}
+
+// The page's back (the browser's back button or gesture, through its history): the game's
+// back key, as Android's is.
+extern "C" EMSCRIPTEN_KEEPALIVE void glyphmill_back() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+#endif
 
 std::string WindowApp::saveScreenshot() {
     World& world = *world_;

@@ -36,6 +36,9 @@ struct WindowConfig {
     bool hidden = false;                // tests and benchmarks
     bool analyticsFail = false;         // the analytics start-up check reports a failure
     AdFill ads = AdFill::Fill;          // what every load of the house ads does
+    // Starts no thread of its own: pictures, copies, the sound check and the analytics'
+    // start-up all run on the main thread (the browser build has no threads).
+    bool singleThreaded = false;
 };
 
 // The game in a desktop window: the world, its services (on-disk store, text resources,
@@ -63,6 +66,13 @@ public:
 
     // Runs frames until the game quits (window closed, device quit, --until).
     void run();
+#ifdef __EMSCRIPTEN__
+    // Hands the game to the browser, which runs step() once per animation frame; returns at
+    // once. The game is let go (its store saved) once it quits.
+    static void runInBrowser(std::unique_ptr<WindowApp> app);
+    // The game the browser runs; null before runInBrowser() and once it has quit.
+    static WindowApp* runningInBrowser();
+#endif
     // Events, one frame of `dt` seconds (measured when negative) and drawing; false once
     // the game has quit.
     bool step(double dt = -1);
@@ -70,9 +80,13 @@ public:
     std::string saveScreenshot();
     // Whether frames are drawn: the window can be seen (not minimised or hidden) and its
     // size is within WindowSize's bounds.
-    bool drawable() const { return seen_ && sizeInBounds_; }
+    bool drawable() const {
+        return seen_ && sizeInBounds_;
+    }
     // Frames drawn and presented so far.
-    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    std::uint64_t framesDrawn() const {
+        return framesDrawn_;
+    }
 
 private:
     WindowApp() = default;

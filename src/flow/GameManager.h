@@ -72,12 +72,19 @@ public:
     // Buildings the player has on the map now: result buildings and the tutorial's own
     // supplies not counted.
     int PlacedBuildings() const;
-    // The count at the running level's win (0 before it), and whether it was at or under par.
+    // The count at the running level's win (0 before it), and whether it was at or under par
+    // without a hint.
     int placedAtWin() const { return placedAtWin_; }
     bool winAtPar() const;
+    // The stars of the running level's win, 1 to 3, which the win banner shows; 0 before it.
+    // A win in which a hint completed a result earns one and is kept as neither a best nor
+    // stars.
+    int winStars() const { return starsAtWin_; }
+    bool hintedWin() const { return hintedWin_; }
     // Writes the count and par into the banner and shows the star when it was earned.
     void showWinScore();
-    // The running level's par: its fewest buildings; 0 when the table has none.
+    // A level's par as the count counts it: the table's fewest buildings less the supplies a
+    // guided level's lesson places itself; 0 when the table has none.
     int ParOf(int level) const;
     // --- the level's controls ---
     void OnHint();      // completes the first incomplete result building (from level 3)
@@ -143,14 +150,13 @@ public:
     Node* Win_shadow_bottom = nullptr;
     TextLabel* levelNameText = nullptr;   // the level's name, shown with the controls
     TextLabel* levelNumberText = nullptr; // the level's number, counted from 1
+    TextLabel* levelScoreText = nullptr;  // during play, the count and par: "2 buildings · par 5"
     bool isWin = false;                   // the running level has been won
     TextLabel* winScoreText = nullptr;    // the win's count and par: "4 buildings · par 3"
     Node* winParStar = nullptr;           // shown with the banner when the win is at par
-    // The banner's stars, left to right, counted in one by one after a win (from the scene).
+    // The banner's stars, left to right, counted in one by one after a win (from the scene):
+    // the first winStars() of them.
     std::vector<Node*> winStarNodes;
-    // How many of them this win earned, counted in on the banner: set it before the bars
-    // close (the win test is the place); 3 until a star rule sets it.
-    int winStars = 3;
     // The win's payoff: light, fanfare, bars and stars.
     const WinCelebration& celebration() const { return celebration_; }
 
@@ -223,6 +229,8 @@ private:
     // --- the level lifecycle ---
     void logLevelEvent(std::string_view eventName, int level) const;
     void showLevelTitle();
+    // Rewrites the count and par shown during play when the count has changed.
+    void refreshLevelScore();
     void openWinBanner();
 
     // --- the map view ---
@@ -248,6 +256,9 @@ private:
     std::optional<DataError> configError_;
     int checkWinCalls_ = 0;
     int placedAtWin_ = 0;
+    int starsAtWin_ = 0;
+    bool hintedWin_ = false;
+    int shownScore_ = -1;   // the count levelScoreText shows; -1: to be written
     bool clearing_ = false; // StopGame is taking the map apart
     Vec2 restCanvasSize_;   // the canvas the letters were sized on
 };

@@ -12,8 +12,10 @@
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "player/StarRecord.h"
 #include "player/UserModel.h"
 #include "rules/BuildingBase.h"
+#include "rules/BuildingResult.h"
 #include "rules/GameplayConfig.h"
 #include "rules/tables/Config.h"
 #include "screens/UIManager.h"
@@ -190,6 +192,8 @@ void GameManager::StopGame() {
     clearing_ = false;
     buildingResults.clear();
     placedAtWin_ = 0;
+    starsAtWin_ = 0;
+    hintedWin_ = false;
     ResetMapPos();
     if (Grid) {
         Grid->size = (GameplayConfig::MaxSize + Vec2{1, 1}) * 2.0f;
@@ -250,9 +254,17 @@ void GameManager::CheckWin() {
     }
     logLevelEvent("level_win", level);
     placedAtWin_ = PlacedBuildings();
+    hintedWin_ = std::any_of(buildingResults.begin(), buildingResults.end(), [](BuildingBase* r) {
+        const auto* result = dynamic_cast<const BuildingResult*>(r);
+        return result && result->isHint;
+    });
+    starsAtWin_ = hintedWin_ ? 1 : starsFor(placedAtWin_, ParOf(level));
     if (model && level >= 0 && level < Config::totalLevel) {
         model->userData.updateComplete(level);
-        model->RecordBest(level, placedAtWin_);
+        if (!hintedWin_) {
+            model->RecordBest(level, placedAtWin_);
+            model->RecordStars(level, starsAtWin_);
+        }
         model->SaveData(); // a game killed right after a win keeps it
     }
     showWinScore();
@@ -294,12 +306,27 @@ int GameManager::PlacedBuildings() const {
 
 int GameManager::ParOf(int level) const {
     const std::vector<int>& par = tables_.par;
-    return level >= 0 && static_cast<std::size_t>(level) < par.size() ? par[level] : 0;
+    if (level < 0 || static_cast<std::size_t>(level) >= par.size()) {
+        return 0;
+    }
+    // The count leaves out the supplies a lesson places, so its par does too.
+    const TutorialLesson* lesson = tutorialLesson(level);
+    const int placedByLesson = lesson ? static_cast<int>(lesson->supplies.size()) : 0;
+    return std::max(par[static_cast<std::size_t>(level)] - placedByLesson, 1);
 }
 
 bool GameManager::winAtPar() const {
     const int p = ParOf(currentLevel());
-    return isWin && p > 0 && placedAtWin_ <= p;
+    return isWin && !hintedWin_ && p > 0 && placedAtWin_ <= p;
+}
+
+void GameManager::refreshLevelScore() {
+    const int placed = PlacedBuildings();
+    if (!levelScoreText || placed == shownScore_) {
+        return;
+    }
+    shownScore_ = placed;
+    levelScoreText->text = winScoreLine(placed, ParOf(currentLevel()));
 }
 
 void GameManager::OnHint() {
@@ -355,6 +382,8 @@ void GameManager::showLevelTitle() {
     if (levelNumberText) {
         levelNumberText->text = std::to_string(level + 1);
     }
+    shownScore_ = -1;
+    refreshLevelScore();
 }
 
 void GameManager::logLevelEvent(std::string_view eventName, int level) const {

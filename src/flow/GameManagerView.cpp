@@ -159,6 +159,7 @@ void GameManager::onUpdate() {
     if (!isPlaying || !mapHolder) {
         return;
     }
+    refreshLevelScore();
     // A new screen (a resize, a turned phone) has a resting zoom of its own: the letters
     // are sized for it at once, while the view stays where the player has it.
     if (canvas && canvas->size != restCanvasSize_) {

@@ -144,7 +144,7 @@ Routine WinCelebration::run() {
     });
     closeBars();
     co_await WaitForSeconds(kFirstStar);
-    const int earned = std::clamp(game_.winStars, 0, static_cast<int>(game_.winStarNodes.size()));
+    const int earned = std::clamp(game_.winStars(), 0, static_cast<int>(game_.winStarNodes.size()));
     const WaitForSeconds gap(kStarGap);
     for (int i = 0; i < earned; ++i) {
         countStar(i);

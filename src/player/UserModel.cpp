@@ -17,6 +17,7 @@ void UserModel::onCreate() {
     }
     LoadData();
     LoadBest();
+    LoadStars();
 }
 
 void UserModel::onDestroy() {
@@ -38,6 +39,7 @@ void UserModel::onAppQuit() {
 void UserModel::LoadData() {
     KeyValueStore* store = world().services().store;
     const std::string text = store ? store->getString(kKey, "") : std::string();
+    isFirstSession = text.empty();
     if (text.empty()) {
         userData.Init();
         return;
@@ -85,6 +87,26 @@ void UserModel::LoadBest() {
     }
 }
 
+void UserModel::LoadStars() {
+    KeyValueStore* store = world().services().store;
+    stars.clear();
+    keepStoredStars_ = false;
+    if (!store || !store->hasKey(kStarsKey)) {
+        return;
+    }
+    const std::string text = store->getString(kStarsKey, "");
+    const std::string why = text.size() > kMaxStoredBytes
+                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
+                                      std::to_string(kMaxStoredBytes)
+                                : readStarRecord(text, Config::totalLevel, stars);
+    if (!why.empty()) {
+        keepStoredStars_ = true;
+        world().log().error(std::string(kStarsKey) + ": the stored stars are damaged (" + why +
+                            "); the game starts with no stars and leaves the stored text until "
+                            "there are stars to save");
+    }
+}
+
 bool UserModel::RecordBest(int level, int placed) {
     if (level < 0 || level >= Config::totalLevel || placed < 1) {
         return false;
@@ -102,6 +124,23 @@ int UserModel::BestOf(int level) const {
     return it == best.end() ? 0 : it->second;
 }
 
+bool UserModel::RecordStars(int level, int earned) {
+    if (level < 0 || level >= Config::totalLevel || earned < 1 || earned > kMostStars) {
+        return false;
+    }
+    int& held = stars.stars[level];
+    if (earned <= held) {
+        return false;
+    }
+    held = earned;
+    return true;
+}
+
+int UserModel::StarsOf(int level) const {
+    const auto it = stars.stars.find(level);
+    return it == stars.stars.end() ? 0 : it->second;
+}
+
 bool UserModel::SaveData() {
     KeyValueStore* store = world().services().store;
     if (!store || !isInstance()) {
@@ -114,6 +153,11 @@ bool UserModel::SaveData() {
     } else if (!keepStoredBest_ && store->hasKey(kBestKey)) {
         store->deleteKey(kBestKey);
     }
+    if (!stars.empty()) {
+        store->setString(kStarsKey, starRecordText(stars));
+    } else if (!keepStoredStars_ && store->hasKey(kStarsKey)) {
+        store->deleteKey(kStarsKey);
+    }
     return store->save();
 }
 
@@ -121,6 +165,8 @@ bool UserModel::ResetData() {
     userData.Init();
     best.clear();
     keepStoredBest_ = false;
+    stars.clear();
+    keepStoredStars_ = false;
     return SaveData();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/SingleInstance.h"
 #include "player/BestRecord.h"
 #include "player/SoundSettings.h"
+#include "player/StarRecord.h"
 #include "player/UserData.h"
 
 #include <cstddef>
@@ -21,6 +22,8 @@ public:
     static constexpr const char* kDamagedKey = "UserData.damaged";
     // The store key of the bests, saved with the record.
     static constexpr const char* kBestKey = "Best";
+    // The store key of the stars, saved with the bests.
+    static constexpr const char* kStarsKey = "Stars";
     // The longest stored record or bests that is parsed. The record is about 200 bytes (two
     // per level in its list), the bests at most 14 per level; 64 KiB is room for hundreds of
     // times that, and a text of nested brackets this long parses in a few megabytes.
@@ -41,16 +44,26 @@ public:
     bool RecordBest(int level, int placed);
     // The level's best; 0 when it has none.
     int BestOf(int level) const;
+    // The most stars won per level, and what a later version stored beside them.
+    StarRecord stars;
+    // Keeps `earned` (1 to 3) as the level's stars when it has fewer. True when they rose.
+    // Saved with the record.
+    bool RecordStars(int level, int earned);
+    // The level's stars; 0 when it has none.
+    int StarsOf(int level) const;
+    // No record was stored when this run began: the player's very first session.
+    bool isFirstSession = false;
 
     void onCreate() override;
     void onDestroy() override;
     void onAppPause(bool paused) override;
     void onAppQuit() override;
 
-    // Writes the record under "UserData" and the bests under "Best" and commits it in one store
-    // transaction, so an interrupted save leaves the old record or the new one. Run on pause and
-    // quit; also for the screen manager's quit event and right after a level is won. False when the
-    // record did not reach durable storage (the store said why) or there is no store.
+    // Writes the record under "UserData", the bests under "Best" and the stars under "Stars" and
+    // commits it in one store transaction, so an interrupted save leaves the old record or the new
+    // one. Run on pause and quit; also for the screen manager's quit event and right after a level
+    // is won. False when the record did not reach durable storage (the store said why) or there is
+    // no store.
     bool SaveData();
     // Starts the player over: the record becomes a new player's (Init) in place, so every
     // holder of `userData` sees it, the bests are cleared, and both are saved at once. False when
@@ -64,10 +77,12 @@ public:
 private:
     void LoadData();
     void LoadBest();
+    void LoadStars();
 
     // The stored bests could not be read: they stay in the store until there is a best to
     // write over them, so a save never deletes what the player may still have.
     bool keepStoredBest_ = false;
+    bool keepStoredStars_ = false; // the same for the stars
 };
 
 } // namespace glyph

@@ -5,9 +5,11 @@
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/Services.h"
+#include "player/UserModel.h"
 #include "scene/LevelScreen.h"
 #include "screens/UIManager.h"
 #include "services/AdsManager.h"
+#include "services/NewPlayerAds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,17 +94,39 @@ void wireAdControls(LevelControls& controls, GameManager& gm, AdsManager& ads) {
     GameManager* g = &gm;
     AdsManager* a = &ads;
     controls.onHint = [g, a] {
-        if (g->currentLevel() < GameManager::kFirstLevelAfterTutorial || !a->rewardedAnswers()) {
-            g->OnHint();
+        if (!g->isPlaying || g->isWin) {
+            return; // nothing left to complete
+        }
+        UIManager* ui = UIManager::instanceIn(g->world());
+        if (g->currentLevel() < GameManager::kFirstLevelAfterTutorial || !a->rewardedReady() ||
+            !ui || !ui->popupUI) {
+            g->OnHint(); // no ad would show: the hint comes at once
             return;
         }
-        a->ShowRewardedAd([g](bool) { g->OnHint(); });
+        // The ad shows only on the player's yes; a no (or the back key) costs nothing and
+        // gives nothing. Either answer an ad gives brings the hint.
+        // Two lines: as one it overflows the popup's box.
+        ui->ShowPopupUI(
+            "Hint", "Watch an ad to complete\nthis letter?",
+            [g, a] { a->ShowRewardedAd(PlayerAnswer::Yes, [g](bool) { g->OnHint(); }); },
+            [ui] {
+                if (ui->currentUI == ui->popupUI) {
+                    ui->currentUI = nullptr; // the back key is the level's again
+                }
+            },
+            true, true);
     };
     // The banner's control moves on from a won level only: a second press while the next
-    // level opens would skip a level the player never saw.
+    // level opens would skip a level the player never saw. A new player is spared the
+    // interstitial (NewPlayerAds).
     controls.onNext = [g, a] {
-        if (g->isWin) {
-            g->NextGame();
+        if (!g->isWin) {
+            return;
+        }
+        g->NextGame();
+        const UserModel* model = UserModel::instanceIn(g->world());
+        if (model && NewPlayerAds::interstitialAllowed(model->userData, model->isFirstSession,
+                                                       g->world().time().realTime)) {
             a->ShowInterstitial();
         }
     };

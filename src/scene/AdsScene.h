@@ -16,9 +16,10 @@ AdsManager* buildAds(UIManager& ui, Node& canvas, HeadlessHooks* headless);
 // The layer the house ads are drawn on, over everything already on `canvas`.
 void addHouseAdsLayer(Node& canvas);
 
-// The level's controls with their prices: from level 3 the hint waits for a rewarded ad's
-// answer (true or false: an ad never withholds it), and moving on from a won level asks for
-// an interstitial.
+// The level's controls with their prices: from level 3, when a rewarded ad is ready, the hint
+// first asks the player whether to watch it and on a yes waits for the ad's answer (true or
+// false: an ad never withholds it); with none ready it comes at once. Moving on from a won
+// level asks for an interstitial once the player is no longer new (NewPlayerAds).
 void wireAdControls(LevelControls& controls, GameManager& gm, AdsManager& ads);
 
 } // namespace glyph

@@ -23,7 +23,9 @@ nlohmann::json levelDump(const GameManager& gm) {
             {"tutorialStep", gm.tutorial().TutorialStep},
             {"results", std::move(results)},
             {"par", gm.ParOf(gm.currentLevel())},
-            {"placed", gm.PlacedBuildings()}};
+            {"placed", gm.PlacedBuildings()},
+            {"stars", gm.winStars()},
+            {"hinted", gm.hintedWin()}};
 }
 
 nlohmann::json bestDump() {
@@ -36,9 +38,20 @@ nlohmann::json bestDump() {
     return out;
 }
 
+nlohmann::json starsDump() {
+    nlohmann::json out = nlohmann::json::object();
+    if (const UserModel* model = UserModel::Instance) {
+        for (const auto& [level, stars] : model->stars.stars) {
+            out[std::to_string(level)] = stars;
+        }
+    }
+    return out;
+}
+
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
     hooks.dump.add("level", [&gm](nlohmann::json& out) { out = levelDump(gm); });
     hooks.dump.add("best", [](nlohmann::json& out) { out = bestDump(); });
+    hooks.dump.add("stars", [](nlohmann::json& out) { out = starsDump(); });
     hooks.dump.add("history", [&gm](nlohmann::json& out) {
         out = {{"undo", gm.history().undoCount()}, {"redo", gm.history().redoCount()}};
     });

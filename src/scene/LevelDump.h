@@ -9,10 +9,13 @@ struct HeadlessHooks;
 
 // The dump's `level` section: the level being played (`CurrentLevel`), whether it runs and
 // is won, the tutorial's step, the result buildings as indexes into `map.buildings`, the
-// level's par and the buildings the player has placed.
+// level's par and the buildings the player has placed, the win's stars and whether a hint
+// completed a result of it.
 nlohmann::json levelDump(const GameManager& gm);
 // The dump's `best` section: the stored bests, level index to count ({} without a record).
 nlohmann::json bestDump();
+// The dump's `stars` section: the stored stars, level index to 1..3 ({} without a record).
+nlohmann::json starsDump();
 
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm);
 

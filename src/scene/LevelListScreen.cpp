@@ -13,6 +13,7 @@
 #include "screens/LevelUIItem.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace glyph {
@@ -50,11 +51,20 @@ Node* levelButton(Node& container, int level) {
     tick->addComponent<Image>("LevelList/Tick")->raycastTarget = false;
     tick->setActive(false);
     item->doneCheckMark = tick;
-    // Beside the tick: a win at or under par.
-    Node* star = child(n, "ParStar", {52, 52}, {kItemSize.x / 2 - 74, kItemSize.y / 2 - 18});
-    star->addComponent<Image>("UI/ParStar")->raycastTarget = false;
-    star->setActive(false);
-    item->parStar = star;
+    // Along the foot, under the name, once the level is won without a hint: three stars, the
+    // ones its best win earned in gold.
+    Node* row = child(n, "Stars", {132, 40}, {45, -kItemSize.y / 2 + 28});
+    for (std::size_t i = 0; i < item->stars.size(); ++i) {
+        const std::string name = "Star" + std::to_string(i + 1);
+        Node* slot = child(*row, name.c_str(), {40, 40}, {44 * (static_cast<float>(i) - 1), 0});
+        slot->addComponent<Image>("UI/StarEmpty")->raycastTarget = false;
+        Node* earned = child(*slot, "Earned", slot->size);
+        earned->addComponent<Image>("UI/ParStar")->raycastTarget = false;
+        earned->setActive(false);
+        item->stars[i] = earned;
+    }
+    row->setActive(false);
+    item->starRow = row;
 
     // A frame around the button of the level the player is at.
     Node* current = child(n, "Current", kItemSize + Vec2{28, 28});

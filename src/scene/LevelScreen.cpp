@@ -11,6 +11,9 @@
 #include "scene/Widgets.h"
 #include "screens/HButton.h"
 
+#include <cstddef>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace glyph {
@@ -47,8 +50,15 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
 
     Node* title = child(*ui, "LevelTitle", kTitleSize, {0, kTopRowY});
     title->addComponent<Image>("UI/TitlePlate");
-    gm.levelNumberText = label(*title, "levelNumberText", {kTitleSize.x - 60, 48}, {0, 36}, 34,
-                               {kNavy.r, kNavy.g, kNavy.b, 0.7f});
+    // The row over the name: the level's number on the left, the count so far against the
+    // level's par on the right (the map under the plate is the results' and their letters').
+    constexpr Color kTopRowColour{kNavy.r, kNavy.g, kNavy.b, 0.7f};
+    gm.levelNumberText =
+        label(*title, "levelNumberText", {kTitleSize.x - 60, 48}, {0, 36}, 34, kTopRowColour);
+    gm.levelNumberText->horizontal = HAlign::Left;
+    gm.levelScoreText =
+        label(*title, "levelScoreText", {kTitleSize.x - 60, 48}, {0, 36}, 34, kTopRowColour);
+    gm.levelScoreText->horizontal = HAlign::Right;
     gm.levelNameText = label(*title, "levelNameText", {kTitleSize.x - 60, 70}, {0, -24}, 52, kNavy);
 
     // State 0: the toolbar at rest, the arrow offers the second row; state 1: the second

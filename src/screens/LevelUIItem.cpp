@@ -3,11 +3,13 @@
 #include "platform/core/Node.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "player/StarRecord.h"
 #include "player/UserData.h"
 #include "player/UserModel.h"
 #include "rules/tables/RuleTables.h"
 #include "screens/LevelUI.h"
 
+#include <cstddef>
 #include <string>
 
 namespace glyph {
@@ -29,14 +31,21 @@ int LevelUIItem::lookFor(int levelIndex, const UserData& userData) {
     return kLocked;
 }
 
-bool LevelUIItem::wonAtPar(int levelIndex, const RuleTables* tables) {
+int LevelUIItem::starsOf(int levelIndex, const RuleTables* tables) {
     const UserModel* model = UserModel::Instance;
-    if (!model || !tables || levelIndex < 0 ||
-        static_cast<std::size_t>(levelIndex) >= tables->par.size()) {
-        return false;
+    if (!model) {
+        return 0;
+    }
+    if (const int stars = model->StarsOf(levelIndex); stars > 0) {
+        return stars;
     }
     const int best = model->BestOf(levelIndex);
-    return best > 0 && best <= tables->par[static_cast<std::size_t>(levelIndex)];
+    if (best <= 0) {
+        return 0;
+    }
+    const bool hasPar =
+        tables && levelIndex >= 0 && static_cast<std::size_t>(levelIndex) < tables->par.size();
+    return starsFor(best, hasPar ? tables->par[static_cast<std::size_t>(levelIndex)] : 0);
 }
 
 void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserData& userData) {
@@ -56,8 +65,14 @@ void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserDa
     if (doneCheckMark) {
         doneCheckMark->setActive(userData.isLevelDone(levelIndex));
     }
-    if (parStar) {
-        parStar->setActive(wonAtPar(levelIndex, levelUI ? levelUI->ruleTables : nullptr));
+    const int earned = starsOf(levelIndex, levelUI ? levelUI->ruleTables : nullptr);
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        if (stars[i]) {
+            stars[i]->setActive(static_cast<int>(i) < earned);
+        }
+    }
+    if (starRow) {
+        starRow->setActive(earned > 0);
     }
     if (currentMark) {
         currentMark->setActive(levelIndex == userData.CurrentLevel);

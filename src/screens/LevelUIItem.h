@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 
+#include <array>
 #include <cstdint>
 
 namespace glyph {
@@ -28,8 +29,11 @@ public:
     TextLabel* numberText = nullptr; // the level's number as players count, from 1 (template)
     StateSwitcher* visualState = nullptr;
     Node* doneCheckMark = nullptr; // the tick of a won level
-    Node* parStar = nullptr;       // the star of a level won at or under par
-    Node* currentMark = nullptr;   // marks the player's current level
+    // The level's stars, left to right: the first starsOf() of them are shown, in their row
+    // (shown once there is one).
+    std::array<Node*, 3> stars{};
+    Node* starRow = nullptr;
+    Node* currentMark = nullptr; // marks the player's current level
     std::int32_t levelIndex = 0;
     LevelUI* levelUI = nullptr;
     bool isFirstInit = true;
@@ -37,8 +41,10 @@ public:
     // The look a level's button takes for this record.
     static int lookFor(int levelIndex, const UserData& userData);
 
-    // Whether the stored best of the level is at or under its par.
-    static bool wonAtPar(int levelIndex, const RuleTables* tables);
+    // The level's stored stars; for a level an older version kept a best of but no stars,
+    // the stars that best earns against the level's par; 0 for a level never won without
+    // a hint.
+    static int starsOf(int levelIndex, const RuleTables* tables);
 
     // Brings the button up to date with the record and the bests; the texts are written on the
     // first call.

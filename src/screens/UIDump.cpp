@@ -28,8 +28,13 @@ nlohmann::json uiDump(const UIManager& ui) {
     if (const auto* list = dynamic_cast<const LevelUI*>(ui.levelUI)) {
         json levels = json::array();
         for (const LevelUIItem* item : list->levelUIItems) {
+            int stars = 0;
+            for (const Node* star : item->stars) {
+                stars += star && star->activeSelf() ? 1 : 0;
+            }
             levels.push_back({{"look", item->visualState ? item->visualState->state() : 0},
                               {"done", item->doneCheckMark && item->doneCheckMark->activeSelf()},
+                              {"stars", stars},
                               {"current", item->currentMark && item->currentMark->activeSelf()}});
         }
         out["levels"] = std::move(levels);

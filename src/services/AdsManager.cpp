@@ -202,12 +202,12 @@ void AdsManager::HandleOnInterstitialAdClosed() {
 
 // --- rewarded ---
 
-bool AdsManager::rewardedAnswers() const {
-    return !isInitialize || (rewardedAd && rewardedAd->IsLoaded()) || RewardedRetry >= 1;
+bool AdsManager::rewardedReady() const {
+    return isInitialize && rewardedAd && rewardedAd->IsLoaded();
 }
 
-void AdsManager::ShowRewardedAd(std::function<void(bool)> onDone) {
-    if (!isInitialize) {
+void AdsManager::ShowRewardedAd(PlayerAnswer answer, std::function<void(bool)> onDone) {
+    if (answer != PlayerAnswer::Yes || !isInitialize) {
         if (onDone) {
             onDone(false);
         }

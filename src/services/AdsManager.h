@@ -14,6 +14,9 @@
 
 namespace glyph {
 
+// The player's answer to the question before a rewarded ad.
+enum class PlayerAnswer { No, Yes };
+
 // Banner, interstitial and rewarded ads through the ads SDK: initialises it on the first
 // frame, loads each format, reloads after an ad closes, retries failed loads on fixed delays
 // and counts, and logs its steps and the SDK's events. Only the scene's controls call the
@@ -50,12 +53,13 @@ public:
 
     void ShowBanner(bool isShow);
     void ShowInterstitial();
-    void ShowRewardedAd(std::function<void(bool)> onDone);
+    // Shows a rewarded ad only on the player's yes, asked just before: on a no nothing is
+    // shown or loaded and `onDone` (if given) answers false at once.
+    void ShowRewardedAd(PlayerAnswer answer, std::function<void(bool)> onDone);
     void InitAd();
 
-    // Whether ShowRewardedAd would answer at all: false when no rewarded ad is loaded and
-    // no load has failed yet (the request is then dropped without an answer).
-    bool rewardedAnswers() const;
+    // Whether a yes would put a rewarded ad on the screen now (one is loaded).
+    bool rewardedReady() const;
 
     // Runs `action` once after `waitTime` seconds of game time, on this manager.
     template <class F> RoutineHandle DelayCall(float waitTime, F&& action) {

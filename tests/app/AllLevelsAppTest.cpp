@@ -155,10 +155,10 @@ TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved)
     const json dump = json::parse(glyph::test::slurp(dir / "end.json"));
     EXPECT_EQ(dump["level"]["current"], level);
     EXPECT_EQ(dump["level"]["won"], true) << dump["level"].dump() << "\n" << tool.out;
-    if (level >= 3) {
-        // The solver's count, placed through the toolbar: the level's par.
-        EXPECT_EQ(dump["level"]["placed"], dump["level"]["par"]);
-    }
+    // The solver's count, placed through the toolbar (on a guided level, what its lesson
+    // leaves to the player): the level's par, three stars.
+    EXPECT_EQ(dump["level"]["placed"], dump["level"]["par"]);
+    EXPECT_EQ(dump["level"]["stars"], 3);
     EXPECT_EQ(untidy(dump, width, level >= 3), "") << tool.out;
 
     const json saved = json::parse(glyph::test::readSavedRecord(dir / "data", "null"));

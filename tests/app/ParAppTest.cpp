@@ -1,6 +1,6 @@
-// Par and best end to end: the real binary wins level 10 in its fewest buildings, the dump
-// shows the par, the count and the best, the store keeps the best under its own key beside
-// an unchanged record, and the next run reads it back.
+// Par, best and stars end to end: the real binary wins level 10 in its fewest buildings, the
+// dump shows the par, the count, the best and the three stars, the store keeps the best and
+// the stars under their own keys beside an unchanged record, and the next run reads them back.
 #include "support/LevelTenScript.h"
 #include "support/Program.h"
 #include "support/TempDir.h"
@@ -28,13 +28,21 @@ bool hasNode(const json& nodes, const std::string& name) {
     return false;
 }
 
+int countNodes(const json& nodes, const std::string& name) {
+    int n = 0;
+    for (const json& node : nodes) {
+        n += (node["name"] == name ? 1 : 0) + countNodes(node["children"], name);
+    }
+    return n;
+}
+
 TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     const glyph::test::TempDir temp("par_app");
     const fs::path dir = temp.path();
     glyph::test::spit(dir / "play.txt", "0.5 dump start.json\n" +
                                             std::string(glyph::test::kWinLevelTen) +
-                                            "13 dump won.json\n"
-                                            "13.5 quit\n");
+                                            "16 dump won.json\n"
+                                            "16.5 quit\n");
     const auto run = [&](const char* script) {
         return glyph::test::runProgram(dir, GLYPH_EXE,
                                        {"--headless", "--level", "10", "--data-dir",
@@ -59,11 +67,17 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     EXPECT_EQ(record.size(), 6u);
     EXPECT_FALSE(record.contains("Best"));
     EXPECT_TRUE(hasNode(won["nodes"], "WinParStar"));
+    EXPECT_EQ(won["level"]["stars"], 3);
+    EXPECT_EQ(countNodes(won["nodes"], "Gold"), 3) << "the banner's three stars in gold";
+    EXPECT_EQ(won["level"]["hinted"], false);
+    EXPECT_EQ(won["stars"], json::parse(R"({"10": 3})"));
+    EXPECT_EQ(won["store"]["Stars"], R"({"10":3})");
 
     glyph::test::spit(dir / "again.txt", "0.5 dump again.json\n0.6 quit\n");
     const glyph::test::ProgramResult r2 = run("again.txt");
     ASSERT_EQ(r2.status, 0) << r2.err;
     EXPECT_EQ(dump("again.json")["best"], json::parse(R"({"10": 5})"));
+    EXPECT_EQ(dump("again.json")["stars"], json::parse(R"({"10": 3})"));
 }
 
 } // namespace

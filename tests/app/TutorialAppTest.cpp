@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -33,7 +34,6 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
                                         "7.5 dump l0won.json\n"
                                         "8 tap name:BtnNext\n"
                                         "8.5 dump ad.json\n"
-                                        "9 tap name:BtnClose\n"
                                         "10 dump l1.json\n"
                                         "10.5 drag tool:2 map:-400,500 0.4\n"
                                         "11.5 dump l1b.json\n"
@@ -49,8 +49,7 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
                                         "28 dump l2won.json\n"
                                         "28.5 tap name:BtnNext\n"
                                         "30.5 dump l3.json\n");
-    // The house ads as a new player meets them: the first next control brings the
-    // interstitial, which the player closes; the later ones come within its gap.
+    // The house ads as a new player meets them: no interstitial between the tutorials.
     const glyph::test::ProgramResult r = glyph::test::runProgram(
         dir, GLYPH_EXE,
         {"--headless", "--data-dir", (dir / "data").string(), "--script", "play.txt"});
@@ -77,10 +76,19 @@ TEST(TutorialApp, AFirstLaunchPlaysTheTutorialsAndTheNextRunOpensOnHome) {
     EXPECT_EQ(l0b["map"]["links"].size(), 0u);
     EXPECT_EQ(positions(l0b)[0], json::parse(R"(["BuildingSupply", [0, -50]])"));
     const json ad = dump("ad.json");
-    ASSERT_FALSE(ad["ads"]["shown"].empty());
-    EXPECT_EQ(ad["ads"]["shown"].back()["format"], "interstitial");
+    EXPECT_TRUE(ad["ads"]["initialized"]);
+    EXPECT_EQ(ad["ads"]["shown"], json::array()) << "a new player sees no interstitial";
     const json l0won = dump("l0won.json");
     EXPECT_EQ(l0won["level"]["won"], true);
+    // Each lesson built as it asks is at par: the count and the par leave out the supplies
+    // the lesson places itself.
+    for (const auto& [name, placed] :
+         {std::pair{"l0won.json", 1}, {"l1won.json", 2}, {"l2won.json", 1}}) {
+        const json won = dump(name)["level"];
+        EXPECT_EQ(won["placed"], placed) << name;
+        EXPECT_EQ(won["par"], placed) << name;
+        EXPECT_EQ(won["stars"], 3) << name;
+    }
     EXPECT_EQ(l0won["ui"]["tutorial"], json::parse(R"({"step": -1, "hints": []})"));
 
     const json l1 = dump("l1.json");

@@ -7,10 +7,12 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "player/StarRecord.h"
 #include "rules/GameplayConfig.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace glyph::test {
@@ -147,6 +149,8 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     EXPECT_EQ(gm->winScoreText->text, "2 buildings \u00b7 par 2");
     EXPECT_TRUE(gm->winParStar->activeSelf());
     EXPECT_EQ(gm->winScoreText->horizontal, HAlign::Right) << "set against the star";
+    EXPECT_EQ(gm->winStars(), 3);
+    EXPECT_EQ(store.committed.at("Stars"), R"({"5":3})") << "saved with the win";
 
     // A worse win keeps the best and earns no star.
     start(5);
@@ -161,6 +165,8 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     EXPECT_EQ(gm->winScoreText->text, "3 buildings \u00b7 par 2");
     EXPECT_FALSE(gm->winParStar->activeSelf());
     EXPECT_EQ(gm->winScoreText->horizontal, HAlign::Center);
+    EXPECT_EQ(gm->winStars(), 2);
+    EXPECT_EQ(model->StarsOf(5), 3) << "the most stars stay";
 
     // A better one replaces it.
     gm->ruleTables().par[5] = 1;
@@ -170,6 +176,84 @@ TEST_F(LevelTest, AWinCountsThePlacedBuildingsKeepsTheBestAndShowsThePar) {
     EXPECT_EQ(model->BestOf(5), 1);
     EXPECT_TRUE(gm->winAtPar());
     EXPECT_EQ(gm->winScoreText->text, "1 building \u00b7 par 1");
+}
+
+TEST(StarsFor, ThreeAtParTwoWithinTwoOverOneBeyond) {
+    const struct {
+        int placed, par, stars;
+    } cases[] = {{1, 3, 3},  {3, 3, 3}, {4, 3, 2}, {5, 3, 2}, {6, 3, 1},
+                 {40, 3, 1}, {1, 1, 3}, {3, 1, 2}, {4, 1, 1}, {2, 0, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(starsFor(c.placed, c.par), c.stars) << c.placed << " against par " << c.par;
+    }
+}
+
+// A hint that completed a result, even with the count at par: one star, no best, no stars
+// kept, the par star not shown; what an earlier win kept stays; the level is still won.
+TEST_F(LevelTest, AWinAHintCompletedEarnsOneStarAndKeepsNeitherBestNorStars) {
+    gm->winParStar = gm->Win->createChild("WinParStar");
+    for (int i = 0; i < 3; ++i) {
+        gm->winStarNodes.push_back(gm->Win->createChild("Star" + std::to_string(i)));
+        gm->winStarNodes.back()->setActive(false);
+    }
+    setTargets(5, {1, 1});
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after a win kept a best" : "first win");
+        if (earlier) {
+            model->RecordBest(5, 4);
+            model->RecordStars(5, 2);
+        }
+        start(5);
+        feed(0, {-100, -300, 0});
+        gm->OnHint();
+        arrive();
+        ASSERT_TRUE(gm->isWin);
+        EXPECT_TRUE(gm->hintedWin());
+        EXPECT_EQ(gm->placedAtWin(), 1);
+        EXPECT_EQ(gm->winStars(), 1);
+        EXPECT_FALSE(gm->winAtPar());
+        EXPECT_FALSE(gm->winParStar->activeSelf());
+        frames(300); // the payoff counts the stars in
+        EXPECT_EQ(gm->winStarNodes[0]->activeSelf(), true);
+        EXPECT_EQ(gm->winStarNodes[1]->activeSelf(), false);
+        EXPECT_EQ(model->userData.levelCompleted.at(5), 1);
+        EXPECT_EQ(model->BestOf(5), earlier ? 4 : 0);
+        EXPECT_EQ(model->StarsOf(5), earlier ? 2 : 0);
+        EXPECT_EQ(store.committed.count("Stars"), earlier ? 1u : 0u);
+    }
+    // The next start forgets the hinted win: a clean one earns its stars again.
+    start(5);
+    feed(0, {-100, -300, 0});
+    feed(1, {100, -300, 0});
+    arrive();
+    ASSERT_TRUE(gm->isWin);
+    EXPECT_FALSE(gm->hintedWin());
+    EXPECT_EQ(gm->winStars(), 3);
+    EXPECT_EQ(model->StarsOf(5), 3);
+    frames(300);
+    EXPECT_TRUE(gm->winStarNodes[2]->activeSelf());
+}
+
+// Shown with the level's name: the count as the player builds, and the par.
+TEST_F(LevelTest, TheCountAndParShowDuringPlay) {
+    gm->levelScoreText = gm->GameplayUI->node().createChild("Score")->addComponent<TextLabel>();
+    setTargets(5, {1});
+    start(5);
+    EXPECT_EQ(gm->levelScoreText->text, "0 buildings · par 2");
+    auto* placed = placeAt<BuildingSupply>("BuildingSupply", {-250, -300, 0});
+    frames(1);
+    EXPECT_EQ(gm->levelScoreText->text, "1 building · par 2");
+    placeAt<BuildingSupply>("BuildingSupply", {250, -300, 0});
+    frames(1);
+    EXPECT_EQ(gm->levelScoreText->text, "2 buildings · par 2");
+    gm->RemoveBuilding(placed);
+    frames(1);
+    EXPECT_EQ(gm->levelScoreText->text, "1 building · par 2");
+    // The next level starts its own line at once, not a frame later.
+    gm->ruleTables().par[6] = 7;
+    setTargets(6, {1});
+    start(6);
+    EXPECT_EQ(gm->levelScoreText->text, "0 buildings · par 7");
 }
 
 TEST(WinScoreLine, CountAndParOrTheCountAlone) {
@@ -182,6 +266,15 @@ TEST_F(LevelTest, TheTutorialsOwnSuppliesAreNotCounted) {
     start(1);
     ASSERT_GE(gm->buildingGames.size(), 3u) << "two supplies and the result";
     EXPECT_EQ(gm->PlacedBuildings(), 0);
+    // Nor in the par: the table's counts every building of the fewest, its supplies too.
+    gm->ruleTables().par[0] = 1;
+    gm->ruleTables().par[1] = 4;
+    gm->ruleTables().par[2] = 2;
+    gm->ruleTables().par[5] = 4;
+    EXPECT_EQ(gm->ParOf(0), 1) << "level 0 places no supply of its own";
+    EXPECT_EQ(gm->ParOf(1), 2);
+    EXPECT_EQ(gm->ParOf(2), 1);
+    EXPECT_EQ(gm->ParOf(5), 4);
 }
 
 // The payoff on the reference canvas (1920 tall): the bars wait beyond the screen's edges
@@ -193,10 +286,11 @@ TEST_F(LevelTest, TheWinsPayoffLightsTheMachineThenClosesTheBarsAndCountsTheStar
         star->setActive(false);
         gm->winStarNodes.push_back(star);
     }
-    gm->winStars = 2;
     setTargets(5, {2});
     setTargets(6, {1});
     start(5);
+    // Three buildings against the fixture's par of 2: two stars.
+    placeAt<BuildingSupply>("BuildingSupply", {250, -300, 0});
     Node* top = gm->Win_shadow_top;
     Node* bottom = gm->Win_shadow_bottom;
     EXPECT_EQ(y(top), 960);
@@ -206,6 +300,8 @@ TEST_F(LevelTest, TheWinsPayoffLightsTheMachineThenClosesTheBarsAndCountsTheStar
     ASSERT_TRUE(s->Link(c));
     ASSERT_TRUE(c->Link(gm->buildingResults[0]));
     arrive();
+    ASSERT_EQ(gm->placedAtWin(), 3);
+    ASSERT_EQ(gm->winStars(), 2);
     ASSERT_TRUE(gm->isWin);
     const auto glows = [&](LineBase* link) {
         std::vector<Image*> out;
@@ -365,8 +461,7 @@ TEST_F(LevelTest, NextDuringThePayoffOpensTheNextLevelAndKeepsTheWin) {
 TEST_F(LevelTest, AWinWhileTheLastBannerOpensRunsItsOwnPayoff) {
     Node* star = gm->Win_shadow_bottom->createChild("Star0");
     star->setActive(false);
-    gm->winStarNodes = {star};
-    gm->winStars = 1;
+    gm->winStarNodes = {star}; // the hinted win earns one
     setTargets(5, {1});
     setTargets(6, {1});
     start(5);

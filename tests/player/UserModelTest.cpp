@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace glyph;
@@ -61,6 +63,7 @@ TEST_F(UserModelTest, FirstRunIsTheFreshRecordAndItsFirstSaveTheFreshText) {
     EXPECT_EQ(r.CurrentLevel, 0);
     EXPECT_TRUE(r.isFirstPlay);
     EXPECT_EQ(r.BaseMapScale, 1.5f);
+    EXPECT_TRUE(model->isFirstSession);
     EXPECT_EQ(store.saves, 0); // loading writes nothing
 
     world.setAppPaused(true);
@@ -157,6 +160,83 @@ TEST_F(UserModelTest, BestsKeepTheFewestUnderTheirOwnKeyAndLeaveTheRecordsText) 
     EXPECT_TRUE(model->best.empty());
     EXPECT_FALSE(store.committed.count("Best"));
     EXPECT_EQ(store.committed["UserData"], kFresh);
+}
+
+TEST_F(UserModelTest, StarsKeepTheMostUnderTheirOwnKeyBesideAnOlderRecordsText) {
+    // A store an older version left: the record and its bests, no stars.
+    const std::string record =
+        R"({"IsSound":true,"IsMusic":true,"levelCompleted":[1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":4,"isFirstPlay":false,"BaseMapScale":1.5})";
+    store.live["UserData"] = record;
+    store.live["Best"] = R"({"3":4})";
+    UserModel* model = make();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(model->BestOf(3), 4) << "the older bests still read";
+    EXPECT_TRUE(model->stars.empty());
+    EXPECT_FALSE(model->isFirstSession);
+    model->SaveData();
+    EXPECT_FALSE(store.committed.count("Stars")) << "no key before the first stars";
+
+    EXPECT_TRUE(model->RecordStars(3, 1));
+    EXPECT_TRUE(model->RecordStars(3, 3));  // more replaces
+    EXPECT_FALSE(model->RecordStars(3, 2)); // fewer does not
+    EXPECT_TRUE(model->RecordStars(12, 2));
+    for (const auto& [level, stars] : {std::pair{28, 1}, {-1, 1}, {4, 0}, {4, 4}}) {
+        EXPECT_FALSE(model->RecordStars(level, stars)) << level << " " << stars;
+    }
+    EXPECT_EQ(model->StarsOf(3), 3);
+    EXPECT_EQ(model->StarsOf(4), 0);
+    model->SaveData();
+    EXPECT_EQ(store.committed["Stars"], R"({"12":2,"3":3})");
+    EXPECT_EQ(store.committed["Best"], R"({"3":4})");
+    EXPECT_EQ(store.committed["UserData"], record);
+
+    world.destroyImmediate(&model->node());
+    model = make();
+    EXPECT_EQ(model->stars.stars, (std::map<int, int>{{3, 3}, {12, 2}}));
+
+    ASSERT_TRUE(model->ResetData());
+    EXPECT_TRUE(model->stars.empty());
+    EXPECT_FALSE(store.committed.count("Stars"));
+}
+
+// What a later version may store beside this one's stars (a level this build does not have,
+// another form of value, a member of its own) reads as no stars and is written back as it
+// was, the stars this version reads and earns beside it; a damaged text is one error line
+// and stays in the store until there are stars to save.
+TEST_F(UserModelTest, ALaterVersionsStarsStayWholeADamagedTextIsOneError) {
+    const std::string later = R"({"3":3,"5":{"stars":3,"seconds":41},"7":4,"40":2,"version":2})";
+    store.live["Stars"] = later;
+    UserModel* model = make();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(model->stars.stars, (std::map<int, int>{{3, 3}}));
+    EXPECT_EQ(model->StarsOf(5), 0);
+    ASSERT_TRUE(model->SaveData());
+    EXPECT_EQ(nlohmann::json::parse(store.committed["Stars"]), nlohmann::json::parse(later));
+    // Stars earned now join them; where a later member holds a level, it is kept.
+    model->RecordStars(9, 2);
+    model->RecordStars(5, 1);
+    ASSERT_TRUE(model->SaveData());
+    nlohmann::json expected = nlohmann::json::parse(later);
+    expected["9"] = 2;
+    EXPECT_EQ(nlohmann::json::parse(store.committed["Stars"]), expected);
+    world.destroyImmediate(&model->node());
+
+    for (const std::string damaged : {R"({"3":3)", "[3]", "", "\"3\""}) {
+        SCOPED_TRACE(damaged);
+        store.live.clear();
+        store.live["Stars"] = damaged;
+        world.log().clear();
+        model = make();
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_EQ(errors()[0].rfind("Stars: ", 0), 0u) << errors()[0];
+        EXPECT_TRUE(model->stars.empty());
+        ASSERT_TRUE(model->SaveData());
+        EXPECT_EQ(store.committed["Stars"], damaged);
+        model->RecordStars(2, 3);
+        ASSERT_TRUE(model->SaveData());
+        EXPECT_EQ(store.committed["Stars"], R"({"2":3})");
+        world.destroyImmediate(&model->node());
+    }
 }
 
 TEST_F(UserModelTest, DamagedBestsAreOneErrorAndNoneTheRecordKept) {

@@ -112,6 +112,7 @@ Color times(Color a, Color b) {
 class Letters : public ::testing::TestWithParam<Vec2> {
 protected:
     void start(int level) {
+        scene.reset(); // the managers are one at a time: the old scene goes first
         scene = std::make_unique<HeadlessScene>(level, GetParam());
         frames(1); // the labels take the level's resting zoom
     }

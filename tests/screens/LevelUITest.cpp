@@ -58,25 +58,28 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{"FiveWonTwoNot", {0, 1, 5}, looks({{1, 3}, {0, 25}})}),
     [](const ::testing::TestParamInfo<UnlockCase>& i) { return std::string(i.param.name); });
 
-TEST(LevelList, AStarShowsOnLevelsWonAtOrUnderPar) {
+// Par 3 everywhere. Stored stars show as they are; a best an older version kept without
+// stars shows what it earns against the par; a level won only with a hint shows none.
+TEST(LevelList, StarsShowTheStoredStarsElseWhatAnOlderBestEarns) {
     ScreenWorld w;
     w.tables.par.assign(static_cast<std::size_t>(Config::totalLevel), 3);
-    w.model->best = {{0, 3}, {1, 4}, {5, 2}};
+    w.win({0, 1, 2, 5, 6, 7, 8});
+    w.model->stars.stars = {{0, 3}, {1, 2}, {2, 1}};
+    w.model->best = {{0, 9}, {5, 3}, {6, 5}, {7, 6}}; // level 8: won with a hint
     w.open(w.list);
-    for (int level = 0; level < Config::totalLevel; ++level) {
-        EXPECT_EQ(w.starred(level), level == 0 || level == 5) << level;
+    const std::vector<std::pair<int, int>> shown = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {5, 3},
+                                                    {6, 2}, {7, 1}, {8, 0}, {9, 0}};
+    for (const auto& [level, stars] : shown) {
+        EXPECT_EQ(w.stars(level), stars) << level;
     }
-    // A better win shows at the next opening; without pars no level has a star.
+    // More stars show at the next opening; without pars an old best earns one.
     w.back();
-    w.model->best[1] = 3;
-    w.open(w.list);
-    EXPECT_TRUE(w.starred(1));
-    w.back();
+    w.model->RecordStars(1, 3);
     w.tables.par.clear();
     w.open(w.list);
-    for (int level = 0; level < Config::totalLevel; ++level) {
-        EXPECT_FALSE(w.starred(level)) << level;
-    }
+    EXPECT_EQ(w.stars(1), 3);
+    EXPECT_EQ(w.stars(5), 1);
+    EXPECT_EQ(w.stars(8), 0);
 }
 
 TEST(LevelList, ButtonsAreMadeOnceOnTheirPagesAndRefreshedAtEachOpening) {

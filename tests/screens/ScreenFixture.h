@@ -63,7 +63,9 @@ struct ScreenWorld : DialogWorld {
             auto* item = n->addComponent<LevelUIItem>();
             item->TitleText = n->createChild("TitleText")->addComponent<TextLabel>();
             item->doneCheckMark = n->createChild("Tick");
-            item->parStar = n->createChild("ParStar");
+            for (std::size_t i = 0; i < item->stars.size(); ++i) {
+                item->stars[i] = n->createChild("Star" + std::to_string(i + 1));
+            }
             item->currentMark = n->createChild("Current");
             item->visualState = n->addComponent<StateSwitcher>();
             for (int look = 0; look < 4; ++look) {
@@ -96,7 +98,18 @@ struct ScreenWorld : DialogWorld {
     LevelUIItem& item(int level) { return *list->levelUIItems.at(static_cast<std::size_t>(level)); }
     int look(int level) { return item(level).visualState->state(); }
     bool ticked(int level) { return item(level).doneCheckMark->activeSelf(); }
-    bool starred(int level) { return item(level).parStar->activeSelf(); }
+    // The stars shown, always the first ones of the row; -1 for a row with a gap.
+    int stars(int level) {
+        int shown = 0;
+        int last = -1;
+        for (int i = 0; i < static_cast<int>(item(level).stars.size()); ++i) {
+            if (item(level).stars[static_cast<std::size_t>(i)]->activeSelf()) {
+                ++shown;
+                last = i;
+            }
+        }
+        return last + 1 == shown ? shown : -1;
+    }
     // The levels whose button is marked as the player's current one.
     std::vector<int> marked() {
         std::vector<int> out;

@@ -105,7 +105,7 @@ TEST_F(Ads, RequestsBeforeInitialisationAreDropped) {
     ads->ShowBanner(true);
     ads->ShowInterstitial();
     std::vector<bool> answers;
-    ads->ShowRewardedAd([&](bool r) { answers.push_back(r); });
+    ads->ShowRewardedAd(PlayerAnswer::Yes, [&](bool r) { answers.push_back(r); });
     EXPECT_EQ(answers, std::vector<bool>{false}) << "answered false at once";
     EXPECT_FALSE(ads->isShowBanner) << "not even recorded";
     EXPECT_TRUE(sdk.shown().empty());
@@ -152,7 +152,7 @@ class RewardedAnswers : public Ads, public ::testing::WithParamInterface<RewardC
 TEST_P(RewardedAnswers, OnceHalfASecondAfterClosing) {
     ready();
     std::vector<bool> answers;
-    ads->ShowRewardedAd([&](bool r) { answers.push_back(r); });
+    ads->ShowRewardedAd(PlayerAnswer::Yes, [&](bool r) { answers.push_back(r); });
     ASSERT_STREQ(sdk.showing(), "rewarded");
     run(GetParam().watched);
     sdk.close();
@@ -173,13 +173,30 @@ INSTANTIATE_TEST_SUITE_P(Ads, RewardedAnswers,
                                                       HouseAds::kRewardSeconds + 0.1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only a yes puts the ad up: a no, with one loaded and ready, answers false at once and
+// leaves the ad loaded for the next question.
+TEST_F(Ads, RewardedOnANoShowsNothingAndAnswersFalse) {
+    ready();
+    ASSERT_TRUE(ads->rewardedReady());
+    const int loads = sdk.loads();
+    std::vector<bool> answers;
+    ads->ShowRewardedAd(PlayerAnswer::No, [&](bool r) { answers.push_back(r); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    run(HouseAds::kRewardSeconds + 1);
+    EXPECT_STREQ(sdk.showing(), "");
+    EXPECT_TRUE(sdk.shown().empty());
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(sdk.loads(), loads);
+    EXPECT_TRUE(ads->rewardedReady());
+}
+
 TEST_F(Ads, RewardedBeforeAnyLoadIsInDoesNothing) {
     make();
     run(sdk.loadDelay + 0.15); // initialised, the first load still on its way
     ASSERT_TRUE(ads->isInitialize);
-    ASSERT_FALSE(ads->rewardedAnswers());
+    ASSERT_FALSE(ads->rewardedReady());
     int calls = 0;
-    ads->ShowRewardedAd([&](bool) { ++calls; });
+    ads->ShowRewardedAd(PlayerAnswer::Yes, [&](bool) { ++calls; });
     run(3);
     EXPECT_EQ(calls, 0);
 }
@@ -191,7 +208,7 @@ TEST_F(FailingAds, RewardedAfterAFailedLoadAnswersFalseAndReloads) {
                        HouseAds::kFailText));
     const int loads = sdk.loads();
     std::vector<bool> answers;
-    ads->ShowRewardedAd([&](bool r) { answers.push_back(r); });
+    ads->ShowRewardedAd(PlayerAnswer::Yes, [&](bool r) { answers.push_back(r); });
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_EQ(sdk.loads(), loads + 1);
     run(20);
@@ -247,7 +264,7 @@ TEST_F(Ads, OffNeverInitialises) {
     run(5);
     EXPECT_FALSE(ads->isInitialize);
     std::optional<bool> answer;
-    ads->ShowRewardedAd([&](bool r) { answer = r; });
+    ads->ShowRewardedAd(PlayerAnswer::Yes, [&](bool r) { answer = r; });
     EXPECT_EQ(answer, false);
 }
 

@@ -79,7 +79,12 @@ HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
     card->addComponent<Image>("Ads/Card");
     text(*card, "Title", {800, 110}, {0, 540}, "GlyphMill", 76, kNavy);
     body_ = text(*card, "Body", {800, 220}, {0, -280}, "", 44, kNavy)->node().handle();
-    text(*card, "Action", {460, 120}, {0, -500}, "Play on", 56, kWhite);
+    // "Play on" closes the ad as the close button does, and is offered with it.
+    Node* playOn = child(*card, "BtnPlayOn", {500, 140}, {0, -500});
+    playOn->addComponent<Image>("Ads/PlayOn");
+    playOn->addComponent<Button>()->addListener([&sdk] { sdk.close(); });
+    text(*playOn, "Action", {460, 120}, {}, "Play on", 56, kWhite);
+    playOn_ = playOn->handle();
     Node* timer = child(*card, "Timer", {140, 140}, {370, 570});
     timer->addComponent<Image>("Ads/Timer")->raycastTarget = false;
     auto* countdown = timer->addComponent<RewardTimer>();
@@ -130,6 +135,7 @@ void HouseAdsArt::showFullScreen(const char* format) {
     setBody(rewarded ? "Your reward is on its way" : "Every level is a little letter machine");
     setActive(timer_, rewarded);
     setActive(close_, !rewarded);
+    setActive(playOn_, !rewarded);
     setActive(cover_, true);
 }
 
@@ -141,6 +147,7 @@ void HouseAdsArt::rewardEarned() {
     setBody("Reward earned");
     setActive(timer_, false);
     setActive(close_, true);
+    setActive(playOn_, true);
 }
 
 void HouseAdsArt::setBody(const char* line) const {

@@ -12,8 +12,9 @@ class World;
 // How the house ads look, made of the game's own nodes on the canvas: a strip along the
 // bottom for the banner (55 dp; the 1080-unit-wide reference canvas is a 360 dp phone, so
 // 1 dp is 3 units and the strip 165 units high) and, for the full-screen formats, a shade
-// over the whole window that takes every tap, a card and a close button. The rewarded card
-// counts its seconds down and offers the close button once the reward is earned.
+// over the whole window that takes every tap, a card, a close button and a "Play on" button
+// that does the same. The rewarded card counts its seconds down and offers the two buttons
+// once the reward is earned.
 class HouseAdsArt {
 public:
     static constexpr float kUnitsPerDp = 3.0f;
@@ -41,6 +42,7 @@ private:
     Handle banner_{};
     Handle cover_{};
     Handle close_{};
+    Handle playOn_{};
     Handle timer_{};
     Handle body_{};
 };

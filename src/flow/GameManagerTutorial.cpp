@@ -29,7 +29,6 @@ constexpr Vec3 kLevel2Supply{0, -50, 0};
 constexpr Vec3 kLevel2Curve{25, 200, 0};
 
 // The toolbar content slides up to its second row when the merge step begins.
-constexpr Vec2 kSecondRow{0, 0};
 constexpr float kToolbarSlide = 0.3f;
 
 void show(Node* n, bool on) {
@@ -147,7 +146,7 @@ void GameManager::runTutorialStep(BuildingBase& b) {
     } else if (level == 1 && TutorialStep == 0) {
         TutorialStep = 1;
         putBackInToolbar(kToolFlip);
-        liftOntoCover(kToolMerge2, &kSecondRow);
+        liftOntoCover(kToolMerge2, &BuildingUIContent_secondRow);
         showAt(Tutorial_2, 0, false);
         showAt(Tutorial_2, 1, false);
         showAt(Tutorial_2, 2, true);
@@ -157,7 +156,8 @@ void GameManager::runTutorialStep(BuildingBase& b) {
         }
         if (BuildingUIContent) {
             world().tweens().killTarget(BuildingUIContent->handle());
-            world().tweens().anchoredPosition(*BuildingUIContent, kSecondRow, kToolbarSlide);
+            world().tweens().anchoredPosition(*BuildingUIContent, BuildingUIContent_secondRow,
+                                              kToolbarSlide);
         }
         if (BtnShow2Round) {
             BtnShow2Round->setState(1);

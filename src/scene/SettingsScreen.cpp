@@ -68,20 +68,20 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     plate->addComponent<Image>("UI/TitlePlate")->raycastTarget = false;
     label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy)->text = "Settings";
 
-    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {110, 110}, {350, 500});
+    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, 500});
     ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", 270);
     ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", 80);
 
-    Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 140}, {0, -120});
+    Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 144}, {0, -105});
     label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy)->text = "Home";
 
     // Red with white words, apart from the friendly blue buttons: it wipes the progress.
-    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 120}, {0, -275});
+    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 144}, {0, -265});
     label(reset->node(), "ResetText", {400, 80}, {45, 0}, 46, {1, 1, 1, 1})->text =
         "Reset progress";
     ui->BtnReset = &reset->node();
 
-    Button* privacy = button(panel, "BtnPrivacy", "", {460, 90}, {0, -400});
+    Button* privacy = button(panel, "BtnPrivacy", "", {460, 144}, {0, -415});
     privacy->node().getComponent<Image>()->color = {1, 1, 1, 0}; // only the words show
     TextLabel* link = label(privacy->node(), "PrivacyText", {460, 70}, {0, 6}, 46, kLinkBlue);
     link->text = "Privacy policy";
@@ -90,7 +90,7 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
         ->raycastTarget = false;
 
     ui->versionText =
-        label(panel, "versionText", {600, 60}, {0, -500}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+        label(panel, "versionText", {600, 60}, {0, -520}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });

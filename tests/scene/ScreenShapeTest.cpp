@@ -121,6 +121,17 @@ const OpenScreen kScreens[] = {
      [](Vec2 px) { return withDialog(px, [](glyph::UIManager&) {}); },
      "Canvas/HomeUI",
      {"Canvas/HomeUI/Panel/Title"}},
+    // The house ads' banner comes up on the home screen a second after the start.
+    {"HomeWithAdBanner",
+     [](Vec2 px) {
+         auto s = withDialog(px, [](glyph::UIManager&) {});
+         for (int i = 0; i < 90; ++i) {
+             s->world().frame(HeadlessScene::kFrame);
+         }
+         return s;
+     },
+     "Canvas/HomeUI",
+     {"Canvas/HouseAds/Banner/Content/Ad"}},
     {"LevelList",
      [](Vec2 px) { return withDialog(px, [](glyph::UIManager& ui) { ui.ShowLvUI(); }); },
      "Canvas/LevelUI",

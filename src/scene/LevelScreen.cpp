@@ -190,7 +190,7 @@ LevelControlPlaces levelControlPlaces(const LayoutArea& a) {
     LevelControlPlaces at;
     at.level = around({leftX, topY}, target);
     at.setting = around({rightX, topY}, target);
-    const float room = a.safe.size().x - 2 * (kMargin + kTarget + kGap);
+    const float room = std::max(0.0f, a.safe.size().x - 2 * (kMargin + kTarget + kGap));
     at.title = around({a.safe.center().x, topY}, {std::min(kTitleSize.x, room), kTitleSize.y});
 
     const float toolbarTop = a.safe.min.y + mapscene::kToolbarHeight;

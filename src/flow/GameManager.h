@@ -130,8 +130,11 @@ public:
     std::vector<BuildingBase*> buildingResults; // the level's result buildings, left to right
 
     // --- scene parts of the level screen (from the scene) ---
-    Node* Grid = nullptr;                   // the map's grid backdrop; sized when a level stops
-    Vec2 BuildingUIContent_basepos;         // the toolbar content's resting anchored position
+    Node* Grid = nullptr;           // the map's grid backdrop; sized when a level stops
+    Vec2 BuildingUIContent_basepos; // the toolbar content's resting anchored position
+    // Its anchored position with the second row in view; the resting place itself where
+    // the screen's layout has room for all six in one row (set by the layout).
+    Vec2 BuildingUIContent_secondRow{0, 0};
     StateSwitcher* BtnShow2Round = nullptr; // toolbar toggle: 0 content at rest, 1 moved up
     FadeGroup* GameplayUI = nullptr;        // the level's controls
     Node* Win = nullptr;                    // the win banner

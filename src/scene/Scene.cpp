@@ -15,6 +15,7 @@
 #include "player/UserModel.h"
 #include "scene/AdsScene.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/CanvasLayout.h"
 #include "scene/HomeScreen.h"
 #include "scene/LevelDump.h"
 #include "scene/LevelListScreen.h"
@@ -103,6 +104,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     Node* canvas = world.createNode("Canvas");
     canvas->size = Canvas::kReferenceResolution;
     canvas->addComponent<Canvas>();
+    // Every screen lays itself out again when the canvas goes over another screen.
+    canvasLayout(*canvas);
     // Laid out on the reference screen, so every piece is placed the same whatever the
     // window; the canvas goes over the real screen once the scene is built.
     Canvas::updateAll(world, Canvas::kReferenceResolution);
@@ -180,6 +183,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
         registerMapHooks(*context.headless, *gm);
     }
     Canvas::updateAll(world, context.screenSize);
+    canvasLayout(*canvas).apply();
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "flow/ResultRow.h"
 #include "flow/TutorialLessons.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/CanvasLayout.h"
 #include "scene/LevelScreen.h"
 #include "scene/MapScene.h"
 
@@ -414,24 +415,27 @@ std::string scriptText(int level, const PlayScript& script, Timeline& tl) {
 } // namespace
 
 std::array<ScreenRect, 5> controlRects(int width, double margin) {
-    using namespace levelscreen;
     const double mid = width / 2.0;
     const double w = width;
-    // A control at canvas point `at`, `size` big: the canvas's centre is the screen's.
-    const auto around = [&](Vec2 at, Vec2 size) {
-        return ScreenRect{mid + at.x - size.x / 2 - margin, 960 + at.y - size.y / 2 - margin,
-                          mid + at.x + size.x / 2 + margin, 960 + at.y + size.y / 2 + margin};
+    // The canvas matched on its height: width x 1920 units about the screen's centre.
+    LayoutArea area;
+    area.canvas = {static_cast<float>(width), static_cast<float>(kScreenHeight)};
+    area.safe = {area.canvas * -0.5f, area.canvas * 0.5f};
+    const LevelControlPlaces at = levelControlPlaces(area);
+    const auto onScreen = [&](const Rect& r) {
+        return ScreenRect{mid + r.min.x - margin, kScreenHeight / 2.0 + r.min.y - margin,
+                          mid + r.max.x + margin, kScreenHeight / 2.0 + r.max.y + margin};
     };
-    ScreenRect tab = around(kToggleAt, kToggleSize);
+    ScreenRect tab = onScreen(at.toggle);
     tab.y0 = 0; // it stands on the toolbar
-    ScreenRect history = around(kUndoAt, kButtonSize);
-    history.x1 += kButtonSize.x + 20; // redo beside undo
-    ScreenRect top = around({0, kTopRowY}, kTitleSize);
+    ScreenRect history = onScreen({at.undo.min, at.redo.max});
+    // The hint and the place beside it kept for the restart control.
+    ScreenRect hint = onScreen({at.restart.min, at.hint.max});
+    ScreenRect top = onScreen(at.title);
     top.x0 = 0;
     top.x1 = w;
     top.y1 = kScreenHeight;
-    return {ScreenRect{0, 0, w, mapscene::kToolbarHeight + margin}, tab,
-            around(kHintAt, kButtonSize), history, top};
+    return {ScreenRect{0, 0, w, mapscene::kToolbarHeight + margin}, tab, hint, history, top};
 }
 
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,

@@ -1,6 +1,8 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include "platform/anim/ClipLibrary.h"
+#include "platform/anim/ParticleEffect.h"
+#include "platform/headless/DumpRect.h"
 #include "platform/services/DataFolderLock.h"
 #include "platform/services/FileTextResources.h"
 #include "platform/services/HeadlessDevice.h"
@@ -12,6 +14,8 @@
 #include "platform/services/SqliteStore.h"
 #include "platform/services/StoredNotificationService.h"
 #include "platform/services/WholeFile.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
 
 #include <cmath>
 #include <exception>
@@ -32,6 +36,20 @@ double seconds(double t) {
     return std::round(t * 1e9) / 1e9;
 }
 
+// Whether the node puts something on the screen (a picture, a text, particles) or takes
+// presses: the nodes a layout is proved on.
+bool drawsOrTakesPresses(const Node& node) {
+    for (const auto& c : node.components()) {
+        const Component* comp = c.get();
+        if (dynamic_cast<const Graphic*>(comp) || dynamic_cast<const ParticleEffect*>(comp) ||
+            dynamic_cast<const PointerDownHandler*>(comp) ||
+            dynamic_cast<const PointerClickHandler*>(comp)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void addNode(const Node& node, nlohmann::json& out) {
     if (!node.activeSelf()) {
         return;
@@ -40,6 +58,9 @@ void addNode(const Node& node, nlohmann::json& out) {
     j["name"] = node.name;
     j["tag"] = node.tag;
     j["position"] = vec3(node.worldPosition());
+    if (drawsOrTakesPresses(node)) {
+        j["rect"] = dumpRect(node.worldRect());
+    }
     j["children"] = HeadlessBackend::nodeTree(node);
     out.push_back(std::move(j));
 }

@@ -112,6 +112,8 @@ Color times(Color a, Color b) {
 class Letters : public ::testing::TestWithParam<Vec2> {
 protected:
     void start(int level) {
+        // One game at a time: a second one's managers would stand aside for the first's.
+        scene.reset();
         scene = std::make_unique<HeadlessScene>(level, GetParam());
         frames(1); // the labels take the level's resting zoom
     }

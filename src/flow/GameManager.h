@@ -196,6 +196,10 @@ public:
     // The running level's resting pose on the screen as it is now; nothing without a level
     // or a laid-out canvas.
     std::optional<RestPose> restPose() const;
+    // A new screen (a resize, a turned phone, other insets) once its pieces have their new
+    // places: the letters are sized for its own resting zoom at once, while the view stays
+    // where the player has it.
+    void ScreenLaidOut();
     // The part of the canvas (canvas units, origin at its centre) the map shows through:
     // the canvas less the toolbar and the level's controls.
     Box mapArea() const;
@@ -237,7 +241,6 @@ private:
     int checkWinCalls_ = 0;
     int placedAtWin_ = 0;
     bool clearing_ = false; // StopGame is taking the map apart
-    Vec2 restCanvasSize_;   // the canvas the letters were sized on
 };
 
 } // namespace glyph

@@ -68,8 +68,14 @@ void GameManager::ResetMapPos() {
     if (mapHolder) {
         restMapScale = mapHolder->localScale().x;
     }
-    if (canvas) {
-        restCanvasSize_ = canvas->size;
+}
+
+void GameManager::ScreenLaidOut() {
+    if (!isPlaying) {
+        return;
+    }
+    if (const std::optional<RestPose> pose = restPose()) {
+        restMapScale = pose->scale;
     }
 }
 
@@ -156,14 +162,6 @@ std::optional<RestPose> GameManager::restPose() const {
 void GameManager::onUpdate() {
     if (!isPlaying || !mapHolder) {
         return;
-    }
-    // A new screen (a resize, a turned phone) has a resting zoom of its own: the letters
-    // are sized for it at once, while the view stays where the player has it.
-    if (canvas && canvas->size != restCanvasSize_) {
-        restCanvasSize_ = canvas->size;
-        if (const std::optional<RestPose> pose = restPose()) {
-            restMapScale = pose->scale;
-        }
     }
     // While the first tutorial runs the map stays where its lesson shows it.
     if (tutorial_.holdsView()) {

@@ -182,6 +182,9 @@ std::optional<std::string> buildScene(SceneContext& context) {
         registerLevelHooks(*context.headless, *gm);
         registerMapHooks(*context.headless, *gm);
     }
+    // Last of the layout's rules: the level's resting zoom is read from the places the
+    // others have just given the controls and captions.
+    canvasLayout(*canvas).add([gm](const LayoutArea&) { gm->ScreenLaidOut(); });
     Canvas::updateAll(world, context.screenSize);
     canvasLayout(*canvas).apply();
     return std::nullopt;

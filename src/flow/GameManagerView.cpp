@@ -105,7 +105,9 @@ Box GameManager::mapArea() const {
             }
         }
     }
-    if (GameplayUI && GameplayUI->node().activeInHierarchy()) {
+    // The level's controls, hidden or not: a lesson that hides them brings them back at its
+    // end over the same view.
+    if (GameplayUI) {
         for (const auto& control : GameplayUI->node().children()) {
             if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
                 obstacles.push_back(rectIn(*control, *canvas));

@@ -22,9 +22,13 @@ namespace glyph::play {
 
 namespace {
 
-// The view the script sets up (`Screen::originY`): zoom 1 after five presses of minus,
-// then the map moved up by holding s.
-constexpr int kZoomOutPresses = 5;
+// The view the script sets up (`Screen::originY`), whatever view the level rests at: zoom
+// 1 after enough presses of minus (from the closest rest), the map pushed against its
+// lower and right limits, then brought back by held keys: d to the middle of the width, s
+// up by `Screen::panFrames` frames.
+constexpr int kZoomOutPresses = 8;
+constexpr double kToLimits = 2.5;       // seconds: more than any rest lies from the limits
+constexpr int kBackToMiddleFrames = 72; // 1200 units at 1000 a second: the right limit
 
 std::string seconds(double t) {
     char buf[32];
@@ -219,7 +223,7 @@ std::vector<Box> resultBoxes(int targets) {
 // A phone's screen first; a level that does not fit there is laid out for a tablet's
 // (3:4), which shows more of the map's width.
 std::optional<Screen> screenThatFits(std::vector<Piece>& pieces, const std::vector<Box>& results) {
-    const Screen screens[] = {{1080, 9}, {1440, 9}, {1920, 9}};
+    const Screen screens[] = {{1080}, {1440}, {1920}};
     for (const Screen& tried : screens) {
         if (layOut(tried, pieces, results)) {
             return tried;
@@ -233,9 +237,17 @@ void zoomOutAndPan(const Screen& screen, Timeline& tl) {
         tl.at(tl.t, "key minus");
         tl.t += 0.1;
     }
+    tl.at(tl.t, "keydown w");
+    tl.at(tl.t, "keydown a");
+    tl.t += kToLimits;
+    tl.at(tl.t, "keyup w");
+    tl.at(tl.t, "keyup a");
+    tl.t += 0.1;
+    tl.at(tl.t, "keydown d");
     tl.at(tl.t, "keydown s");
     tl.at(tl.t + screen.panFrames / 60.0, "keyup s");
-    tl.t += 0.5;
+    tl.at(tl.t + kBackToMiddleFrames / 60.0, "keyup d");
+    tl.t += std::max(screen.panFrames, kBackToMiddleFrames) / 60.0 + 0.4;
 }
 
 // The first row of the toolbar first, then its second row for the merges; then a click

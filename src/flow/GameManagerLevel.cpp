@@ -127,8 +127,6 @@ void GameManager::StartGame(bool isFadeWin) {
     spawnResultBuilding();
     tutorial_.SetupTutorial();
     showLevelTitle();
-    // The level's own controls stand before its resting view is read around them.
-    refreshHistoryControls();
     ResetMapPos(); // now that the level's room is known
     // An earlier win's fades and bars must not move anything of this level.
     for (FadeGroup* g : {ItemUI, GameplayUI}) {

@@ -141,8 +141,11 @@ public:
     std::vector<BuildingBase*> buildingResults; // the level's result buildings, left to right
 
     // --- scene parts of the level screen (from the scene) ---
-    Node* Grid = nullptr;                   // the map's grid backdrop; sized when a level stops
-    Vec2 BuildingUIContent_basepos;         // the toolbar content's resting anchored position
+    Node* Grid = nullptr;           // the map's grid backdrop; sized when a level stops
+    Vec2 BuildingUIContent_basepos; // the toolbar content's resting anchored position
+    // Its anchored position with the second row in view; the resting place itself where
+    // the screen's layout has room for all six in one row (set by the layout).
+    Vec2 BuildingUIContent_secondRow{0, 0};
     StateSwitcher* BtnShow2Round = nullptr; // toolbar toggle: 0 content at rest, 1 moved up
     FadeGroup* GameplayUI = nullptr;        // the level's controls
     Node* Win = nullptr;                    // the win banner
@@ -214,6 +217,10 @@ public:
     // The running level's resting pose on the screen as it is now; nothing without a level
     // or a laid-out canvas.
     std::optional<RestPose> restPose() const;
+    // A new screen (a resize, a turned phone, other insets) once its pieces have their new
+    // places: the letters are sized for its own resting zoom at once, while the view stays
+    // where the player has it.
+    void ScreenLaidOut();
     // The part of the canvas (canvas units, origin at its centre) the map shows through:
     // the canvas less the toolbar and the level's controls.
     Box mapArea() const;
@@ -260,7 +267,6 @@ private:
     bool hintedWin_ = false;
     int shownScore_ = -1;   // the count levelScoreText shows; -1: to be written
     bool clearing_ = false; // StopGame is taking the map apart
-    Vec2 restCanvasSize_;   // the canvas the letters were sized on
 };
 
 } // namespace glyph

@@ -367,8 +367,9 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
         return;
     }
     killTweens(world(), BuildingUIContent);
-    world().tweens().anchoredPosition(*BuildingUIContent,
-                                      isUp ? Vec2{0, 0} : BuildingUIContent_basepos, kToolbarSlide);
+    world().tweens().anchoredPosition(
+        *BuildingUIContent, isUp ? BuildingUIContent_secondRow : BuildingUIContent_basepos,
+        kToolbarSlide);
     if (BtnShow2Round) {
         BtnShow2Round->setState(isUp ? 1 : 0);
     }

@@ -68,8 +68,14 @@ void GameManager::ResetMapPos() {
     if (mapHolder) {
         restMapScale = mapHolder->localScale().x;
     }
-    if (canvas) {
-        restCanvasSize_ = canvas->size;
+}
+
+void GameManager::ScreenLaidOut() {
+    if (!isPlaying) {
+        return;
+    }
+    if (const std::optional<RestPose> pose = restPose()) {
+        restMapScale = pose->scale;
     }
 }
 
@@ -99,7 +105,9 @@ Box GameManager::mapArea() const {
             }
         }
     }
-    if (GameplayUI && GameplayUI->node().activeInHierarchy()) {
+    // The level's controls, hidden or not: a lesson that hides them brings them back at its
+    // end over the same view.
+    if (GameplayUI) {
         for (const auto& control : GameplayUI->node().children()) {
             if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
                 obstacles.push_back(rectIn(*control, *canvas));
@@ -160,14 +168,6 @@ void GameManager::onUpdate() {
         return;
     }
     refreshLevelScore();
-    // A new screen (a resize, a turned phone) has a resting zoom of its own: the letters
-    // are sized for it at once, while the view stays where the player has it.
-    if (canvas && canvas->size != restCanvasSize_) {
-        restCanvasSize_ = canvas->size;
-        if (const std::optional<RestPose> pose = restPose()) {
-            restMapScale = pose->scale;
-        }
-    }
     // While the first tutorial runs the map stays where its lesson shows it.
     if (tutorial_.holdsView()) {
         return;

@@ -16,7 +16,6 @@ namespace glyph {
 namespace {
 
 // The toolbar content at its second row, where a step's building there is in view.
-constexpr Vec2 kSecondRow{0, 0};
 constexpr float kToolbarSlide = 0.3f;
 
 void show(Node* n, bool on) {
@@ -143,11 +142,12 @@ void Tutorial::beginStep(const LessonStep& s) {
         liftOntoCover(tool);
         return;
     }
-    liftOntoCover(tool, &kSecondRow);
+    liftOntoCover(tool, &gm.BuildingUIContent_secondRow);
     showToggle(gm.BtnShow2Round, true);
     if (gm.BuildingUIContent) {
         gm.world().tweens().killTarget(gm.BuildingUIContent->handle());
-        gm.world().tweens().anchoredPosition(*gm.BuildingUIContent, kSecondRow, kToolbarSlide);
+        gm.world().tweens().anchoredPosition(*gm.BuildingUIContent, gm.BuildingUIContent_secondRow,
+                                             kToolbarSlide);
     }
     if (gm.BtnShow2Round) {
         gm.BtnShow2Round->setState(1);

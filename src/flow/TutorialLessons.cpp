@@ -18,7 +18,7 @@ constexpr std::array<LessonStep, 2> kSteps0{{
     {.hidesToolbar = true}, // nothing more to take: the lesson is the link
 }};
 constexpr std::array<LessonHint, 3> kHints0{{
-    {0, true, {}, "Drag the supply building onto the map"},
+    {0, true, {}, "Drag the supply building\nonto the map"},
     {0, false, {0, 0}, "Drop it anywhere:\nit lands on this spot"},
     {1, false, {0, 10}, "Link the supply to the result:\ndrag from its output to the result"},
 }};
@@ -44,9 +44,9 @@ constexpr std::array<LessonStep, 2> kSteps1{{
      .links = kLinksMerge},
 }};
 constexpr std::array<LessonHint, 4> kHints1{{
-    {0, true, {}, "Drag the flip building onto the map"},
+    {0, true, {}, "Drag the flip building\nonto the map"},
     {0, false, {-125, 200}, "It lands here,\nlinked from the left supply"},
-    {1, true, {}, "Now drag the merge building onto the map"},
+    {1, true, {}, "Now drag the merge building\nonto the map"},
     // Beside the result standing above the merge's spot.
     {1, false, {115, 335}, "It lands here and joins both\nlines; then link it to the result"},
 }};
@@ -70,7 +70,7 @@ constexpr std::array<LessonStep, 1> kSteps2{{
      .links = kLinksCurve},
 }};
 constexpr std::array<LessonHint, 2> kHints2{{
-    {0, true, {}, "Drag the curve building onto the map"},
+    {0, true, {}, "Drag the curve building\nonto the map"},
     {0, false, {25, 250}, "It lands here, linked from the\nsupply; then link it to the result"},
 }};
 constexpr std::array<LessonPage, 2> kPages2{{

@@ -156,7 +156,10 @@ public:
     Image* OutImage = nullptr;
     BuildingBase* tempClone = nullptr; // the dragged copy while a press lasts
     Vec3 baseMousePos;                 // on a copy: the pointer (pixels) when it was made
-    float mouseDownDuration = 0;       // seconds of the current press, up to 0.5
+    // On a copy: from the pointer to where the copy began, in its holder's (the map's)
+    // units, so it stays as far under the finger when the screen is laid out anew.
+    Vec2 grabOffset;
+    float mouseDownDuration = 0; // seconds of the current press, up to 0.5
 
     Node* AnimHolder = nullptr;             // parent of the output puffs (template)
     std::vector<BuildingToken*> characters; // the output puffs in flight

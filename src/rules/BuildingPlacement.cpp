@@ -23,18 +23,17 @@ constexpr float kShakeRandomness = 90;
 // Share of the remaining distance a dragged copy covers per second of frame time.
 constexpr float kFollowRate = 15;
 
-// Where a dragged copy belongs now: its start position moved by the pointer's travel since
-// the copy was made, pixels turned into map units, snapped to the grid.
+// Where a dragged copy belongs now: as far from the pointer as when it was made, in map
+// units (so a new canvas scale or map place mid-drag keeps it under the finger), snapped to
+// the grid.
 Vec3 followTarget(const BuildingBase& copy) {
-    const BuildingHost* host = copy.gameManager;
-    const Vec2 pointer = copy.world().input().pointerPosition();
-    Vec3 d = Vec3{pointer.x, pointer.y, 0} - copy.baseMousePos;
-    const float canvasScale = host && host->canvas ? host->canvas->worldScale().x : 1.0f;
-    const float mapScale = host && host->tempHolder ? host->tempHolder->localScale().x : 1.0f;
-    const float unitsPerPixel = canvasScale * mapScale;
+    const Node* holder = copy.node().parent();
     // A view scaled to nothing shows no map to drag over: the copy stays where it began.
-    d = unitsPerPixel != 0 ? d * (1.0f / unitsPerPixel) : Vec3{};
-    return copy.SnapToGrid(copy.basePos + d);
+    if (!holder || holder->worldMatrix().determinant() == 0) {
+        return copy.SnapToGrid(copy.basePos);
+    }
+    const Vec2 pointer = holder->worldToLocal(copy.world().input().pointerPosition());
+    return copy.SnapToGrid(Vec3{pointer + copy.grabOffset, copy.basePos.z});
 }
 
 } // namespace
@@ -85,6 +84,11 @@ void BuildingBase::spawnTempClone(int curValue) {
     const Vec2 pointer = world().input().pointerPosition();
     tempClone->baseMousePos = {pointer.x, pointer.y, 0};
     tempClone->OnAdd(gameManager, StageBuilding::temp, this, curValue, 0, true);
+    if (const Node* holder = copy.parent(); holder && holder->worldMatrix().determinant() != 0) {
+        tempClone->grabOffset = tempClone->basePos.xy() - holder->worldToLocal(pointer);
+    } else {
+        tempClone->grabOffset = {};
+    }
 }
 
 void BuildingBase::onUpdate() {

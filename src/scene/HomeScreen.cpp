@@ -13,6 +13,7 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/GameplayConfig.h"
+#include "scene/CanvasLayout.h"
 #include "scene/Widgets.h"
 #include "screens/HomeUI.h"
 #include "screens/UIMatchHeightHelper.h"
@@ -120,11 +121,20 @@ HomeUI* buildHomeScreen(Node& canvas) {
         captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 180}, {0, -430}, "Play", 84, 60);
     play->addListener([home] { home->OnPlay(); });
     Button* levels =
-        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 140}, {0, -640}, "Levels", 64, 50);
+        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 150}, {0, -640}, "Levels", 64, 50);
     levels->addListener([home] { home->OnLevel(); });
-    Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {130, 130}, {365, 840});
+    Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {144, 144}, {});
     settings->addListener([home] { home->OnSetting(); });
 
+    // The menu about the safe area's middle, settings in its top right corner.
+    Node* corner = &settings->node();
+    canvasLayout(canvas).add([node, panel, corner](const LayoutArea& a) {
+        using namespace layout;
+        node->size = a.canvas;
+        panel->setLocalPosition(Vec3{a.safe.center(), 0});
+        const Vec2 at{a.safe.max.x - kMargin - kTarget / 2, a.safe.max.y - kMargin - kTarget / 2};
+        corner->setAnchoredPosition(at - a.safe.center());
+    });
     node->setActive(false);
     return home;
 }

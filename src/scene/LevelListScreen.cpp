@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "scene/CanvasLayout.h"
 #include "scene/Widgets.h"
 #include "screens/LevelUI.h"
 #include "screens/LevelUIItem.h"
@@ -26,7 +27,7 @@ constexpr Vec2 kBackdrop = kAnyWindow;
 constexpr Vec2 kItemSize{400, 150};
 constexpr float kItemColumn = 210; // two columns, 820 wide in all
 constexpr float kItemRow = 170;
-constexpr Vec2 kTabSize{260, 100};
+constexpr Vec2 kTabSize{260, 144};
 constexpr float kTabsY = 160; // the tabs of pages 1 to 3, over the page they show
 constexpr int kFirstOfPage[LevelUI::kPageCount] = {0, 4, 12, 20};
 constexpr const char* kPageCaption[LevelUI::kPageCount] = {"1 - 4", "5 - 12", "13 - 20", "21 - 28"};
@@ -111,16 +112,27 @@ LevelUI* buildLevelListScreen(GameManager& gm, Node& canvas) {
     Node* panel = child(*node, "Panel", Canvas::kReferenceResolution);
     list->scaleNote = panel;
 
-    button(*panel, "BtnBack", "LevelList/BtnBack", {130, 130}, {-365, 840})->addListener([list] {
-        list->OnBack();
+    Button* back = button(*panel, "BtnBack", "LevelList/BtnBack", {144, 144}, {});
+    back->addListener([list] { list->OnBack(); });
+    Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {144, 144}, {});
+    settings->addListener([list] { list->OnSetting(); });
+    TextLabel* title = label(*panel, "TitleText", {500, 110}, {}, 80, kNavy);
+    title->text = "Levels";
+    // The list about the safe area's middle, its top row in the safe area's top corners.
+    canvasLayout(canvas).add([node, panel, back, settings, title](const LayoutArea& a) {
+        using namespace layout;
+        node->size = a.canvas;
+        panel->setLocalPosition(Vec3{a.safe.center(), 0});
+        const float half = kTarget / 2;
+        const Vec2 c = a.safe.center();
+        const float top = a.safe.max.y - kMargin - half - c.y;
+        back->node().setAnchoredPosition({a.safe.min.x + kMargin + half - c.x, top});
+        settings->node().setAnchoredPosition({a.safe.max.x - kMargin - half - c.x, top});
+        title->node().setAnchoredPosition({0, top});
     });
-    button(*panel, "BtnSettings", "UI/BtnSetting", {130, 130}, {365, 840})->addListener([list] {
-        list->OnSetting();
-    });
-    label(*panel, "TitleText", {500, 110}, {0, 840}, 80, kNavy)->text = "Levels";
 
     // Page 0 under its own header tab, then the three tabs over the page they show.
-    list->visualStatesBtn[0] = pageTab(*panel, *list, 0, {0, 640});
+    list->visualStatesBtn[0] = pageTab(*panel, *list, 0, {0, 665});
     list->visualStatesBtn[0]->setState(1); // page 0 is always shown
     list->levelUIItemParents[0] = child(*panel, "Page0", {820, 2 * kItemRow}, {0, 415});
     for (int page = 1; page < LevelUI::kPageCount; ++page) {

@@ -8,9 +8,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "scene/CanvasLayout.h"
+#include "scene/MapScene.h"
 #include "scene/Widgets.h"
 #include "screens/HButton.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -27,28 +30,26 @@ using namespace widgets;
 constexpr Color kBarColour = kPaper;
 
 LevelScreen buildControls(GameManager& gm, Node& canvas) {
-    // As wide as the reference, so the controls keep to the middle of a wide window.
-    Node* ui = child(canvas, "GameplayUI", Canvas::kReferenceResolution);
+    // Laid out over the whole canvas: the controls keep to its corners and edges.
+    Node* ui = child(canvas, "GameplayUI", canvas.size);
     gm.GameplayUI = ui->addComponent<FadeGroup>();
 
+    // Placed by layoutControls.
     LevelScreen screen;
-    screen.level = button(*ui, "BtnLevel", "UI/BtnLevel", kButtonSize, {-kTopRowX, kTopRowY});
-    screen.setting = button(*ui, "BtnSetting", "UI/BtnSetting", kButtonSize, {kTopRowX, kTopRowY});
+    screen.level = button(*ui, "BtnLevel", "UI/BtnLevel", kButtonSize, {});
+    screen.setting = button(*ui, "BtnSetting", "UI/BtnSetting", kButtonSize, {});
     // The map's top is where a level's results stand, so the other controls keep to the
     // bottom, just above the toolbar: the hint over the toolbar's tab, undo and redo
     // across from it.
-    screen.hint = button(*ui, "BtnHint", "UI/BtnHint", kButtonSize, kHintAt);
-    screen.undo = button(*ui, "BtnUndo", "UI/BtnUndo", kButtonSize, kUndoAt);
-    screen.redo = button(*ui, "BtnRedo", "UI/BtnRedo", kButtonSize,
-                         {kUndoAt.x + kButtonSize.x + 20, kUndoAt.y});
-    // Over undo, at the edge: the middle just above the toolbar is where buildings go first.
-    screen.restart = button(*ui, "BtnRestart", "UI/BtnRestart", kButtonSize,
-                            {kUndoAt.x, kUndoAt.y + kButtonSize.y + 20});
+    screen.hint = button(*ui, "BtnHint", "UI/BtnHint", kButtonSize, {});
+    screen.undo = button(*ui, "BtnUndo", "UI/BtnUndo", kButtonSize, {});
+    screen.redo = button(*ui, "BtnRedo", "UI/BtnRedo", kButtonSize, {});
+    screen.restart = button(*ui, "BtnRestart", "UI/BtnRestart", kButtonSize, {});
     gm.BtnUndo = screen.undo;
     gm.BtnRedo = screen.redo;
     gm.BtnRestart = screen.restart;
 
-    Node* title = child(*ui, "LevelTitle", kTitleSize, {0, kTopRowY});
+    Node* title = child(*ui, "LevelTitle", kTitleSize, {});
     title->addComponent<Image>("UI/TitlePlate");
     // The row over the name: the level's number on the left, the count so far against the
     // level's par on the right (the map under the plate is the results' and their letters').
@@ -61,16 +62,59 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
     gm.levelScoreText->horizontal = HAlign::Right;
     gm.levelNameText = label(*title, "levelNameText", {kTitleSize.x - 60, 70}, {0, -24}, 52, kNavy);
 
-    // State 0: the toolbar at rest, the arrow offers the second row; state 1: the second
-    // row is up, the arrow takes it back down.
-    screen.toggle = button(*ui, "BtnShow2Round", "UI/ToggleUp", kToggleSize, kToggleAt);
-    auto* tab = screen.toggle->node().getComponent<Image>();
+    // The tab is smaller than a finger: the press lands on a clear target around it. State
+    // 0: the toolbar at rest, the arrow offers the second row; state 1: the second row is
+    // up, the arrow takes it back down.
+    screen.toggle = button(*ui, "BtnShow2Round", "", kToggleTarget, {});
+    screen.toggle->node().getComponent<Image>()->color = {1, 1, 1, 0};
+    Node* tabNode = child(screen.toggle->node(), "Tab", kToggleSize,
+                          {0, (kToggleSize.y - kToggleTarget.y) / 2});
+    auto* tab = tabNode->addComponent<Image>("UI/ToggleUp");
+    tab->raycastTarget = false;
+    screen.toggle->setTargetGraphic(tab);
+    // Put away where one toolbar row holds every building.
+    screen.toggle->node().addComponent<FadeGroup>();
     auto* looks = screen.toggle->node().addComponent<StateSwitcher>();
     looks->addLook().picture(tab, "UI/ToggleUp");
     looks->addLook().picture(tab, "UI/ToggleDown");
     looks->setState(0);
     gm.BtnShow2Round = looks;
     return screen;
+}
+
+Rect around(Vec2 centre, Vec2 size) {
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+void place(Node* n, const Rect& r) {
+    if (n) {
+        n->setAnchoredPosition(r.center());
+    }
+}
+
+void layoutControls(Node& ui, const LayoutArea& a) {
+    ui.size = a.canvas;
+    const LevelControlPlaces at = levelControlPlaces(a);
+    place(ui.findChild("BtnLevel"), at.level);
+    place(ui.findChild("BtnSetting"), at.setting);
+    if (Node* title = ui.findChild("LevelTitle")) {
+        title->size = at.title.size();
+        place(title, at.title);
+        for (const auto& text : title->children()) {
+            text->size.x = title->size.x - 60;
+        }
+    }
+    Node* toggle = ui.findChild("BtnShow2Round");
+    place(toggle, at.toggle);
+    if (auto* away = toggle ? toggle->getComponent<FadeGroup>() : nullptr) {
+        away->setAlpha(a.wide ? 0.0f : 1.0f);
+        away->blocksRaycasts = !a.wide;
+        away->interactable = !a.wide;
+    }
+    place(ui.findChild("BtnHint"), at.hint);
+    place(ui.findChild("BtnRestart"), at.restart);
+    place(ui.findChild("BtnUndo"), at.undo);
+    place(ui.findChild("BtnRedo"), at.redo);
 }
 
 // Under a bar, placed from the bar's seam edge.
@@ -148,7 +192,56 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     return next;
 }
 
+// The banner about the safe area's middle, its ribbon and stars narrowed to fit it.
+void layoutWinBanner(Node& win, const LayoutArea& a) {
+    win.size = a.canvas;
+    win.setLocalPosition(Vec3{a.safe.center(), 0});
+    const float s = std::min(1.0f, (a.safe.size().x - 2 * layout::kMargin) / kWinRibbonSize.x);
+    for (const auto& [bar, name] :
+         {std::pair{"Win_shadow_top", "WinRibbon"}, std::pair{"Win_shadow_bottom", "WinStars"}}) {
+        if (Node* b = win.findChild(bar)) {
+            if (Node* n = b->findChild(name)) {
+                n->setLocalScale({s, s, 1});
+            }
+        }
+    }
+}
+
 } // namespace
+
+// The top row in the safe area's top corners with the title between; the rest just above
+// the toolbar (portrait) or in the toolbar's band beside its one row (wide).
+LevelControlPlaces levelControlPlaces(const LayoutArea& a) {
+    using namespace layout;
+    const Vec2 target{kTarget, kTarget};
+    const float half = kTarget / 2;
+    const float topY = a.safe.max.y - kMargin - half;
+    const float leftX = a.safe.min.x + kMargin + half;
+    const float rightX = a.safe.max.x - kMargin - half;
+    LevelControlPlaces at;
+    at.level = around({leftX, topY}, target);
+    at.setting = around({rightX, topY}, target);
+    const float room = std::max(0.0f, a.safe.size().x - 2 * (kMargin + kTarget + kGap));
+    at.title = around({a.safe.center().x, topY}, {std::min(kTitleSize.x, room), kTitleSize.y});
+
+    const float toolbarTop = a.safe.min.y + mapscene::kToolbarHeight;
+    // The tab's column: the hint stands on the tab, the tab's foot in the toolbar.
+    const float column = a.safe.max.x - kMargin - kToggleTarget.x / 2;
+    const float tabY = toolbarTop - kToggleFoot + kToggleTarget.y / 2;
+    at.toggle = around({column, tabY}, kToggleTarget);
+    Vec2 hint{column, tabY + kToggleTarget.y / 2 + kGap + half};
+    Vec2 undo{leftX, toolbarTop + kGap + half};
+    if (a.wide) {
+        const float band = a.safe.min.y + mapscene::kToolbarHeight / 2;
+        hint = {rightX, band};
+        undo = {leftX, band};
+    }
+    at.hint = around(hint, target);
+    at.restart = around({hint.x - kTarget - kGap, hint.y}, target);
+    at.undo = around(undo, target);
+    at.redo = around({undo.x + kTarget + kGap, undo.y}, target);
+    return at;
+}
 
 LevelScreen buildLevelScreen(GameManager& gm, Node& canvas) {
     LevelScreen screen = buildControls(gm, canvas);
@@ -157,6 +250,12 @@ LevelScreen buildLevelScreen(GameManager& gm, Node& canvas) {
         gm.GameplayUI->node().setSiblingIndex(zone->siblingIndex());
     }
     screen.next = buildWinBanner(gm, canvas);
+    Node* ui = &gm.GameplayUI->node();
+    Node* win = gm.Win;
+    canvasLayout(canvas).add([ui, win](const LayoutArea& a) {
+        layoutControls(*ui, a);
+        layoutWinBanner(*win, a);
+    });
     return screen;
 }
 

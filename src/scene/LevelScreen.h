@@ -10,24 +10,28 @@ class Button;
 class GameManager;
 class Node;
 
-// The gameplay screen's controls and win banner, as a scene would author them, on the
-// 1080 × 1920 reference canvas (origin at its centre, y up).
+// The gameplay screen's controls and win banner, as a scene would author them, in canvas
+// units (origin at its centre, y up). Their places follow the screen (see layoutLevelScreen).
 namespace levelscreen {
-// Every control stays within this half-width of the centre, so a phone narrower than the
-// reference (down to 9 : 19.5) still shows them all.
-inline constexpr float kControlsHalfWidth = 430;
-inline constexpr Vec2 kButtonSize{130, 130};
-inline constexpr float kTopRowY = 840;           // the top row of controls
-inline constexpr float kTopRowX = 365;           // its outer buttons, either side
-inline constexpr Vec2 kTitleSize{520, 150};      // the level's number and name
-inline constexpr Vec2 kToggleSize{150, 84};      // a tab on the toolbar's top edge
-inline constexpr Vec2 kToggleAt{350, -630};      // its foot just inside the toolbar
-inline constexpr Vec2 kHintAt{365, -503};        // above the tab
-inline constexpr Vec2 kUndoAt{-365, -575};       // above the toolbar, redo beside it
+inline constexpr Vec2 kButtonSize{144, 144};     // 48 dp
+inline constexpr Vec2 kTitleSize{520, 150};      // the level's number and name, at most
+inline constexpr Vec2 kToggleSize{150, 84};      // the tab on the toolbar's top edge ...
+inline constexpr Vec2 kToggleTarget{180, 144};   // ... and the part of it a press takes
+inline constexpr float kToggleFoot = 20;         // how far the tab reaches into the toolbar
 inline constexpr Vec2 kWinBarSize{40000, 20000}; // covers any window's canvas
 inline constexpr Vec2 kWinRibbonSize{860, 206};  // within the narrowest canvas
 inline constexpr Vec2 kNextSize{400, 150};
 } // namespace levelscreen
+
+struct LayoutArea;
+
+// Where the level's controls stand on a canvas laid out as `a`: each one's rectangle in
+// canvas units about the canvas's centre. `restart` is the place kept beside the hint;
+// `toggle` is where a press takes the tab (it is put away on a wide canvas).
+struct LevelControlPlaces {
+    Rect level, setting, title, hint, restart, undo, redo, toggle;
+};
+LevelControlPlaces levelControlPlaces(const LayoutArea& a);
 
 // The level screen's pressable controls, for wiring.
 struct LevelScreen {
@@ -55,11 +59,14 @@ struct LevelControls {
     std::function<void()> onRestart;
 };
 
-// Builds the level controls (`GameplayUI`: the settings, hint, level-list, undo, redo and
-// restart buttons and the level's number and name along the top, the toolbar toggle on the
-// toolbar's edge) and the win banner (`Win`, inactive, its two bars open) under `canvas`, which
-// already holds the map scene, and hands them to `gm`. The controls are drawn over the toolbar and
-// under the delete zone and dragged copies; the banner over everything.
+// Builds the level controls (`GameplayUI`: the level-list and settings buttons in the top
+// corners with the level's number and name between them, the toolbar toggle on the
+// toolbar's edge, the hint, restart, undo and redo just above the toolbar) and the win banner
+// (`Win`, inactive, its two bars open) under `canvas`, which already holds the map scene,
+// and hands them to `gm`. The controls are drawn over the toolbar and under the delete
+// zone and dragged copies; the banner over everything. On a wide canvas the hint, undo
+// and redo stand in the toolbar's band, beside its one row, and the toggle is put away.
+// A control named "BtnRestart" under `GameplayUI` gets the place beside the hint.
 LevelScreen buildLevelScreen(GameManager& gm, Node& canvas);
 
 // Binds each control's click to its callback, replacing what it did before.

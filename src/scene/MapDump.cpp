@@ -8,6 +8,7 @@
 #include "map/LinkFader.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/headless/DumpRect.h"
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/ui/Image.h"
@@ -155,6 +156,7 @@ json building(const GameManager& gm, BuildingBase& b) {
     out["out"] = b.Out ? pair(onMap(gm, *b.Out)) : json(nullptr);
     out["looks"] = portLooks(gm, b);
     out["label"] = letterLabel(gm, b);
+    out["rect"] = dumpRect(b.node().worldRect()); // its footprint on the screen
     return out;
 }
 

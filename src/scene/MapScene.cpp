@@ -3,15 +3,20 @@
 #include "flow/GameManager.h"
 #include "map/LinkFader.h"
 #include "platform/core/Node.h"
+#include "platform/core/World.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectClip.h"
+#include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
 #include "rules/GameplayConfig.h"
 #include "scene/BuildingCardScene.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/CanvasLayout.h"
 
+#include <algorithm>
 #include <string>
 
 namespace glyph {
@@ -136,14 +141,10 @@ void buildToolbar(GameManager& gm, Node& canvas) {
 
     constexpr const char* kToolbar[] = {"BuildingSupply", "BuildingCurve",  "BuildingFlip",
                                         "BuildingMirror", "BuildingMerge2", "BuildingMerge3"};
-    const float slot = (canvasSize.x - 40) / 4;
     gm.buildingUIs.clear();
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         BuildingBase* b = makeBuilding(*findBuildingShape(kToolbar[i]), *holder);
-        const bool firstRow = i < 4;
-        const float x = firstRow ? slot * (static_cast<float>(i) - 1.5f)
-                                 : slot * (static_cast<float>(i - 4) - 0.5f);
-        b->node().setLocalPosition({x, firstRow ? -kContentRest.y : 0.0f, 0});
+        b->node().setLocalPosition(Vec3{toolbarSlot(i, false, content->size.x), 0});
         b->node().setLocalScale({kToolbarScale, kToolbarScale, 1});
         gm.buildingUIs.push_back(b);
     }
@@ -166,7 +167,68 @@ void buildDeleteZone(GameManager& gm, Node& canvas) {
     zone->setActive(false);
 }
 
+// The toolbar on the screen's bottom edge (its paper reaching the edge, under any inset),
+// its window of buildings above the safe area's bottom; the delete zone and the tutorial's
+// cover over all of it.
+void layoutToolbar(GameManager& gm, const LayoutArea& a) {
+    if (!gm.ItemUI || !gm.BuildingUIContent || !gm.BuildingUIHolder) {
+        return;
+    }
+    Node& panel = gm.ItemUI->node();
+    Node* window = gm.BuildingUIContent->parent();
+    const float bottom = -a.canvas.y / 2;
+    const float top = a.safe.min.y + kToolbarHeight;
+    panel.size = {a.canvas.x, top - bottom};
+    panel.setLocalPosition({0, (bottom + top) / 2, 0});
+    const float windowWidth =
+        a.wide ? 6 * layout::kWideToolbarSlot : std::min(a.safe.size().x - 40, 4 * kToolbarSlotMax);
+    window->size = {windowWidth, kToolbarRow};
+    window->setAnchoredPosition(
+        {a.safe.center().x, top - kToolbarHeight / 2 - panel.localPosition().y});
+    gm.BuildingUIContent->size = {windowWidth, 2 * kToolbarRow};
+    gm.BuildingUIHolder->size = gm.BuildingUIContent->size;
+
+    // Where one row holds all six there is no second row to slide to.
+    gm.BuildingUIContent_secondRow = a.wide ? kContentRest : Vec2{0, 0};
+    const bool up = gm.BtnShow2Round && gm.BtnShow2Round->state() == 1;
+    gm.world().tweens().killTarget(gm.BuildingUIContent->handle());
+    gm.BuildingUIContent->setAnchoredPosition(up ? gm.BuildingUIContent_secondRow : kContentRest);
+    for (std::size_t i = 0; i < gm.buildingUIs.size(); ++i) {
+        BuildingBase* b = gm.buildingUIs[i];
+        if (!b) {
+            continue;
+        }
+        const Vec3 slot{toolbarSlot(i, a.wide, windowWidth), 0};
+        if (b->node().parent() == gm.BuildingUIHolder) {
+            b->node().setLocalPosition(slot);
+        } else {
+            // Lifted onto the tutorial's cover: over its slot, where it goes back.
+            const Vec2 at = gm.BuildingUIHolder->localToWorld(slot.xy());
+            b->node().setWorldPosition({at.x, at.y, b->node().worldPosition().z});
+        }
+    }
+    for (Node* over :
+         {gm.tutorial().tutScrollCover, gm.DeleteZone ? &gm.DeleteZone->node() : nullptr}) {
+        if (over) {
+            over->size = panel.size;
+            over->setLocalPosition(over->parent() == &panel ? Vec3{} : panel.localPosition());
+        }
+    }
+}
+
 } // namespace
+
+Vec2 toolbarSlot(std::size_t index, bool wide, float windowWidth) {
+    const auto i = static_cast<float>(index);
+    if (wide) {
+        return {layout::kWideToolbarSlot * (i - 2.5f), -kContentRest.y};
+    }
+    if (index < 4) {
+        return {windowWidth / 4 * (i - 1.5f), -kContentRest.y};
+    }
+    // The two merges, wider than the rest, share the second row.
+    return {std::max(windowWidth / 4, kSecondRowSpacing) * (i - 4.5f), 0};
+}
 
 void buildMapScene(GameManager& gm, Node& canvas) {
     gm.canvas = &canvas;
@@ -181,6 +243,7 @@ void buildMapScene(GameManager& gm, Node& canvas) {
     temp->setLocalScale(gm.mapHolder->localScale());
     gm.tempHolder = temp;
     buildBuildingCard(gm, canvas);
+    canvasLayout(canvas).add([&gm](const LayoutArea& a) { layoutToolbar(gm, a); });
 }
 
 } // namespace glyph

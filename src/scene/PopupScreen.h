@@ -9,7 +9,7 @@ class PopupUI;
 
 namespace popupscreen {
 inline constexpr Vec2 kPanelSize{820, 620};
-inline constexpr Vec2 kAnswerSize{300, 130};
+inline constexpr Vec2 kAnswerSize{300, 144};
 } // namespace popupscreen
 
 // The yes/no popup (`PopupUI`, switched off) as the last child of `canvas`: a dim

@@ -15,6 +15,7 @@
 #include "player/UserModel.h"
 #include "scene/AdsScene.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/CanvasLayout.h"
 #include "scene/HomeScreen.h"
 #include "scene/LevelDump.h"
 #include "scene/LevelListScreen.h"
@@ -103,6 +104,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     Node* canvas = world.createNode("Canvas");
     canvas->size = Canvas::kReferenceResolution;
     canvas->addComponent<Canvas>();
+    // Every screen lays itself out again when the canvas goes over another screen.
+    canvasLayout(*canvas);
     // Laid out on the reference screen, so every piece is placed the same whatever the
     // window; the canvas goes over the real screen once the scene is built.
     Canvas::updateAll(world, Canvas::kReferenceResolution);
@@ -179,7 +182,11 @@ std::optional<std::string> buildScene(SceneContext& context) {
         registerLevelHooks(*context.headless, *gm);
         registerMapHooks(*context.headless, *gm);
     }
+    // Last of the layout's rules: the level's resting zoom is read from the places the
+    // others have just given the controls and captions.
+    canvasLayout(*canvas).add([gm](const LayoutArea&) { gm->ScreenLaidOut(); });
     Canvas::updateAll(world, context.screenSize);
+    canvasLayout(*canvas).apply();
     return std::nullopt;
 }
 

@@ -24,9 +24,9 @@ using namespace widgets;
 constexpr Color kLinkBlue{0.16f, 0.38f, 0.78f, 1};
 constexpr float kRowLabelX = -70;
 constexpr float kSwitchX = 235;
-constexpr float kHomeY = -120;
-constexpr float kResetY = -275;
-constexpr float kPrivacyY = -400;
+constexpr float kHomeY = -105;
+constexpr float kResetY = -265;
+constexpr float kPrivacyY = -415;
 constexpr Color kDividerColour{kNavy.r, kNavy.g, kNavy.b, 0.15f};
 
 void onClick(Button* button, std::function<void()> fn) {
@@ -78,22 +78,22 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     Node& panel = *frame.panel;
 
     // Under the title, between the switches, above and below the home button.
-    for (const float y : {383.0f, 173.0f, -37.0f, -202.0f}) {
+    for (const float y : {383.0f, 173.0f, -25.0f, -185.0f}) {
         divider(panel, y);
     }
     Node* plate = child(panel, "TitlePlate", {520, 130}, {0, 500});
     plate->addComponent<Image>("UI/TitlePlate")->raycastTarget = false;
     label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy)->text = "Settings";
 
-    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {110, 110}, {350, 500});
+    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, 500});
     ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", 270);
     ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", 80);
 
-    Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 140}, {0, kHomeY});
+    Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 144}, {0, kHomeY});
     label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy)->text = "Home";
 
     // Red with white words, apart from the friendly blue buttons: it wipes the progress.
-    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 120}, {0, kResetY});
+    Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 144}, {0, kResetY});
     label(reset->node(), "ResetText", {400, 80}, {45, 0}, 46, {1, 1, 1, 1})->text =
         "Reset progress";
     ui->BtnReset = &reset->node();
@@ -101,7 +101,7 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     // together as far as the reset's share of the space between them.
     reset->node().addComponent<CollapsibleRow>()->pitch = (kHomeY - kPrivacyY) / 2;
 
-    Button* privacy = button(panel, "BtnPrivacy", "", {460, 90}, {0, kPrivacyY});
+    Button* privacy = button(panel, "BtnPrivacy", "", {460, 144}, {0, kPrivacyY});
     privacy->node().getComponent<Image>()->color = {1, 1, 1, 0}; // only the words show
     TextLabel* link = label(privacy->node(), "PrivacyText", {460, 70}, {0, 6}, 46, kLinkBlue);
     link->text = "Privacy policy";
@@ -110,7 +110,7 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
         ->raycastTarget = false;
 
     ui->versionText =
-        label(panel, "versionText", {600, 60}, {0, -500}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+        label(panel, "versionText", {600, 60}, {0, -520}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });

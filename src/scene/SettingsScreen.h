@@ -11,7 +11,7 @@ namespace settingsscreen {
 // Where the privacy policy (docs/PRIVACY.md) is published on the maker's site.
 inline constexpr const char* kPrivacyPolicyUrl = "https://quorvane.com/privacy-policy";
 inline constexpr Vec2 kPanelSize{860, 1160};
-inline constexpr Vec2 kSwitchSize{240, 116};
+inline constexpr Vec2 kSwitchSize{240, 144};
 } // namespace settingsscreen
 
 // The settings dialog (`PauseGameUI`, switched off) as the last child of `canvas`: a dim

@@ -9,12 +9,15 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
+#include "scene/CanvasLayout.h"
 #include "scene/LevelScreen.h"
+#include "scene/MapScene.h"
 #include "scene/Widgets.h"
 #include "screens/TutorialArrowAnim.h"
 #include "screens/TutorialUI.h"
 #include "screens/UIManager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,8 +34,8 @@ constexpr float kHandGap = 8;         // between the fingertip and what it point
 constexpr float kCaptionHeight = 140; // one or two lines
 constexpr float kCaptionWidth = 820;  // within the narrowest window
 constexpr float kCaptionFont = 34;
-constexpr float kToolbarCaptionY = -560; // just above the toolbar, in canvas units
-constexpr Vec2 kMapCaptionAt{0, -170};   // under the tutorials' supplies, in map units
+constexpr float kToolbarCaptionAbove = 140; // the caption's middle over the toolbar's top
+constexpr Vec2 kMapCaptionAt{0, -170};      // under the tutorials' supplies, in map units
 // The map is shown larger than the canvas (its resting scale is the record's): its
 // captions are smaller to fit the same window.
 constexpr float kMapCaptionWidth = 560;
@@ -86,6 +89,52 @@ Vec2 toolTop(GameManager& gm, Node& canvas, std::size_t index, const Vec2* conte
     return {c.x, c.y + tool.size.y * tool.localScale().y / 2};
 }
 
+// A hint on the canvas that points at a toolbar building: the hand over that building, the
+// caption just above the toolbar, wherever the screen puts them.
+struct ToolHint {
+    Node* hint;
+    std::size_t tool;
+    bool secondRow; // the building is taken from the toolbar's second row
+};
+
+void layoutHints(GameManager& gm, Node& canvas, const std::vector<ToolHint>& hints,
+                 const LayoutArea& a) {
+    using namespace layout;
+    const float toolbarTop = a.safe.min.y + mapscene::kToolbarHeight;
+    for (const ToolHint& h : hints) {
+        if (Node* hand = h.hint->findChild("Pointer")) {
+            const Vec2 tip = toolTop(gm, canvas, h.tool,
+                                     h.secondRow ? &gm.BuildingUIContent_secondRow : nullptr);
+            const Vec3 rest{tip.x, tip.y + kHandGap + kHandSize.y / 2, 0};
+            if (auto* bob = hand->getComponent<TutorialArrowAnim>()) {
+                bob->moveTo(rest);
+            } else {
+                hand->setLocalPosition(rest);
+            }
+        }
+        if (Node* plate = h.hint->findChild("Caption")) {
+            // Clear of the tab's column, which stands above the toolbar on its right.
+            const float left = a.safe.min.x + kMargin;
+            const float right = a.wide
+                                    ? a.safe.max.x - kMargin
+                                    : a.safe.max.x - kMargin - levelscreen::kToggleTarget.x - kGap;
+            const float width = std::min(kCaptionWidth, right - left);
+            const float x = a.wide ? a.safe.center().x : (left + right) / 2;
+            plate->size.x = width;
+            plate->setAnchoredPosition({x, toolbarTop + kToolbarCaptionAbove});
+            if (Node* text = plate->findChild("CaptionText")) {
+                text->size.x = plate->size.x - 50;
+            }
+        }
+    }
+    if (Node* help = gm.tutorial().BtnHelp) {
+        // Under the level-list button.
+        const float half = kTarget / 2;
+        help->setAnchoredPosition(
+            {a.safe.min.x + kMargin + half, a.safe.max.y - kMargin - half - kTarget - kGap});
+    }
+}
+
 void buildHints(GameManager& gm, Node& canvas) {
     // Over the map's buildings (and with the map when it moves) ...
     Node* onMap = child(*gm.mapHolder, "tutorialHints", {});
@@ -94,8 +143,8 @@ void buildHints(GameManager& gm, Node& canvas) {
     if (Node* zone = canvas.findChild("DeleteZone")) {
         onCanvas->setSiblingIndex(zone->siblingIndex());
     }
-    const Vec2 toolbarCaption{0, kToolbarCaptionY};
-    constexpr Vec2 kSecondRow{0, 0};
+    const Vec2 toolbarCaption{}; // placed by layoutHints, as the hands are
+    std::vector<ToolHint> toolHints;
 
     Tutorial& tutorial = gm.tutorial();
     std::vector<Node*>* lists[] = {&tutorial.Tutorial_1, &tutorial.Tutorial_2,
@@ -108,8 +157,8 @@ void buildHints(GameManager& gm, Node& canvas) {
             const LessonStep& step = lesson.steps[static_cast<std::size_t>(h.step)];
             Node* n = hint(h.onToolbar ? *onCanvas : *onMap, list, prefix);
             if (h.onToolbar) {
-                pointer(*n, toolTop(gm, canvas, static_cast<std::size_t>(step.tool),
-                                    step.secondRow ? &kSecondRow : nullptr));
+                pointer(*n, {});
+                toolHints.push_back({n, static_cast<std::size_t>(step.tool), step.secondRow});
             } else {
                 pointer(*n, h.tip);
             }
@@ -120,8 +169,7 @@ void buildHints(GameManager& gm, Node& canvas) {
     // Under the level-list button, across from the hint; it stays when the level's
     // controls are hidden (level 0).
     using namespace levelscreen;
-    Button* help = button(*onCanvas, "BtnHelp", "Tutorial/BtnHelp", kButtonSize,
-                          {-kTopRowX, kTopRowY - kButtonSize.y - 20});
+    Button* help = button(*onCanvas, "BtnHelp", "Tutorial/BtnHelp", kButtonSize, {});
     tutorial.BtnHelp = &help->node();
     help->addListener([gmp = &gm] {
         UIManager* ui = UIManager::Instance;
@@ -131,6 +179,9 @@ void buildHints(GameManager& gm, Node& canvas) {
         }
     });
     tutorial.BtnHelp->setActive(false);
+    canvasLayout(canvas).add([&gm, &canvas, toolHints = std::move(toolHints)](const LayoutArea& a) {
+        layoutHints(gm, canvas, toolHints, a);
+    });
 }
 
 void buildDialog(UIManager& ui, Node& canvas) {
@@ -160,12 +211,16 @@ void buildDialog(UIManager& ui, Node& canvas) {
         }
     }
     Button* ok =
-        button(*panel, "BtnGotIt", "Tutorial/BtnGotIt", {360, 130}, {0, -kPageSize.y / 2 + 100});
+        button(*panel, "BtnGotIt", "Tutorial/BtnGotIt", {360, 144}, {0, -kPageSize.y / 2 + 100});
     label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy)->text = "Got it";
     ok->addListener([] {
         if (UIManager* m = UIManager::Instance) {
             m->HideTutorialUI();
         }
+    });
+    canvasLayout(canvas).add([n, panel](const LayoutArea& a) {
+        n->size = a.canvas;
+        panel->setLocalPosition(Vec3{a.safe.center(), 0});
     });
     n->setActive(false);
     ui.tutorialUI = dialog;

@@ -17,6 +17,17 @@ void TutorialArrowAnim::onEnable() {
     bob();
 }
 
+void TutorialArrowAnim::moveTo(Vec3 rest) {
+    isFirstInit = false;
+    BasePos = rest;
+    toPos = {BasePos.x, BasePos.y - kDrop, BasePos.z};
+    world().tweens().killTarget(node().handle());
+    node().setLocalPosition(BasePos);
+    if (isActiveAndEnabled()) {
+        bob();
+    }
+}
+
 void TutorialArrowAnim::onDisable() {
     world().tweens().killTarget(node().handle());
 }

@@ -17,6 +17,10 @@ public:
     Vec3 toPos;
     float animDuration = 0.3f; // one half of the bob
 
+    // Moves its resting place (the screen was laid out anew); a bob under way goes on
+    // from there.
+    void moveTo(Vec3 rest);
+
     void onEnable() override;
     void onDisable() override;
 

@@ -3,7 +3,6 @@
 // plays it from `--level N`. The win must show in the dump and in the saved record, and
 // the map at the win must be tidy: no two buildings overlap, no link runs under a
 // building or shares a cell with another link, and everything is on the screen.
-#include "PlayScript.h"
 #include "support/Program.h"
 #include "support/SavedRecord.h"
 #include "support/TempDir.h"
@@ -18,6 +17,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -44,15 +44,47 @@ struct Area {
     float x0, y0, x1, y1;
 };
 
-// Whether `a` lies on a screen `width` wide and clear of the level's controls: the
-// toolbar, its toggle tab, the hint button, undo and redo, and the top row, where the
-// scene lays them out.
-bool inView(const Area& a, float width) {
+// What the level's controls cover at the win, as the scene laid them out: the toolbar,
+// each control of the level's screen that is showing (the top row, the hint, restart,
+// undo and redo, the toolbar's tab) and the tutorial's help button, from the dump's nodes.
+std::vector<Area> controlsOf(const json& dump) {
+    std::vector<Area> out;
+    const auto add = [&out](const json& node) {
+        if (node.contains("rect")) {
+            const json& r = node["rect"];
+            const float x = r[0].get<float>(), y = r[1].get<float>();
+            out.push_back({x, y, x + r[2].get<float>(), y + r[3].get<float>()});
+        }
+    };
+    for (const json& root : dump["nodes"]) {
+        if (root["name"] != "Canvas") {
+            continue;
+        }
+        for (const json& n : root["children"]) {
+            if (n["name"] == "ItemUI") {
+                add(n);
+            } else if (n["name"] == "GameplayUI" || n["name"] == "TutorialHints") {
+                for (const json& control : n["children"]) {
+                    if (n["name"] == "GameplayUI" || control["name"] == "BtnHelp") {
+                        add(control);
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// Whether `a` lies on a screen `width` wide and clear of every control.
+bool inView(const Area& a, float width, const std::vector<Area>& controls) {
     if (a.x0 < 0 || a.x1 > width || a.y0 < 0 || a.y1 > kScreenH) {
         return false;
     }
-    for (const glyph::play::ScreenRect& c : glyph::play::controlRects(static_cast<int>(width), 0)) {
-        if (a.x0 < c.x1 && c.x0 < a.x1 && a.y0 < c.y1 && c.y0 < a.y1) {
+    // A view fitted flush against a control may touch it to a rounding.
+    constexpr float kTouch = 0.5f;
+    for (const Area& c : controls) {
+        if (a.x0 + kTouch < c.x1 && c.x0 + kTouch < a.x1 && a.y0 + kTouch < c.y1 &&
+            c.y0 + kTouch < a.y1) {
             return false;
         }
     }
@@ -81,10 +113,11 @@ std::string untidy(const json& dump, float width, bool links) {
     const float scale = map["view"]["scale"].get<float>();
     const float ox = width / 2 + map["view"]["position"][0].get<float>();
     const float oy = kScreenH / 2 + map["view"]["position"][1].get<float>();
+    const std::vector<Area> controls = controlsOf(dump);
     const auto onScreen = [&](float x, float y, float w, float h) {
         return inView({ox + scale * (x - w / 2), oy + scale * (y - h / 2), ox + scale * (x + w / 2),
                        oy + scale * (y + h / 2)},
-                      width);
+                      width, controls);
     };
     for (std::size_t a = 0; a < rects.size(); ++a) {
         const Rect& r = rects[a];

@@ -24,18 +24,19 @@ protected:
 };
 
 TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
+    // The map points lie in the level's resting view, clear of the controls.
     glyph::test::spit(dir / "play.txt", "# a supply and a flip from the toolbar\n"
-                                        "0.5 drag tool:0 map:-50,-300 0.5\n"
-                                        "1.5 drag tool:2 map:-75,-100 0.5\n"
+                                        "0.5 drag tool:0 map:-50,50 0.5\n"
+                                        "1.5 drag tool:2 map:-75,250 0.5\n"
                                         "2.5 dump placed.json\n"
                                         "# the supply dropped on the flip links them\n"
-                                        "3 drag map:-50,-300 map:-75,-100 0.5\n"
+                                        "3 drag map:-50,50 map:-75,250 0.5\n"
                                         "4 dump linked.json\n"
                                         "# a click turns the flip clockwise\n"
-                                        "4.5 tap map:-75,-100\n"
+                                        "4.5 tap map:-75,250\n"
                                         "5 dump clicked.json\n"
                                         "# the flip dropped on the toolbar is deleted\n"
-                                        "5.5 drag map:-75,-100 tool:1 0.5\n"
+                                        "5.5 drag map:-75,250 tool:1 0.5\n"
                                         "7 dump deleted.json\n");
     glyph::test::ProgramResult r = glyph::test::runProgram(
         dir, GLYPH_EXE, {"--headless", "--level", "4", "--script", "play.txt"});
@@ -47,9 +48,9 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     const json placed = dump("placed.json")["map"];
     ASSERT_EQ(placed["buildings"].size(), 3u);
     EXPECT_EQ(placed["buildings"][0]["kind"], "BuildingSupply");
-    EXPECT_EQ(placed["buildings"][0]["position"], json::parse("[-50, -300]"));
+    EXPECT_EQ(placed["buildings"][0]["position"], json::parse("[-50, 50]"));
     EXPECT_EQ(placed["buildings"][1]["kind"], "BuildingFlip");
-    EXPECT_EQ(placed["buildings"][1]["position"], json::parse("[-75, -100]"));
+    EXPECT_EQ(placed["buildings"][1]["position"], json::parse("[-75, 250]"));
     EXPECT_EQ(placed["buildings"][1]["state"], true);
     EXPECT_EQ(placed["buildings"][2]["kind"], "BuildingResult");
     EXPECT_TRUE(placed["links"].empty());
@@ -66,11 +67,11 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
     EXPECT_EQ(link["to"], 1);
     EXPECT_EQ(link["port"], 0);
     ASSERT_FALSE(link["segments"].empty());
-    // The supply's output (-50, -250) is cell (-1, -5): the first segment sits on it.
+    // The supply's output (-50, 100) is cell (-1, 2): the first segment sits on it.
     EXPECT_EQ(link["segments"][0][0], -1);
-    EXPECT_EQ(link["segments"][0][1], -5);
+    EXPECT_EQ(link["segments"][0][1], 2);
     EXPECT_EQ(link["segments"][0][2], 0);
-    EXPECT_EQ(linked["buildings"][0]["position"], json::parse("[-50, -300]")); // not moved
+    EXPECT_EQ(linked["buildings"][0]["position"], json::parse("[-50, 50]")); // not moved
     EXPECT_EQ(linked["buildings"][0]["looks"], json::parse(R"({"out": 1, "ins": []})"));
     EXPECT_EQ(linked["buildings"][1]["looks"], json::parse(R"({"out": 0, "ins": [1]})"));
 
@@ -88,14 +89,14 @@ TEST_F(MapApp, DragFromTheToolbarLinkClickAndDelete) {
 // A linked supply deleted goes back to the pool; the next supply from the toolbar is the
 // same object, and shows a free output port once placed.
 TEST_F(MapApp, ABuildingUsedAgainShowsFreePorts) {
-    glyph::test::spit(dir / "again.txt", "0.5 drag tool:0 map:-50,-300 0.5\n"
-                                         "1.5 drag tool:2 map:-75,-100 0.5\n"
-                                         "2.5 drag map:-50,-300 map:-75,-100 0.5\n"
+    glyph::test::spit(dir / "again.txt", "0.5 drag tool:0 map:-50,50 0.5\n"
+                                         "1.5 drag tool:2 map:-75,250 0.5\n"
+                                         "2.5 drag map:-50,50 map:-75,250 0.5\n"
                                          "3.5 dump linked.json\n"
                                          "# the linked supply dropped on the toolbar is deleted\n"
-                                         "4 drag map:-50,-300 tool:1 0.5\n"
+                                         "4 drag map:-50,50 tool:1 0.5\n"
                                          "5 dump deleted.json\n"
-                                         "5.5 drag tool:0 map:250,-300 0.5\n"
+                                         "5.5 drag tool:0 map:50,50 0.5\n"
                                          "6.5 dump again.json\n");
     glyph::test::ProgramResult r = glyph::test::runProgram(
         dir, GLYPH_EXE, {"--headless", "--level", "4", "--script", "again.txt"});
@@ -117,7 +118,7 @@ TEST_F(MapApp, ABuildingUsedAgainShowsFreePorts) {
         supply = b["kind"] == "BuildingSupply" ? &b : supply;
     }
     ASSERT_NE(supply, nullptr);
-    EXPECT_EQ((*supply)["position"], json::parse("[250, -300]"));
+    EXPECT_EQ((*supply)["position"], json::parse("[50, 50]"));
     EXPECT_EQ((*supply)["looks"], json::parse(R"({"out": 0, "ins": []})"));
 }
 

@@ -35,11 +35,11 @@ json mapOf(const json& dump) {
 TEST(UndoApp, KeysAndControlsTakeStepsBackAndBringThemAgain) {
     const glyph::test::TempDir temp("undo_app");
     const fs::path dir = temp.path();
-    glyph::test::spit(dir / "play.txt", "0.5 drag tool:0 map:-300,-300 0.5\n"
+    glyph::test::spit(dir / "play.txt", "0.5 drag tool:0 map:-150,250 0.5\n"
                                         "1.5 dump one.json\n"
-                                        "2 drag tool:2 map:0,-300 0.5\n"
+                                        "2 drag tool:2 map:0,50 0.5\n"
                                         "3 dump two.json\n"
-                                        "3.5 drag map:-300,-300 map:0,-300 0.6\n"
+                                        "3.5 drag map:-150,250 map:0,50 0.6\n"
                                         "4.5 dump linked.json\n"
                                         "5 key ctrl+z\n"
                                         "5.2 dump undone.json\n"

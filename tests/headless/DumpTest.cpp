@@ -5,6 +5,9 @@
 #include "platform/services/KeyValueStore.h"
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +67,42 @@ TEST(HeadlessDump, TimeFrameLogAndTheActiveTree) {
     EXPECT_EQ(c["children"][0]["tag"], "Play");
     EXPECT_EQ(c["children"][0]["position"], json::array({550.0, 940.0, 0.0}));
     EXPECT_EQ(c["children"][0]["children"], json::array());
+}
+
+// Every node that draws or takes presses carries its rectangle on the screen, [x, y, w, h]
+// from the lower-left corner, through every scale and turn above it; a node that does
+// neither carries none.
+TEST(HeadlessDump, NodesThatDrawOrTakePressesCarryTheirScreenRectangle) {
+    HeadlessBackend backend{HeadlessConfig{}};
+    World& world = backend.world();
+    Node* canvas = world.createNode("Canvas");
+    canvas->setLocalPosition({540, 960, 0});
+    canvas->setLocalScale({0.5f, 0.5f, 1});
+    Node* picture = world.createNode("Picture", canvas);
+    picture->size = {200, 100};
+    picture->pivot = {0, 0}; // the rectangle grows up and right from the origin
+    picture->setLocalPosition({100, -40, 0});
+    picture->addComponent<Image>("UI/Panel");
+    Node* turned = world.createNode("Turned", canvas);
+    turned->size = {200, 100};
+    turned->setLocalRotation(90);
+    turned->addComponent<TextLabel>("hello");
+    Node* pressable = world.createNode("Pressable", canvas);
+    pressable->size = {80, 60};
+    pressable->setLocalPosition({-400, 0, 0});
+    pressable->addComponent<Button>();
+    world.createNode("Group", canvas)->size = {500, 500};
+
+    const json nodes = backend.dump()["nodes"][0];
+    EXPECT_FALSE(nodes.contains("rect")) << "the canvas itself neither draws nor takes presses";
+    std::map<std::string, json> byName;
+    for (const json& n : nodes["children"]) {
+        byName[n["name"]] = n;
+    }
+    EXPECT_EQ(byName["Picture"]["rect"], json::parse("[590, 940, 100, 50]"));
+    EXPECT_EQ(byName["Turned"]["rect"], json::parse("[515, 910, 50, 100]")) << "the box around it";
+    EXPECT_EQ(byName["Pressable"]["rect"], json::parse("[320, 945, 40, 30]"));
+    EXPECT_FALSE(byName["Group"].contains("rect"));
 }
 
 // What the dump lists as a run goes on is its newest part, with how many older entries

@@ -112,7 +112,8 @@ Color times(Color a, Color b) {
 class Letters : public ::testing::TestWithParam<Vec2> {
 protected:
     void start(int level) {
-        scene.reset(); // the managers are one at a time: the old scene goes first
+        // One game at a time: a second one's managers would stand aside for the first's.
+        scene.reset();
         scene = std::make_unique<HeadlessScene>(level, GetParam());
         frames(1); // the labels take the level's resting zoom
     }
@@ -340,8 +341,8 @@ TEST_P(Letters, ANewScreenSizesTheLettersForItsOwnRest) {
 // screen clear of the building, stays a moment after the lift and goes at the next press.
 TEST_P(Letters, ALongStillPressShowsWhatABuildingDoesInBothStates) {
     start(5);
-    BuildingBase* supply = place("BuildingSupply", {-150, 0, 0});
-    auto* flip = dynamic_cast<BuildingFlip*>(place("BuildingFlip", {75, 0, 0}, supply));
+    BuildingBase* supply = place("BuildingSupply", {-150, 150, 0});
+    auto* flip = dynamic_cast<BuildingFlip*>(place("BuildingFlip", {75, 150, 0}, supply));
     ASSERT_NE(flip, nullptr);
     frames(1);
     BuildingCard* card = cardOf(world());
@@ -387,12 +388,12 @@ TEST_P(Letters, ALongStillPressShowsWhatABuildingDoesInBothStates) {
     frames(30);
     EXPECT_EQ(card->openFor(), flip) << "the card stays a moment after the lift";
     EXPECT_EQ(flip->state, state) << "a long press is no click";
-    world().input().fingerDown(0, onScreen({-150, -300}));
+    world().input().fingerDown(0, onScreen({-150, 300}));
     frames(1);
     EXPECT_EQ(card->openFor(), nullptr) << "the next press closes it";
     EXPECT_FALSE(card->panel->activeInHierarchy());
     EXPECT_TRUE(mapDump(gm())["card"].is_null());
-    world().input().fingerUp(0, onScreen({-150, -300}));
+    world().input().fingerUp(0, onScreen({-150, 300}));
     frames(1);
 }
 

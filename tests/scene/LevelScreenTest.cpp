@@ -15,6 +15,7 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "player/UserModel.h"
+#include "scene/CanvasLayout.h"
 #include "scene/Scene.h"
 #include "screens/GUIDialogBase.h"
 #include "support/VecPrint.h"
@@ -99,16 +100,24 @@ protected:
 };
 
 // Every control is there under its script name, is the first hit at its centre and stays
-// inside the middle 1080 units of the canvas and on the screen, whatever the window's width.
-TEST_P(LevelScreenAt, ControlsArePressableAndInsideTheMiddleOfTheScreen) {
+// on the screen, whatever the window's width; where the toolbar holds all six in one row
+// (a wide window) the toggle is put away, seen nowhere and taking no press.
+TEST_P(LevelScreenAt, ControlsArePressableAndOnTheScreen) {
     const Vec2 screenPx = GetParam();
-    const float scale = canvas->getComponent<Canvas>()->scaleFactor();
+    const bool wide = canvas->size.x >= layout::kWideFrom;
     for (const Control& c : kControls) {
         SCOPED_TRACE(c.name);
         Button* b = button(c.path);
         ASSERT_NE(b, nullptr);
         Node& n = b->node();
         EXPECT_EQ(n.name, c.name);
+        if (wide && std::string(c.name) == "BtnShow2Round") {
+            const auto* away = n.getComponent<FadeGroup>();
+            ASSERT_NE(away, nullptr);
+            EXPECT_EQ(away->alpha(), 0);
+            EXPECT_NE(topHit(n.worldRectCenter()).node, &n);
+            continue;
+        }
         const bool next = std::string(c.name) == "BtnNext";
         if (next) {
             showClosedBanner(); // where a win puts it, over everything
@@ -116,9 +125,6 @@ TEST_P(LevelScreenAt, ControlsArePressableAndInsideTheMiddleOfTheScreen) {
         EXPECT_EQ(topHit(n.worldRectCenter()).node, &n);
         const Vec2 lo = n.localToWorld(n.rectMin());
         const Vec2 hi = n.localToWorld(n.rectMin() + n.size);
-        const float middle = screenPx.x / 2;
-        EXPECT_GE(lo.x, middle - levelscreen::kControlsHalfWidth * scale - 0.01f);
-        EXPECT_LE(hi.x, middle + levelscreen::kControlsHalfWidth * scale + 0.01f);
         EXPECT_GE(lo.x, 0);
         EXPECT_LE(hi.x, screenPx.x);
         EXPECT_GE(lo.y, 0);
@@ -254,7 +260,7 @@ TEST_P(LevelScreenTest, ControlsReachTheGameManager) {
 // The toggle's two looks: the up arrow at rest, the down arrow in state 1.
 TEST_P(LevelScreenTest, ToggleShowsItsTwoLooks) {
     ASSERT_NE(gm->BtnShow2Round, nullptr);
-    auto* tab = gm->BtnShow2Round->node().getComponent<Image>();
+    const Image* tab = gm->BtnShow2Round->node().getComponent<Button>()->targetGraphic();
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(gm->BtnShow2Round->lookCount(), 2);
     EXPECT_EQ(gm->BtnShow2Round->state(), 0);

@@ -169,19 +169,23 @@ TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
     flip->InsImage[0]->picture = gm->dotInSprite[1];
     result->InsImage[0]->picture = "Map/SomethingElse";
 
+    // At 540 x 960 with the map at scale 2 a map unit is one pixel and the map's origin is
+    // at (290, 465): each building's rectangle is its footprint there, in pixels.
     json expected = json::parse(R"({
       "view": {"position": [40, -30], "scale": 2},
       "buildings": [
         {"kind": "BuildingSupply", "position": [0, -50], "size": [100, 100],
          "snapOffset": [0, 0], "output": 1, "state": null, "target": null, "complete": null,
-         "ins": [], "out": [0, 0], "looks": {"out": 1, "ins": []}, "label": null},
+         "ins": [], "out": [0, 0], "looks": {"out": 1, "ins": []}, "label": null,
+         "rect": [240, 365, 100, 100]},
         {"kind": "BuildingFlip", "position": [25, 150], "size": [100, 100],
          "snapOffset": [25, 0], "output": 0, "state": true, "target": null, "complete": null,
-         "ins": [[0, 100]], "out": [0, 200], "looks": {"out": 0, "ins": [1]}, "label": null},
+         "ins": [[0, 100]], "out": [0, 200], "looks": {"out": 0, "ins": [1]}, "label": null,
+         "rect": [265, 565, 100, 100]},
         {"kind": "BuildingResult", "position": [0, 475], "size": [100, 150],
          "snapOffset": [0, 25], "output": 7, "state": null, "target": 7, "complete": false,
          "ins": [[0, 400]], "out": null, "looks": {"out": null, "ins": [null]},
-         "label": null}
+         "label": null, "rect": [240, 865, 100, 150]}
       ],
       "guides": [],
       "links": [{"from": 0, "to": 1, "port": 0, "segments": [[0, 0, 0, 0], [0, 1, 0, 2]],

@@ -19,13 +19,13 @@ constexpr int kScreenHeight = 1920;
 // is matched on its height, so a wider screen shows more of the map's width).
 struct Screen {
     int width = 1080;
-    int panFrames = 9;
+    int panFrames = 57;
 
-    // The map's origin on the screen once the view is set up: zoom 1 after five presses
-    // of minus about the screen's centre puts it 873.33 pixels above the bottom of the
-    // screen, in the middle of its width; `panFrames` frames of s (1000 pixels a second)
-    // move it up (9: to 1023.33, the results just under the top row of controls).
-    double originY() const { return 960 - 130 / 1.5 + panFrames * 1000.0 / 60; }
+    // The map's origin on the screen once the view is set up: at zoom 1, pushed against
+    // its lower limit (900 units below the middle), it stands 60 pixels above the bottom
+    // of the screen, in the middle of its width; `panFrames` frames of s (1000 pixels a
+    // second) move it up (57: to 1010, the results just under the top row of controls).
+    double originY() const { return 960 - 900 + panFrames * 1000.0 / 60; }
 
     int left() const { return -width / 2; }
     int right() const { return width / 2; }

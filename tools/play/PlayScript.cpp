@@ -5,6 +5,7 @@
 #include "flow/ResultRow.h"
 #include "flow/TutorialLessons.h"
 #include "scene/BuildingTemplates.h"
+#include "scene/CanvasLayout.h"
 #include "scene/LevelScreen.h"
 #include "scene/MapScene.h"
 
@@ -21,9 +22,13 @@ namespace glyph::play {
 
 namespace {
 
-// The view the script sets up (`Screen::originY`): zoom 1 after five presses of minus,
-// then the map moved up by holding s.
-constexpr int kZoomOutPresses = 5;
+// The view the script sets up (`Screen::originY`), whatever view the level rests at: zoom
+// 1 after enough presses of minus (from the closest rest), the map pushed against its
+// lower and right limits, then brought back by held keys: d to the middle of the width, s
+// up by `Screen::panFrames` frames.
+constexpr int kZoomOutPresses = 8;
+constexpr double kToLimits = 2.5;       // seconds: more than any rest lies from the limits
+constexpr int kBackToMiddleFrames = 72; // 1200 units at 1000 a second: the right limit
 
 std::string seconds(double t) {
     char buf[32];
@@ -222,7 +227,7 @@ std::vector<Box> resultBoxes(int targets) {
 // A phone's screen first; a level that does not fit there is laid out for a tablet's
 // (3:4), which shows more of the map's width.
 std::optional<Screen> screenThatFits(std::vector<Piece>& pieces, const std::vector<Box>& results) {
-    const Screen screens[] = {{1080, 9}, {1440, 9}, {1920, 9}};
+    const Screen screens[] = {{1080}, {1440}, {1920}};
     for (const Screen& tried : screens) {
         if (layOut(tried, pieces, results)) {
             return tried;
@@ -236,9 +241,17 @@ void zoomOutAndPan(const Screen& screen, Timeline& tl) {
         tl.at(tl.t, "key minus");
         tl.t += 0.1;
     }
+    tl.at(tl.t, "keydown w");
+    tl.at(tl.t, "keydown a");
+    tl.t += kToLimits;
+    tl.at(tl.t, "keyup w");
+    tl.at(tl.t, "keyup a");
+    tl.t += 0.1;
+    tl.at(tl.t, "keydown d");
     tl.at(tl.t, "keydown s");
     tl.at(tl.t + screen.panFrames / 60.0, "keyup s");
-    tl.t += 0.5;
+    tl.at(tl.t + kBackToMiddleFrames / 60.0, "keyup d");
+    tl.t += std::max(screen.panFrames, kBackToMiddleFrames) / 60.0 + 0.4;
 }
 
 // The first row of the toolbar first, then its second row for the merges; then a click
@@ -418,25 +431,27 @@ std::string scriptText(int level, const PlayScript& script, Timeline& tl) {
 } // namespace
 
 std::array<ScreenRect, 5> controlRects(int width, double margin) {
-    using namespace levelscreen;
     const double mid = width / 2.0;
     const double w = width;
-    // A control at canvas point `at`, `size` big: the canvas's centre is the screen's.
-    const auto around = [&](Vec2 at, Vec2 size) {
-        return ScreenRect{mid + at.x - size.x / 2 - margin, 960 + at.y - size.y / 2 - margin,
-                          mid + at.x + size.x / 2 + margin, 960 + at.y + size.y / 2 + margin};
+    // The canvas matched on its height: width x 1920 units about the screen's centre.
+    LayoutArea area;
+    area.canvas = {static_cast<float>(width), static_cast<float>(kScreenHeight)};
+    area.safe = {area.canvas * -0.5f, area.canvas * 0.5f};
+    const LevelControlPlaces at = levelControlPlaces(area);
+    const auto onScreen = [&](const Rect& r) {
+        return ScreenRect{mid + r.min.x - margin, kScreenHeight / 2.0 + r.min.y - margin,
+                          mid + r.max.x + margin, kScreenHeight / 2.0 + r.max.y + margin};
     };
-    ScreenRect tab = around(kToggleAt, kToggleSize);
+    ScreenRect tab = onScreen(at.toggle);
     tab.y0 = 0; // it stands on the toolbar
-    ScreenRect history = around(kUndoAt, kButtonSize);
-    history.x1 += kButtonSize.x + 20; // redo beside undo
-    history.y1 += kButtonSize.y + 20; // restart over it
-    ScreenRect top = around({0, kTopRowY}, kTitleSize);
+    ScreenRect history = onScreen({at.undo.min, at.redo.max});
+    // The hint and the place beside it kept for the restart control.
+    ScreenRect hint = onScreen({at.restart.min, at.hint.max});
+    ScreenRect top = onScreen(at.title);
     top.x0 = 0;
     top.x1 = w;
     top.y1 = kScreenHeight;
-    return {ScreenRect{0, 0, w, mapscene::kToolbarHeight + margin}, tab,
-            around(kHintAt, kButtonSize), history, top};
+    return {ScreenRect{0, 0, w, mapscene::kToolbarHeight + margin}, tab, hint, history, top};
 }
 
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,

@@ -293,4 +293,17 @@ Vec2 Node::worldRectCenter() const {
     return localToWorld(rectMin() + size * 0.5f);
 }
 
+Rect Node::worldRect() const {
+    const Affine m = worldMatrix();
+    const Vec2 lo = rectMin();
+    const Vec2 corners[] = {lo, {lo.x + size.x, lo.y}, {lo.x, lo.y + size.y}, lo + size};
+    Rect r{m.apply(lo), m.apply(lo)};
+    for (const Vec2& c : corners) {
+        const Vec2 p = m.apply(c);
+        r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};
+        r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y)};
+    }
+    return r;
+}
+
 } // namespace glyph

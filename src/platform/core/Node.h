@@ -95,6 +95,8 @@ public:
     bool rectContainsWorldPoint(Vec2 worldPoint) const;
     // Centre of the rectangle in world coordinates.
     Vec2 worldRectCenter() const;
+    // The box around the rectangle's corners in world coordinates (screen pixels).
+    Rect worldRect() const;
 
     // --- components ---
     template <class T, class... Args> T* addComponent(Args&&... args) {

@@ -39,6 +39,22 @@ inline float distance(Vec3 a, Vec3 b) {
     return (a - b).length();
 }
 
+// An axis-aligned box: lower-left corner and upper-right corner.
+struct Rect {
+    Vec2 min;
+    Vec2 max;
+    constexpr Vec2 size() const { return max - min; }
+    constexpr Vec2 center() const { return (min + max) * 0.5f; }
+    constexpr bool operator==(const Rect&) const = default;
+};
+
+// Widths along the four edges of a screen: the part a notch, a rounded corner or the
+// system's bars take, where nothing the player must see or press may go.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    constexpr bool operator==(const Insets&) const = default;
+};
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;

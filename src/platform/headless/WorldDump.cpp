@@ -1,8 +1,12 @@
 #include "platform/headless/WorldDump.h"
 
+#include "platform/anim/ParticleEffect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/headless/DumpRect.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
 
 #include <cmath>
 #include <exception>
@@ -21,6 +25,20 @@ double seconds(double t) {
     return std::round(t * 1e9) / 1e9;
 }
 
+// Whether the node puts something on the screen (a picture, a text, particles) or takes
+// presses: the nodes a layout is proved on.
+bool drawsOrTakesPresses(const Node& node) {
+    for (const auto& c : node.components()) {
+        const Component* comp = c.get();
+        if (dynamic_cast<const Graphic*>(comp) || dynamic_cast<const ParticleEffect*>(comp) ||
+            dynamic_cast<const PointerDownHandler*>(comp) ||
+            dynamic_cast<const PointerClickHandler*>(comp)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void addNode(const Node& node, nlohmann::json& out) {
     if (!node.activeSelf()) {
         return;
@@ -29,6 +47,9 @@ void addNode(const Node& node, nlohmann::json& out) {
     j["name"] = node.name;
     j["tag"] = node.tag;
     j["position"] = vec3(node.worldPosition());
+    if (drawsOrTakesPresses(node)) {
+        j["rect"] = dumpRect(node.worldRect());
+    }
     j["children"] = nodeTree(node);
     out.push_back(std::move(j));
 }

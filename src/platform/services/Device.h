@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Vec.h"
 #include "platform/services/LocalDateTime.h"
 #include "platform/services/Random.h"
 
@@ -22,6 +23,9 @@ public:
     virtual float cameraAspect() const {
         return screenHeight() > 0 ? static_cast<float>(screenWidth()) / screenHeight() : 1.0f;
     }
+    // The screen's safe-area insets in pixels (notches, rounded corners, system bars). A
+    // desktop window has none; a phone's platform layer reports its own.
+    virtual Insets safeInsets() const { return {}; }
     // The installed build's version name, "0.1.0".
     virtual std::string appVersion() const;
     // Opens a web address in the device's browser.

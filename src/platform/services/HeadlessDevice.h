@@ -26,6 +26,8 @@ public:
     void setDpi(float dpi) { dpi_ = dpi; }
     // Overrides width / height.
     void setCameraAspect(float aspect) { aspect_ = aspect; }
+    // As a phone reports them, in pixels; the canvas takes them at its next layout.
+    void setSafeInsets(Insets insets) { insets_ = insets; }
     // Local time when the world's real time was 0.
     void setStartDateTime(LocalDateTime start) { start_ = start; }
     // Called on requestQuit (the runner raises the world's quit there).
@@ -35,6 +37,7 @@ public:
     int screenHeight() const override { return height_; }
     float dpi() const override { return dpi_; }
     float cameraAspect() const override;
+    Insets safeInsets() const override { return insets_; }
     void openUrl(std::string_view url) override { urls_.emplace_back(url); }
     void requestQuit() override;
     LocalDateTime localNow() const override;
@@ -49,6 +52,7 @@ private:
     int height_ = 1920;
     float dpi_ = 440.0f;
     std::optional<float> aspect_;
+    Insets insets_;
     LocalDateTime start_ = kDefaultStart;
     std::function<void()> onQuit_;
     std::vector<std::string> urls_;

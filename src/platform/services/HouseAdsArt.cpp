@@ -5,9 +5,11 @@
 #include "platform/core/World.h"
 #include "platform/services/HouseAds.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,7 +24,9 @@ constexpr Color kStrip{1.0f, 0.957f, 0.839f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 // Wider and taller than the canvas of any window the game opens.
 constexpr Vec2 kAnyWindow{40000, 40000};
-constexpr Vec2 kCard{900, 1300};
+constexpr Vec2 kCard{860, 1300}; // inside the narrowest phone's 886 units
+constexpr float kAdWidth = 1080; // the banner's ad, narrowed to a narrower window
+constexpr Vec2 kClose{144, 144}; // 48 dp
 
 Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {}) {
     Node* n = parent.createChild(name);
@@ -58,6 +62,52 @@ private:
     int shown_ = -1;
 };
 
+// Keeps an ad's piece in the canvas's safe area: the banner's ad on its bottom edge,
+// narrowed to a narrower window, or the card about its middle; again whenever the canvas
+// goes over another screen or safe area.
+class SafePlace : public Component {
+public:
+    bool strip = false; // the banner, else the card
+
+    // Over a layer as big as the canvas, both about its middle.
+    void place() {
+        const Canvas* canvas = canvasOf();
+        if (!canvas) {
+            return;
+        }
+        screen_ = canvas->screenSize();
+        insets_ = canvas->safeInsets();
+        const Rect safe = canvas->safeRect();
+        if (!strip) {
+            node().setLocalPosition({safe.center().x, safe.center().y, 0});
+            return;
+        }
+        const float bottom = safe.min.y + canvas->node().size.y / 2; // from the bottom edge
+        node().setAnchoredPosition({0, bottom + HouseAdsArt::kBannerHeight / 2});
+        const float s = std::min(1.0f, safe.size().x / kAdWidth);
+        if (Node* content = node().findChild("Content")) {
+            content->setLocalScale({s, s, 1});
+            content->setLocalPosition({safe.center().x, 0, 0});
+        }
+    }
+
+    void onUpdate() override {
+        const Canvas* canvas = canvasOf();
+        if (canvas && (canvas->screenSize() != screen_ || canvas->safeInsets() != insets_)) {
+            place();
+        }
+    }
+
+private:
+    const Canvas* canvasOf() const {
+        const Node* layer = node().parent();
+        return layer ? layer->getComponentInParent<Canvas>() : nullptr;
+    }
+
+    Vec2 screen_;
+    Insets insets_;
+};
+
 } // namespace
 
 HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
@@ -66,10 +116,12 @@ HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
     Node* banner = child(layer, "Banner", {kAnyWindow.x, kBannerHeight});
     banner->anchor = {0.5f, 0};
     banner->addComponent<Image>("", kStrip);
-    child(*banner, "Ad", {1080, kBannerHeight})->addComponent<Image>("Ads/Banner");
-    text(*banner, "Text", {680, 120}, {-20, 0}, "GlyphMill: a new letter mill every day", 32,
+    Node* content = child(*banner, "Content", {kAdWidth, kBannerHeight});
+    child(*content, "Ad", {kAdWidth, kBannerHeight})->addComponent<Image>("Ads/Banner");
+    text(*content, "Text", {680, 120}, {-20, 0}, "GlyphMill: a new letter mill every day", 32,
          kNavy);
-    text(*banner, "Badge", {48, 26}, {504, 55}, "Ad", 20, kStrip);
+    text(*content, "Badge", {48, 26}, {504, 55}, "Ad", 20, kStrip);
+    banner->addComponent<SafePlace>()->strip = true;
     banner->setActive(false);
     banner_ = banner->handle();
 
@@ -77,6 +129,7 @@ HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
     cover->addComponent<Image>("", kShade); // takes every tap meant for the game below
     Node* card = child(*cover, "Card", kCard);
     card->addComponent<Image>("Ads/Card");
+    card->addComponent<SafePlace>();
     text(*card, "Title", {800, 110}, {0, 540}, "GlyphMill", 76, kNavy);
     body_ = text(*card, "Body", {800, 220}, {0, -280}, "", 44, kNavy)->node().handle();
     // "Play on" closes the ad as the close button does, and is offered with it.
@@ -91,7 +144,7 @@ HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
     countdown->sdk = &sdk;
     countdown->label = text(*timer, "Seconds", {120, 120}, {}, "", 60, kWhite);
     timer_ = timer->handle();
-    Node* close = child(*card, "BtnClose", {120, 120}, {380, 590});
+    Node* close = child(*card, "BtnClose", kClose, {350, 570});
     close->addComponent<Image>("Ads/Close");
     close->addComponent<Button>()->addListener([&sdk] { sdk.close(); });
     close_ = close->handle();
@@ -123,7 +176,7 @@ void HouseAdsArt::showBanner(bool visible) {
     if (visible) {
         fitLayer();
         if (Node* banner = at(banner_)) {
-            banner->setAnchoredPosition({0, kBannerHeight / 2});
+            banner->getComponent<SafePlace>()->place();
         }
     }
     setActive(banner_, visible);
@@ -131,6 +184,11 @@ void HouseAdsArt::showBanner(bool visible) {
 
 void HouseAdsArt::showFullScreen(const char* format) {
     fitLayer();
+    if (Node* cover = at(cover_)) {
+        if (Node* card = cover->findChild("Card")) {
+            card->getComponent<SafePlace>()->place();
+        }
+    }
     const bool rewarded = std::strcmp(format, "rewarded") == 0;
     setBody(rewarded ? "Your reward is on its way" : "Every level is a little letter machine");
     setActive(timer_, rewarded);

@@ -1,0 +1,414 @@
+// Every screen on every shape of screen a player has: phones from 9:16 to 9:21, tablets both
+// ways up, desktop monitors. Measured from the dump's own rectangles, as a bug report
+// would: every toolbar building, control, caption, dialog and banner lies inside the
+// screen's safe area, every one the player presses is at least 48 dp on its short side and
+// none covers another, the toolbar stands on the screen's bottom edge with the map above
+// it up to the top, and a landscape screen holds the whole toolbar in one row. Any window
+// from 200 x 200 to 3840 x 2160 lays its controls out inside it without overlap.
+#include "flow/GameManager.h"
+#include "platform/core/Node.h"
+#include "platform/services/HeadlessDevice.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Raycast.h"
+#include "rules/BuildingBase.h"
+#include "scene/CanvasLayout.h"
+#include "screens/UIManager.h"
+#include "support/HeadlessScene.h"
+#include "support/PlayLevelZero.h"
+#include "support/ScreenFit.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using glyph::Insets;
+using glyph::Node;
+using glyph::Rect;
+using glyph::Vec2;
+using glyph::test::HeadlessScene;
+using nlohmann::json;
+
+struct Shape {
+    const char* name;
+    Vec2 pixels;
+    Insets insets{}; // the safe area a phone would report
+};
+
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
+
+const Shape kShapes[] = {
+    {"Phone9x16_720x1280", {720, 1280}},
+    {"Phone9x16_1080x1920", {1080, 1920}},
+    {"Phone9x19_1080x2340", {1080, 2340}},
+    {"Phone9x20_1080x2400", {1080, 2400}},
+    {"Phone9x19_1170x2532", {1170, 2532}},
+    {"Phone9x20_1440x3200", {1440, 3200}},
+    {"Tablet3x4_1536x2048", {1536, 2048}},
+    {"Tablet4x3_2048x1536", {2048, 1536}},
+    {"Desktop_1920x1080", {1920, 1080}},
+    {"Desktop_2560x1440", {2560, 1440}},
+    // A notch and a gesture bar, upright and on its side.
+    {"NotchedPhone_1080x2400", {1080, 2400}, {0, 130, 0, 80}},
+    {"NotchedPhoneOnItsSide_2400x1080", {2400, 1080}, {130, 0, 130, 60}},
+};
+
+// One screen the player sees: how a fresh start gets there, the dialog on top whose
+// controls count (none: the level's), and the pieces besides controls that must be seen.
+struct OpenScreen {
+    const char* name;
+    std::function<std::unique_ptr<HeadlessScene>(Vec2 pixels)> open;
+    const char* top = nullptr;
+    std::vector<const char*> seen;
+    bool level = false; // the level's frame: toolbar, map
+};
+
+void PrintTo(const OpenScreen& s, std::ostream* os) {
+    *os << s.name;
+}
+
+std::unique_ptr<HeadlessScene> withDialog(Vec2 pixels,
+                                          const std::function<void(glyph::UIManager&)>& open) {
+    auto s = std::make_unique<HeadlessScene>(std::nullopt, pixels);
+    glyph::UIManager& ui = *glyph::UIManager::Instance;
+    ui.OnEndGame.fire();
+    ui.ShowHomeUI();
+    open(ui);
+    return s;
+}
+
+const OpenScreen kScreens[] = {
+    // The first lesson hides the level's controls: its hints and the toolbar are what it shows.
+    {"LevelZero",
+     [](Vec2 px) { return std::make_unique<HeadlessScene>(0, px); },
+     nullptr,
+     {},
+     true},
+    {"LevelThree",
+     [](Vec2 px) { return std::make_unique<HeadlessScene>(3, px); },
+     nullptr,
+     {"Canvas/GameplayUI/LevelTitle"},
+     true},
+    {"LevelTwentyFourResults",
+     [](Vec2 px) { return std::make_unique<HeadlessScene>(20, px); },
+     nullptr,
+     {"Canvas/GameplayUI/LevelTitle"},
+     true},
+    {"WinBanner",
+     [](Vec2 px) {
+         auto s = std::make_unique<HeadlessScene>(0, px);
+         std::string why;
+         EXPECT_TRUE(glyph::test::playLevelZero(*s->backend, why)) << why;
+         return s;
+     },
+     "Canvas/Win",
+     {"Canvas/Win/Win_shadow_top/WinRibbon", "Canvas/Win/Win_shadow_top/WinStars",
+      "Canvas/Win/Win_shadow_bottom/WinScoreText"}},
+    {"Home",
+     [](Vec2 px) { return withDialog(px, [](glyph::UIManager&) {}); },
+     "Canvas/HomeUI",
+     {"Canvas/HomeUI/Panel/Title"}},
+    // The house ads' banner comes up on the home screen a second after the start.
+    {"HomeWithAdBanner",
+     [](Vec2 px) {
+         auto s = withDialog(px, [](glyph::UIManager&) {});
+         for (int i = 0; i < 90; ++i) {
+             s->world().frame(HeadlessScene::kFrame);
+         }
+         return s;
+     },
+     "Canvas/HomeUI",
+     {"Canvas/HouseAds/Banner/Content/Ad"}},
+    {"LevelList",
+     [](Vec2 px) { return withDialog(px, [](glyph::UIManager& ui) { ui.ShowLvUI(); }); },
+     "Canvas/LevelUI",
+     {"Canvas/LevelUI/Panel/TitleText"}},
+    {"Settings",
+     [](Vec2 px) {
+         return withDialog(px, [](glyph::UIManager& ui) { ui.ShowPauseGameUI(false); });
+     },
+     "Canvas/PauseGameUI",
+     {"Canvas/PauseGameUI/Fit/Panel"}},
+    {"Popup",
+     [](Vec2 px) { return withDialog(px, [](glyph::UIManager& ui) { ui.currentUI->OnBack(); }); },
+     "Canvas/PopupUI",
+     {"Canvas/PopupUI/Fit/Panel"}},
+    {"TutorialHelp",
+     [](Vec2 px) {
+         auto s = std::make_unique<HeadlessScene>(0, px);
+         glyph::UIManager::Instance->ShowTutorialUI(0);
+         return s;
+     },
+     "Canvas/TutorialUI",
+     {"Canvas/TutorialUI/Panel"}},
+};
+
+// The dump's rectangles by node path.
+void collectRects(const json& nodes, const std::string& prefix, std::map<std::string, Rect>& out) {
+    for (const json& n : nodes) {
+        const std::string path = prefix + n["name"].get<std::string>();
+        if (n.contains("rect")) {
+            const json& r = n["rect"];
+            const Vec2 lo{r[0].get<float>(), r[1].get<float>()};
+            out[path] = {lo, lo + Vec2{r[2].get<float>(), r[3].get<float>()}};
+        }
+        collectRects(n["children"], path + "/", out);
+    }
+}
+
+bool inside(const Rect& r, const Rect& area) {
+    constexpr float kSlack = 0.5f; // rounding of the canvas scale
+    return r.min.x >= area.min.x - kSlack && r.min.y >= area.min.y - kSlack &&
+           r.max.x <= area.max.x + kSlack && r.max.y <= area.max.y + kSlack;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    constexpr float kTouch = 0.5f; // side by side is fine
+    return a.min.x < b.max.x - kTouch && b.min.x < a.max.x - kTouch && a.min.y < b.max.y - kTouch &&
+           b.min.y < a.max.y - kTouch;
+}
+
+std::string show(const Rect& r) {
+    std::ostringstream s;
+    s << "[" << r.min.x << ", " << r.min.y << "] - [" << r.max.x << ", " << r.max.y << "]";
+    return s.str();
+}
+
+// Whether a press at the node's centre reaches it (or something of it).
+bool reachable(glyph::World& world, const Node& n, const Rect& r,
+               std::vector<glyph::RaycastHit>& hits) {
+    glyph::raycastAll(world.root(), r.center(), hits);
+    const Node* top = hits.empty() ? nullptr : hits.front().node;
+    return top && (top == &n || top->isDescendantOf(&n));
+}
+
+struct Check {
+    bool sizes = true;       // touch targets of 48 dp (a real screen, not a tiny window)
+    bool wholeLayout = true; // toolbar rows, map, the pieces to be seen
+};
+
+// What is wrong with the open screen, one line each; empty when it fits.
+std::vector<std::string> layoutFaults(HeadlessScene& scene, const OpenScreen& screen,
+                                      const Check& check) {
+    glyph::World& world = scene.world();
+    const auto* canvas = world.find("Canvas")->getComponent<glyph::Canvas>();
+    const Vec2 px = canvas->screenSize();
+    const Insets in = canvas->safeInsets();
+    const Rect safe{{in.left, in.bottom}, {px.x - in.right, px.y - in.top}};
+    const float minSide = glyph::layout::kTarget * canvas->scaleFactor() - 0.5f;
+    std::map<std::string, Rect> rects;
+    collectRects(scene.backend->dump()["nodes"], "", rects);
+
+    std::vector<std::string> faults;
+    std::vector<glyph::RaycastHit> hits;
+    const auto rectOf = [&](const Node& n) -> std::optional<Rect> {
+        const auto it = rects.find(n.path());
+        if (it == rects.end()) {
+            faults.push_back(n.path() + ": no rectangle in the dump");
+            return std::nullopt;
+        }
+        return it->second;
+    };
+    // Pressed by the player: inside the safe area, big enough, reached by a press.
+    struct Pressed {
+        std::string path;
+        Rect r;
+    };
+    std::vector<Pressed> pressed;
+    std::vector<Pressed> captions; // on the canvas, over the toolbar
+    const auto pressable = [&](const Node& n) {
+        const auto r = rectOf(n);
+        if (!r) {
+            return;
+        }
+        const std::string where = n.path() + " at " + show(*r) + ": ";
+        if (!inside(*r, safe)) {
+            faults.push_back(where + "not inside the safe area " + show(safe));
+        }
+        const Vec2 size = r->size();
+        if (check.sizes && std::min(size.x, size.y) < minSide) {
+            faults.push_back(where + "smaller than 48 dp (" + std::to_string(minSide) + " px)");
+        }
+        if (!reachable(world, n, *r, hits)) {
+            faults.push_back(where + "a press at its centre does not reach it");
+        }
+        pressed.push_back({n.path(), *r});
+    };
+
+    const Node* top = screen.top ? world.find(screen.top) : nullptr;
+    if (screen.top && !top) {
+        return {std::string("no ") + screen.top};
+    }
+    std::vector<glyph::Button*> buttons;
+    (top ? *top : world.root()).getComponentsInChildren(buttons);
+    for (const glyph::Button* b : buttons) {
+        if (!glyph::test::shownAndPressable(*b)) {
+            continue;
+        }
+        const Rect r = b->node().worldRect();
+        // A backdrop that takes every touch beside its dialog covers the whole window.
+        if (r.min.x <= 0 && r.min.y <= 0 && r.max.x >= px.x && r.max.y >= px.y) {
+            continue;
+        }
+        pressable(b->node());
+    }
+
+    glyph::GameManager& gm = *scene.gm;
+    if (screen.level) {
+        // The toolbar buildings a press reaches: the first row, or all six in one row.
+        int inView = 0;
+        for (glyph::BuildingBase* b : gm.buildingUIs) {
+            const Rect r = b->node().worldRect();
+            if (b->node().activeInHierarchy() && reachable(world, b->node(), r, hits)) {
+                ++inView;
+                pressable(b->node());
+            }
+        }
+        const bool tutorial = gm.currentLevel() < glyph::GameManager::kFirstLevelAfterTutorial;
+        const int rowOf = canvas->node().size.x >= glyph::layout::kWideFrom ? 6 : 4;
+        if (check.wholeLayout && !tutorial && inView != rowOf) {
+            faults.push_back("the toolbar shows " + std::to_string(inView) + " buildings, not " +
+                             std::to_string(rowOf));
+        }
+        // Extra height is the map's: the toolbar stands on the bottom edge, the map's
+        // backdrop reaches from it to the top.
+        const auto toolbar = rectOf(gm.ItemUI->node());
+        const auto grid = rectOf(*gm.Grid);
+        if (check.wholeLayout && toolbar && grid) {
+            if (toolbar->min.y > 0.5f || toolbar->min.x > 0.5f || toolbar->max.x < px.x - 0.5f) {
+                faults.push_back("the toolbar " + show(*toolbar) + " leaves a band at the bottom");
+            }
+            if (grid->min.y > toolbar->max.y || grid->max.y < px.y || grid->min.x > 0 ||
+                grid->max.x < px.x) {
+                faults.push_back("the map " + show(*grid) + " leaves a band above the toolbar");
+            }
+        }
+        // Every caption the tutorial shows; those over the toolbar cover no control.
+        std::vector<glyph::Node*> layers{world.find("Canvas/TutorialHints"),
+                                         gm.mapHolder->findChild("tutorialHints")};
+        for (glyph::Node* layer : layers) {
+            for (const auto& hint : layer->children()) {
+                const Node* caption = hint->activeSelf() ? hint->findChild("Caption") : nullptr;
+                const auto r = caption && caption->activeSelf() ? rectOf(*caption) : std::nullopt;
+                if (r && !inside(*r, safe)) {
+                    faults.push_back(caption->path() + " at " + show(*r) + ": cut off");
+                }
+                if (r && layer == layers[0]) {
+                    captions.push_back({caption->path(), *r});
+                }
+            }
+        }
+    }
+    for (const Pressed& c : captions) {
+        for (const Pressed& p : pressed) {
+            if (overlap(c.r, p.r)) {
+                faults.push_back(c.path + " " + show(c.r) + " covers " + p.path + " " + show(p.r));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < pressed.size(); ++i) {
+        for (std::size_t j = i + 1; j < pressed.size(); ++j) {
+            if (overlap(pressed[i].r, pressed[j].r)) {
+                faults.push_back(pressed[i].path + " " + show(pressed[i].r) + " and " +
+                                 pressed[j].path + " " + show(pressed[j].r) + " overlap");
+            }
+        }
+    }
+    if (check.wholeLayout) {
+        for (const char* path : screen.seen) {
+            const Node* n = world.find(path);
+            const auto r = n ? rectOf(*n) : std::nullopt;
+            if (!n) {
+                faults.push_back(std::string(path) + ": missing");
+            } else if (r && !inside(*r, safe)) {
+                faults.push_back(std::string(path) + " at " + show(*r) + ": cut off");
+            }
+        }
+    }
+    if (pressed.empty()) {
+        faults.push_back("nothing takes a press");
+    }
+    return faults;
+}
+
+// The screen opened on a window of `pixels` with the device's insets, laid out as a
+// resize lays it, its fades and bounces over.
+std::unique_ptr<HeadlessScene> openOn(const OpenScreen& screen, Vec2 pixels, Insets insets) {
+    std::unique_ptr<HeadlessScene> scene = screen.open(pixels);
+    auto* device = dynamic_cast<glyph::HeadlessDevice*>(scene->world().services().device);
+    EXPECT_NE(device, nullptr);
+    if (device) {
+        device->setSafeInsets(insets);
+    }
+    glyph::Canvas::updateAll(scene->world(), pixels);
+    for (int i = 0; i < 30; ++i) {
+        scene->world().frame(HeadlessScene::kFrame);
+    }
+    return scene;
+}
+
+std::string joined(const std::vector<std::string>& faults) {
+    std::string all;
+    for (const std::string& f : faults) {
+        all += "\n  " + f;
+    }
+    return all;
+}
+
+class ScreenShape : public ::testing::TestWithParam<std::tuple<OpenScreen, Shape>> {};
+
+TEST_P(ScreenShape, EverythingFitsTheSafeAreaAndEveryTargetIsFortyEightDp) {
+    const auto& [screen, shape] = GetParam();
+    const auto scene = openOn(screen, shape.pixels, shape.insets);
+    const auto faults = layoutFaults(*scene, screen, Check{});
+    EXPECT_TRUE(faults.empty()) << screen.name << " on " << shape.name << ":" << joined(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShape,
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::ValuesIn(kShapes)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// The smallest and largest windows, and the thinnest strips between them: a window that
+// small cannot give 48 dp, but every control stays inside it and clear of the others.
+const Shape kExtremes[] = {
+    {"Window200x200", {200, 200}},
+    {"Window3840x2160", {3840, 2160}},
+    {"Strip200x2160", {200, 2160}},
+    {"Strip3840x200", {3840, 200}},
+};
+
+class ExtremeWindow : public ::testing::TestWithParam<std::tuple<OpenScreen, Shape>> {};
+
+TEST_P(ExtremeWindow, ControlsStayInsideAndApart) {
+    const auto& [screen, shape] = GetParam();
+    const auto scene = openOn(screen, shape.pixels, {});
+    const auto faults = layoutFaults(*scene, screen, Check{false, false});
+    EXPECT_TRUE(faults.empty()) << screen.name << " on " << shape.name << ":" << joined(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ExtremeWindow,
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::ValuesIn(kExtremes)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+} // namespace

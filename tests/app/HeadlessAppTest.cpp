@@ -236,11 +236,15 @@ TEST_F(HeadlessApp, BrokenShippedTablesStopTheStartWithTheLocatedError) {
     }
     letters.close();
 
+    // The window keeps to a data folder of its own, so a game the player has open does not
+    // hold its lock.
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--headless", "--until", "1"}, std::vector<std::string>{}}) {
+         {std::vector<std::string>{"--headless", "--until", "1"},
+          std::vector<std::string>{"--data-dir", (dir / "data").string()}}) {
         const Result r = glyph::test::runProgram(dir, (bin / "glyphmill").string(), args,
                                                  "SDL_VIDEODRIVER=dummy");
-        EXPECT_EQ(r.status, 1) << (args.empty() ? "window" : "headless");
+        const bool window = args.front() != "--headless";
+        EXPECT_EQ(r.status, 1) << (window ? "window" : "headless");
         // Once: the game's log has already printed it.
         const std::string& err = r.err;
         const std::string located =

@@ -162,6 +162,7 @@ public:
     std::vector<Node*> winStarNodes;
     // The win's payoff: light, fanfare, bars and stars.
     const WinCelebration& celebration() const { return celebration_; }
+    WinCelebration& celebration() { return celebration_; }
 
     // Levels 0 to 2 are the guided tutorials: there buildings cannot be deleted, and the
     // hint and the toolbar toggle do nothing.

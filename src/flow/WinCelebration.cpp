@@ -87,6 +87,9 @@ WinBarPlaces winBarPlaces(float canvasHeight) {
 }
 
 WinBarPlaces WinCelebration::barPlaces() const {
+    if (laidOut_) {
+        return *laidOut_;
+    }
     const Node* canvas = game_.canvas;
     return winBarPlaces(canvas && canvas->size.y > 0 ? canvas->size.y : kReferenceHeight);
 }
@@ -227,13 +230,13 @@ void WinCelebration::placeBars(Bars bars) {
     if (Node* bottom = game_.Win_shadow_bottom) {
         bottom->setAnchoredPosition({0, closed ? at.bottomClosed : at.bottomOpen});
     }
-    placedFor_ = game_.canvas ? game_.canvas->size.y : 0;
+    placedAt_ = at;
 }
 
 void WinCelebration::followScreen() {
     const bool shown = game_.Win && game_.Win->activeInHierarchy();
     const bool held = bars_ == Bars::Away || bars_ == Bars::Closed;
-    if (shown && held && game_.canvas && game_.canvas->size.y != placedFor_) {
+    if (shown && held && barPlaces() != placedAt_) {
         placeBars(bars_);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/routine/Routine.h"
 #include "platform/routine/RoutineHandle.h"
 
+#include <optional>
 #include <vector>
 
 namespace glyph {
@@ -18,7 +19,11 @@ struct WinBarPlaces {
     float topClosed = 0;
     float bottomOpen = 0;
     float bottomClosed = 0;
+
+    bool operator==(const WinBarPlaces&) const = default;
 };
+// The places on a canvas `height` units tall with no screen insets and a cap of
+// WinCelebration::kCapHeight, for a manager whose screen has not laid the banner out.
 WinBarPlaces winBarPlaces(float canvasHeight);
 
 // The payoff of a win, once the last letter has arrived: the machine lights up along its
@@ -30,7 +35,7 @@ class WinCelebration {
 public:
     explicit WinCelebration(GameManager& game) : game_(game) {}
 
-    static constexpr float kCapHeight = 190;      // the top bar's cap, from the screen's top
+    static constexpr float kCapHeight = 190;      // the top bar's cap, until a layout gives one
     static constexpr float kLightTime = 1.0f;     // the machine lit, before the bars close
     static constexpr float kWaveTime = 0.8f;      // the light's way from sources to results
     static constexpr float kWaveStepMost = 0.08f; // per segment, on a short machine
@@ -51,10 +56,13 @@ public:
     bool running() const;
     // Stars counted in so far on this win's banner.
     int starsShown() const { return starsShown_; }
-    // The bars' places on the canvas as it is now.
+    // The bars' places on the canvas as it is now: the screen's layout's, once it gave them.
     WinBarPlaces barPlaces() const;
+    // The screen's layout hands over the bars' places whenever it lays the banner out: the
+    // cap over its row of controls and the middle of its safe area move with the insets.
+    void setBarPlaces(const WinBarPlaces& at) { laidOut_ = at; }
     // Once a frame: bars the payoff holds away or at rest keep their places when the
-    // window's height changes (a bar on its way is left to its tween).
+    // window or its layout changes (a bar on its way is left to its tween).
     void followScreen();
 
 private:
@@ -75,7 +83,8 @@ private:
     GameManager& game_;
     RoutineHandle routine_;
     Bars bars_ = Bars::NotPlaced;
-    float placedFor_ = 0;    // the canvas height the bars were last placed for
+    std::optional<WinBarPlaces> laidOut_;
+    WinBarPlaces placedAt_;  // the places the bars were last put at
     std::vector<int> depth_; // segments from a source to each building, the longest way
     int starsShown_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "scene/LevelScreen.h"
 
 #include "flow/GameManager.h"
+#include "flow/WinCelebration.h"
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -154,11 +155,11 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     child(*win, "WinCover", kWinBarSize)->addComponent<Image>("", Color{1, 1, 1, 0});
 
     // Open, each bar waits beyond its edge of the screen; closed, the top one caps the row
-    // of level controls with the ribbon and the bottom one rises to the middle.
+    // of level controls with the ribbon and the bottom one rises to the middle. Both placed
+    // by layoutWinBanner.
     Node* top = winBar(*win, "Win_shadow_top", true);
     gm.Win_shadow_top = top;
-    const float cap = WinCelebration::kCapHeight;
-    Node* ribbon = onSeam(*top, "WinRibbon", kWinRibbonSize, {0, cap / 2});
+    Node* ribbon = onSeam(*top, "WinRibbon", kWinRibbonSize, {});
     ribbon->addComponent<Image>("UI/WinRibbon")->raycastTarget = false;
     auto* done = label(*ribbon, "WinText", {660, 110}, {0, 12}, 70, kNavy);
     done->text = "Level complete!";
@@ -192,17 +193,34 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     return next;
 }
 
-// The banner about the safe area's middle, its ribbon and stars narrowed to fit it.
-void layoutWinBanner(Node& win, const LayoutArea& a) {
+// The banner about the safe area's middle; closed, the cap reaches from the screen's top
+// down to the foot of the level's top row and the bottom bar up to the safe area's middle.
+// The ribbon fills the cap below the insets, the stars narrowed to the safe width.
+void layoutWinBanner(Node& win, WinCelebration& celebration, const LayoutArea& a) {
     win.size = a.canvas;
-    win.setLocalPosition(Vec3{a.safe.center(), 0});
-    const float s = std::min(1.0f, (a.safe.size().x - 2 * layout::kMargin) / kWinRibbonSize.x);
-    for (const auto& [bar, name] :
-         {std::pair{"Win_shadow_top", "WinRibbon"}, std::pair{"Win_shadow_bottom", "WinStars"}}) {
-        if (Node* b = win.findChild(bar)) {
-            if (Node* n = b->findChild(name)) {
-                n->setLocalScale({s, s, 1});
-            }
+    const Vec2 middle = a.safe.center();
+    win.setLocalPosition(Vec3{middle, 0});
+    const LevelControlPlaces row = levelControlPlaces(a);
+    const float rowFoot = std::min({row.level.min.y, row.setting.min.y, row.title.min.y});
+    WinBarPlaces at;
+    at.topOpen = a.canvas.y / 2 - middle.y;
+    at.topClosed = rowFoot - middle.y;
+    at.bottomOpen = -a.canvas.y / 2 - middle.y;
+    at.bottomClosed = 0;
+    celebration.setBarPlaces(at);
+
+    const float fit = std::min(1.0f, (a.safe.size().x - 2 * layout::kMargin) / kWinRibbonSize.x);
+    const float cap = a.safe.max.y - rowFoot;
+    if (Node* top = win.findChild("Win_shadow_top")) {
+        if (Node* ribbon = top->findChild("WinRibbon")) {
+            const float s = std::min(fit, cap / kWinRibbonSize.y);
+            ribbon->setLocalScale({s, s, 1});
+            ribbon->setAnchoredPosition({0, cap / 2});
+        }
+    }
+    if (Node* bottom = win.findChild("Win_shadow_bottom")) {
+        if (Node* stars = bottom->findChild("WinStars")) {
+            stars->setLocalScale({fit, fit, 1});
         }
     }
 }
@@ -252,9 +270,10 @@ LevelScreen buildLevelScreen(GameManager& gm, Node& canvas) {
     screen.next = buildWinBanner(gm, canvas);
     Node* ui = &gm.GameplayUI->node();
     Node* win = gm.Win;
-    canvasLayout(canvas).add([ui, win](const LayoutArea& a) {
+    WinCelebration* celebration = &gm.celebration();
+    canvasLayout(canvas).add([ui, win, celebration](const LayoutArea& a) {
         layoutControls(*ui, a);
-        layoutWinBanner(*win, a);
+        layoutWinBanner(*win, *celebration, a);
     });
     return screen;
 }

@@ -30,28 +30,30 @@ std::vector<std::string> effectsBetween(const json& d, double from, double to) {
 TEST(DropFeedbackApp, AimLinkCutRefuseAndMoveBesideAPort) {
     glyph::test::TempDir temp{"drop_app"};
     const fs::path dir = temp.path();
+    // Every point lies in the level's resting view at the default size, between the title
+    // and the controls over the toolbar.
     glyph::test::spit(
         dir / "play.txt",
-        "0.5 drag tool:0 map:-50,-300 0.5\n"
-        "1.5 drag tool:1 map:-25,-100 0.5\n"
-        "2.5 drag tool:0 map:250,100 0.5\n"
+        "0.5 drag tool:0 map:-50,0 0.5\n"
+        "1.5 drag tool:1 map:-25,200 0.5\n"
+        "2.5 drag tool:0 map:200,400 0.5\n"
         "# the first supply held over the curve\n"
-        "3.5 down map:-50,-300\n"
-        "3.6 move map:-25,-100\n"
+        "3.5 down map:-50,0\n"
+        "3.6 move map:-25,200\n"
         "4.2 dump aiming.json\n"
         "4.3 up\n"
         "# dropped there once more: the link is cut\n"
-        "5 drag map:-50,-300 map:-25,-100 0.3\n"
+        "5 drag map:-50,0 map:-25,200 0.3\n"
         "5.4 dump cut.json\n"
         "# the second supply held over the first, which has no input\n"
-        "6 down map:250,100\n"
-        "6.1 move map:-50,-300\n"
+        "6 down map:200,400\n"
+        "6.1 move map:-50,0\n"
         "6.7 dump refusing.json\n"
         "6.8 up\n"
         "7 dump refused.json\n"
         "# held by its lower edge, let go with the finger on the curve's output port\n"
-        "7.5 down map:250,60\n"
-        "7.6 move map:-25,-35\n"
+        "7.5 down map:200,360\n"
+        "7.6 move map:-25,265\n"
         "8.2 dump onport.json\n"
         "8.3 up\n"
         "8.5 dump moved.json\n");
@@ -64,6 +66,7 @@ TEST(DropFeedbackApp, AimLinkCutRefuseAndMoveBesideAPort) {
     // Drawing order by y: the first supply (0), the curve (1), the second supply (2), the
     // result (3).
     const json aiming = dump("aiming.json")["map"];
+    ASSERT_EQ(aiming["buildings"].size(), 4u) << "a drop of the set-up missed the map: " << aiming;
     EXPECT_EQ(aiming["drop"]["kind"], "link");
     EXPECT_EQ(aiming["drop"]["target"], 1);
     EXPECT_EQ(aiming["drop"]["port"], 0);
@@ -89,7 +92,7 @@ TEST(DropFeedbackApp, AimLinkCutRefuseAndMoveBesideAPort) {
     EXPECT_EQ(onPort["drop"]["kind"], "move");
     EXPECT_EQ(onPort["drop"]["onPort"], true);
     const json moved = dump("moved.json");
-    EXPECT_EQ(moved["map"]["buildings"][2]["position"], json::parse("[0, 0]"));
+    EXPECT_EQ(moved["map"]["buildings"][2]["position"], json::parse("[0, 300]"));
     EXPECT_EQ(moved["map"]["caption"]["text"], "Moved: drop it on the\nbuilding itself to link");
     EXPECT_EQ(effectsBetween(moved, 8.2, 8.5), std::vector<std::string>{"Object Set Down1"});
 }

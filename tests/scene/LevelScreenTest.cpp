@@ -166,7 +166,7 @@ TEST_P(LevelScreenAt, WinBarsLeaveTheBoardsUpperHalfInSightAndItsPressesOff) {
         ASSERT_NE(n, nullptr) << path;
         rowBottom = std::min(rowBottom, n->localToWorld(n->rectMin()).y);
     }
-    const float capSeam = centre.y + (half - WinCelebration::kCapHeight) * scale;
+    const float capSeam = gm->Win_shadow_top->localToWorld(Vec2{0, 0}).y; // the bar's seam
     EXPECT_GE(capSeam, rowBottom - 0.01f) << "the cap reaches below the controls";
     EXPECT_EQ(topHit(centre + Vec2{0, 20}).node->name, "WinCover");
     EXPECT_EQ(topHit({centre.x, capSeam - 10 * scale}).node->name, "WinCover");

@@ -107,15 +107,21 @@ const OpenScreen kScreens[] = {
      nullptr,
      {"Canvas/GameplayUI/LevelTitle"},
      true},
+    // As the win's payoff leaves it: the bars closed, the stars counted in.
     {"WinBanner",
      [](Vec2 px) {
          auto s = std::make_unique<HeadlessScene>(0, px);
          std::string why;
          EXPECT_TRUE(glyph::test::playLevelZero(*s->backend, why)) << why;
+         for (int i = 0; i < 600 && s->gm->celebration().running(); ++i) {
+             s->world().frame(HeadlessScene::kFrame);
+         }
+         EXPECT_FALSE(s->gm->celebration().running()) << "the payoff is still running";
          return s;
      },
      "Canvas/Win",
-     {"Canvas/Win/Win_shadow_top/WinRibbon", "Canvas/Win/Win_shadow_top/WinStars",
+     {"Canvas/Win/Win_shadow_top/WinRibbon", "Canvas/Win/Win_shadow_bottom/WinStars/Star0",
+      "Canvas/Win/Win_shadow_bottom/WinStars/Star1", "Canvas/Win/Win_shadow_bottom/WinStars/Star2",
       "Canvas/Win/Win_shadow_bottom/WinScoreText"}},
     {"Home",
      [](Vec2 px) { return withDialog(px, [](glyph::UIManager&) {}); },

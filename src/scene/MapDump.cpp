@@ -7,6 +7,7 @@
 #include "platform/core/World.h"
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "rules/BuildingFlip.h"
@@ -70,6 +71,18 @@ json portLooks(const GameManager& gm, const BuildingBase& b) {
             {"ins", std::move(ins)}};
 }
 
+// The opacity the building is drawn with: every enabled fade group above it multiplies in.
+float opacity(const Node& n) {
+    float alpha = 1;
+    for (const Node* at = &n; at; at = at->parent()) {
+        const auto* group = at->getComponent<FadeGroup>();
+        if (group && group->enabled()) {
+            alpha *= group->alpha();
+        }
+    }
+    return alpha;
+}
+
 json building(const GameManager& gm, BuildingBase& b) {
     json out = json::object();
     out["kind"] = kindOf(b);
@@ -94,6 +107,7 @@ json building(const GameManager& gm, BuildingBase& b) {
     out["ins"] = std::move(ins);
     out["out"] = b.Out ? pair(onMap(gm, *b.Out)) : json(nullptr);
     out["looks"] = portLooks(gm, b);
+    out["alpha"] = std::round(double{opacity(b.node())} * 1000) / 1000;
     return out;
 }
 

@@ -87,8 +87,8 @@ void TutorialCaptions::arrange() {
         raise(n);
     }
     for (const Entry& e : entries) {
-        if (e.onToolbar && wanted(e)) {
-            raise(e.pointer);
+        if (e.onToolbar) {
+            raise(e.pointer); // shown with its hint, also while its caption is not
         }
     }
     // Stacked upward from the last, so the first needed stands on top.

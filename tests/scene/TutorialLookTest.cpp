@@ -159,8 +159,9 @@ TEST(TutorialLook, CaptionsComeOneAtATimeInTheOrderNeeded) {
     }
 }
 
-// Every caption shown lies inside the window and off the toolbar, its buttons and every
-// control, at the start, while the building is held and after the drop.
+// Every caption shown lies inside the window and off the toolbar, its buttons, every
+// control and the hand pointing into the toolbar, at the start, while the building is held
+// and after the drop.
 TEST(TutorialLook, CaptionsStayClearOfTheToolbarAndTheControls) {
     const Vec2 sizes[] = {{1080, 1920}, {1080, 2400}, {720, 1280},  {1170, 2532},
                           {1440, 3200}, {1536, 2048}, {2048, 1536}, {1920, 1080}};
@@ -181,6 +182,13 @@ TEST(TutorialLook, CaptionsStayClearOfTheToolbarAndTheControls) {
                 canvas.getComponentsInChildren(buttons);
                 for (const Button* button : buttons) {
                     keepClear.push_back(&button->node());
+                }
+                // ... and the hands pointing into the toolbar.
+                for (const auto& h : canvas.find("TutorialHints")->children()) {
+                    const Node* hand = h->findChild("Pointer");
+                    if (hand && hand->activeInHierarchy()) {
+                        keepClear.push_back(hand);
+                    }
                 }
                 int shown = 0;
                 for (const auto& c : canvas.find("TutorialCaptions")->children()) {

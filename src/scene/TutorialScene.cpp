@@ -35,6 +35,8 @@ constexpr Vec2 kCaptionSize{820, 120}; // two lines; narrowed to a narrower wind
 constexpr float kCaptionFont = 34;
 constexpr Vec2 kPageSize{840, 720};
 constexpr float kHeader = 0.17f; // of a page's height, its plate's title band
+constexpr Vec2 kPageButton{360, 130};
+constexpr float kSideButtonX = 200; // a page's two buttons, either side of its middle
 // The reference of the buildings: a row per kind, its picture beside its rule.
 constexpr float kRowHeight = 112;
 constexpr Vec2 kRowIcon{88, 88};
@@ -167,7 +169,7 @@ Node* page(Node& panel, Vec2 size, std::string_view title) {
     p->addComponent<Image>("Tutorial/Page");
     label(*p, "Title", {size.x - 80, 100}, {0, size.y / 2 - kHeader * size.y / 2}, 54, kNavy)
         ->text = title;
-    Button* ok = button(*p, "BtnGotIt", "Tutorial/BtnGotIt", {360, 130}, {0, -size.y / 2 + 100});
+    Button* ok = button(*p, "BtnGotIt", "Tutorial/BtnGotIt", kPageButton, {0, -size.y / 2 + 100});
     label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy)->text = "Got it";
     ok->addListener([] {
         if (UIManager* m = UIManager::Instance) {
@@ -225,14 +227,27 @@ void buildDialog(UIManager& ui, Node& canvas) {
     Node* panel = child(*n, "Panel", kPageSize);
     dialog->scaleNote = panel;
     // The lessons' pages in a row, then the reference, as `tutorialPage` counts them.
+    Node* reference = referencePage(*panel);
     for (int level = 0; level < kGuidedLevels; ++level) {
         for (const LessonPage& p : tutorialLesson(level)->pages) {
             Node* at = page(*panel, kPageSize, p.title);
             label(*at, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
+            // A lesson's page leads on to the reference, beside its own Got it.
+            Node* ok = at->findChild("BtnGotIt");
+            ok->setLocalPosition(ok->localPosition() + Vec3{kSideButtonX, 0, 0});
+            Button* more = button(*at, "BtnBuildings", "Tutorial/BtnBuildings", kPageButton,
+                                  {-kSideButtonX, -kPageSize.y / 2 + 100});
+            label(more->node(), "BuildingsText", kPageButton - Vec2{60, 30}, {}, 44, kNavy)->text =
+                "Buildings";
+            more->addListener([at, reference] {
+                at->setActive(false);
+                reference->setActive(true);
+            });
             dialog->tuts.push_back(at);
         }
     }
-    dialog->tuts.push_back(referencePage(*panel));
+    dialog->tuts.push_back(reference); // after the lessons' pages, as `tutorialPage` counts
+
     n->setActive(false);
     ui.tutorialUI = dialog;
 }

@@ -212,9 +212,9 @@ TEST(TutorialLook, CaptionsStayClearOfTheToolbarAndTheControls) {
     }
 }
 
-// The help button, pressed where it shows, opens the help: on a
-// guided level at its step's page, on the others at the reference, which has a row for every
-// building kind the toolbar hands out and for the result.
+// The help button, pressed where it shows, opens the help: on a guided level at its step's
+// page, whose Buildings button leads on to the reference; on the others at the reference,
+// which has a row for every building kind the toolbar hands out and for the result.
 TEST(TutorialLook, TheHelpOpensOnEveryLevel) {
     for (const int level : {0, 3, 27}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -237,12 +237,23 @@ TEST(TutorialLook, TheHelpOpensOnEveryLevel) {
         }
         ASSERT_EQ(pages.size(), 1u);
         const std::string title = pages[0]->findChild("Title")->getComponent<TextLabel>()->text;
+        const Node* shown = pages[0];
         if (level == 0) {
+            // The step's page, which leads on to the reference.
             EXPECT_EQ(title, tutorialLesson(0)->pages[0].title);
-            continue;
+            const Node* more = shown->findChild("BtnBuildings");
+            ASSERT_NE(more, nullptr);
+            b.fingerDown(0, more->worldRectCenter());
+            b.step();
+            b.fingerUp(0);
+            frames(b, 2);
+            EXPECT_FALSE(shown->activeSelf());
+            shown = dialog.tuts.back();
         }
-        EXPECT_EQ(title, helpReference().title);
-        EXPECT_EQ(pages[0], dialog.tuts.back());
+        EXPECT_TRUE(shown->activeSelf());
+        EXPECT_EQ(shown, dialog.tuts.back());
+        EXPECT_EQ(shown->findChild("Title")->getComponent<TextLabel>()->text,
+                  helpReference().title);
         std::vector<std::string> kinds{"BuildingResult"};
         for (const BuildingBase* tool : scene.gm->buildingUIs) {
             kinds.push_back(tool->BuildingName);

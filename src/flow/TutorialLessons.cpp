@@ -19,7 +19,7 @@ constexpr std::array<LessonStep, 2> kSteps0{{
 }};
 constexpr std::array<LessonHint, 3> kHints0{{
     {0, true, {}, "Drag the supply building onto the map"},
-    {0, false, {0, 0}, "Let go anywhere:\nit lands where the hand points", true},
+    {0, false, {0, 0}, "Let go anywhere:\nit lands on the faded supply", true},
     {1, false, {0, 10}, "Link the supply to the result:\ndrag from its output to the result"},
 }};
 constexpr std::array<LessonPage, 2> kPages0{{
@@ -48,14 +48,14 @@ constexpr std::array<LessonHint, 4> kHints1{{
     {0,
      false,
      {-125, 200},
-     "Let go anywhere: it lands where the hand\npoints, linked from the left supply",
+     "Let go anywhere: it lands on the faded\nflip, linked from the left supply",
      true},
     {1, true, {}, "Now drag the merge building onto the map"},
     // Beside the result standing above the merge's spot.
     {1,
      false,
      {115, 335},
-     "Let go anywhere: it lands where the hand\npoints and joins both lines",
+     "It lands on the faded merge, joining\nboth lines; then link it to the result",
      true},
 }};
 constexpr std::array<LessonPage, 3> kPages1{{
@@ -82,7 +82,7 @@ constexpr std::array<LessonHint, 2> kHints2{{
     {0,
      false,
      {25, 250},
-     "Let go anywhere: it lands where the hand\npoints, linked from the supply",
+     "It lands on the faded curve, linked;\nthen link it on to the result",
      true},
 }};
 constexpr std::array<LessonPage, 2> kPages2{{

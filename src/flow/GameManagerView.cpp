@@ -105,6 +105,13 @@ Box GameManager::mapArea() const {
             }
         }
     }
+    // The captions' layer of the tutorial, which stands still while the map moves.
+    if (const Node* captions = canvas->findChild("TutorialCaptions")) {
+        const Box drawn = drawnBounds(*captions, *canvas);
+        if (!drawn.empty()) {
+            obstacles.push_back(drawn);
+        }
+    }
     // The level's controls, hidden or not: a lesson that hides them brings them back at its
     // end over the same view.
     if (GameplayUI) {

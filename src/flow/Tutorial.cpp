@@ -17,6 +17,8 @@ namespace {
 
 // The toolbar content at its second row, where a step's building there is in view.
 constexpr float kToolbarSlide = 0.3f;
+// A guide is drawn as a ghost of the building it stands for, so it never reads as placed.
+constexpr float kGhostAlpha = 0.4f;
 
 void show(Node* n, bool on) {
     if (n) {
@@ -34,6 +36,21 @@ void showToggle(StateSwitcher* toggle, bool on) {
     if (toggle) {
         toggle->node().setActive(on);
     }
+}
+
+// The object goes back to the pool and may come out as a player's building: the ghost
+// look goes with the guide.
+void setGhost(BuildingBase& b, bool on) {
+    auto* look = b.node().getComponent<FadeGroup>();
+    if (!look) {
+        if (!on) {
+            return;
+        }
+        look = b.node().addComponent<FadeGroup>();
+        look->blocksRaycasts = false;
+    }
+    look->setAlpha(on ? kGhostAlpha : 1.0f);
+    look->setEnabled(on);
 }
 
 } // namespace
@@ -89,7 +106,7 @@ void Tutorial::SetupTutorial() {
     show(gm.buildingWinHolder, true);
     buildingGames_temp.clear();
     putToolbarAtRest();
-    show(BtnHelp, false);
+    show(BtnHelp, true); // the help's reference is there on every level
 
     const int level = gm.currentLevel();
     const TutorialLesson* l = tutorialLesson(level);
@@ -97,7 +114,6 @@ void Tutorial::SetupTutorial() {
         return;
     }
     TutorialStep = 0;
-    show(BtnHelp, true);
     show(tutScrollCover, true);
     if (l->hidesControls) {
         showGroup(gm.GameplayUI, false);
@@ -126,7 +142,7 @@ void Tutorial::ResetTutorial() {
     }
     TutorialStep = -1;
     show(gm.buildingWinHolder, true);
-    show(BtnHelp, false); // a won level has nothing left to explain
+    show(BtnHelp, false); // under the win banner; the next level shows it again
 }
 
 void Tutorial::beginStep(const LessonStep& s) {
@@ -195,6 +211,7 @@ void Tutorial::buildingAdded(BuildingBase& b) {
 void Tutorial::clearGuides() {
     for (std::size_t i = 0; i < buildingGames_temp_1.size(); ++i) {
         if (BuildingBase* b = buildingGames_temp_1[i]) {
+            setGhost(*b, false);
             b->OnRemove();
             game_.DespawnItem(&b->node());
         }
@@ -261,6 +278,7 @@ void Tutorial::preSpawnTempbuilding(Vec3 pos, std::string_view buildingName) {
     b->node().setLocalPosition(pos);
     b->OnAdd(&gm, StageBuilding::temp, nullptr, 0, 0, false);
     b->isTempMoving = false; // a guide stays put instead of following the pointer
+    setGhost(*b, true);
 }
 
 void Tutorial::deSpawnTempbuilding(std::size_t index) {
@@ -270,6 +288,7 @@ void Tutorial::deSpawnTempbuilding(std::size_t index) {
     BuildingBase* guide = buildingGames_temp_1[index];
     buildingGames_temp_1.erase(buildingGames_temp_1.begin() + static_cast<std::ptrdiff_t>(index));
     if (guide) {
+        setGhost(*guide, false);
         guide->OnRemove();
         game_.DespawnItem(&guide->node());
     }

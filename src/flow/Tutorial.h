@@ -29,7 +29,8 @@ public:
     // --- scene parts (from the scene) ---
     Node* tut_building_temp = nullptr; // parent of the guide buildings
     Node* tutScrollCover = nullptr;    // covers the toolbar; what stands on it can be taken
-    // The help button: shown on the guided levels, hidden on the others.
+    // The help button: shown on every level; it opens the step's page on a guided level,
+    // the reference of the buildings on the others.
     Node* BtnHelp = nullptr;
     // The hint objects of levels 0, 1 and 2, in their lessons' order; hidden outside their
     // step.

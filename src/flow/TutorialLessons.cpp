@@ -19,7 +19,7 @@ constexpr std::array<LessonStep, 2> kSteps0{{
 }};
 constexpr std::array<LessonHint, 3> kHints0{{
     {0, true, {}, "Drag the supply building\nonto the map"},
-    {0, false, {0, 0}, "Drop it anywhere:\nit lands on this spot"},
+    {0, false, {0, 0}, "Let go anywhere:\nit lands on the faded supply", true},
     {1, false, {0, 10}, "Link the supply to the result:\ndrag from its output to the result"},
 }};
 constexpr std::array<LessonPage, 2> kPages0{{
@@ -45,10 +45,18 @@ constexpr std::array<LessonStep, 2> kSteps1{{
 }};
 constexpr std::array<LessonHint, 4> kHints1{{
     {0, true, {}, "Drag the flip building\nonto the map"},
-    {0, false, {-125, 200}, "It lands here,\nlinked from the left supply"},
+    {0,
+     false,
+     {-125, 200},
+     "Let go anywhere: it lands on the faded\nflip, linked from the left supply",
+     true},
     {1, true, {}, "Now drag the merge building\nonto the map"},
     // Beside the result standing above the merge's spot.
-    {1, false, {115, 335}, "It lands here and joins both\nlines; then link it to the result"},
+    {1,
+     false,
+     {115, 335},
+     "It lands on the faded merge, joining\nboth lines; then link it to the result",
+     true},
 }};
 constexpr std::array<LessonPage, 3> kPages1{{
     {"Turn a letter", "Drag the flip building onto the map.\nIt lands on its spot, linked\nfrom "
@@ -71,7 +79,11 @@ constexpr std::array<LessonStep, 1> kSteps2{{
 }};
 constexpr std::array<LessonHint, 2> kHints2{{
     {0, true, {}, "Drag the curve building\nonto the map"},
-    {0, false, {25, 250}, "It lands here, linked from the\nsupply; then link it to the result"},
+    {0,
+     false,
+     {25, 250},
+     "It lands on the faded curve, linked;\nthen link it on to the result",
+     true},
 }};
 constexpr std::array<LessonPage, 2> kPages2{{
     {"Bend a letter", "Drag the curve building onto the map.\nIt lands on its spot, linked\nfrom "
@@ -106,14 +118,34 @@ const TutorialLesson* tutorialLesson(int level) {
                                                : nullptr;
 }
 
+const HelpReference& helpReference() {
+    static constexpr std::array<ReferenceKind, 7> kKinds{{
+        {"BuildingSupply", "Supply: gives the letter I."},
+        {"BuildingCurve", "Curve: bends the letter\nthat reaches it."},
+        {"BuildingFlip", "Flip: turns its letter a quarter;\ntap it to turn the other way."},
+        {"BuildingMirror", "Mirror: mirrors its letter;\ntap it to mirror the other way."},
+        {"BuildingMerge2", "Merge: joins the letters of\nits two inputs into one."},
+        {"BuildingMerge3", "Merge of three: joins the\nletters of its three inputs."},
+        {"BuildingResult", "Result: won when the letter\nit shows reaches it."},
+    }};
+    static constexpr HelpReference kReference{"Buildings", kKinds,
+                                              "Drag from the toolbar onto the map to place.\n"
+                                              "Drag a building onto another to link its\n"
+                                              "output into it; again to cut the link.\n"
+                                              "Drag to a free spot to move it,\n"
+                                              "back onto the toolbar to remove it."};
+    return kReference;
+}
+
 int tutorialPage(int level, int step) {
     const TutorialLesson* lesson = tutorialLesson(level);
-    if (!lesson) {
-        return -1;
-    }
+    const int before = lesson ? level : kGuidedLevels; // the reference after every lesson
     int first = 0;
-    for (int l = 0; l < level; ++l) {
+    for (int l = 0; l < before; ++l) {
         first += static_cast<int>(kLessons[static_cast<std::size_t>(l)].pages.size());
+    }
+    if (!lesson) {
+        return first;
     }
     const int last = static_cast<int>(lesson->pages.size()) - 1;
     return first + (step < 0 || step > last ? last : step);

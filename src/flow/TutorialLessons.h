@@ -38,12 +38,15 @@ struct LessonStep {
     bool isDrop() const { return tool >= 0; }
 };
 
-// A hint object: a hand and a caption, shown while its step runs.
+// A hint object: a hand and a caption, shown while its step runs. Of a step that hands a
+// building out, the captions come one at a time in the order the player needs them: the
+// toolbar's until the building is taken, then, while it is held, those `whileHeld`.
 struct LessonHint {
     int step;
     bool onToolbar; // its hand points at the step's toolbar building; else at `tip`
     Vec2 tip;       // on the map, in map units
     std::string_view caption;
+    bool whileHeld = false; // its caption shows while the step's building is held
 };
 
 struct LessonPage {
@@ -66,8 +69,22 @@ struct TutorialLesson {
 // The lesson of `level`; nullptr for a level without one.
 const TutorialLesson* tutorialLesson(int level);
 
-// The help page of a level's step among every lesson's pages in a row (level 0's first);
-// -1 for a level without a lesson. A step past the last, or -1, shows the last page.
+// The help's reference page, for every level: each building kind and what it does, then the
+// gestures that place, link and move them.
+struct ReferenceKind {
+    std::string_view building; // its template
+    std::string_view text;     // its name and rule, in one or two lines
+};
+struct HelpReference {
+    std::string_view title;
+    std::span<const ReferenceKind> kinds;
+    std::string_view gestures;
+};
+const HelpReference& helpReference();
+
+// The help page of a level's step among every lesson's pages in a row (level 0's first),
+// the reference page after them; a level without a lesson opens the reference. A step past
+// the last, or -1, shows its lesson's last page.
 int tutorialPage(int level, int step);
 
 } // namespace glyph

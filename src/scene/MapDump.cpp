@@ -11,6 +11,7 @@
 #include "platform/headless/DumpRect.h"
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/StateSwitcher.h"
 #include "rules/BuildingResult.h"
@@ -133,6 +134,18 @@ json card(const GameManager& gm) {
             {"rect", screenRect(*c->panel)}};
 }
 
+// The opacity the building is drawn with: every enabled fade group above it multiplies in.
+float opacity(const Node& n) {
+    float alpha = 1;
+    for (const Node* at = &n; at; at = at->parent()) {
+        const auto* group = at->getComponent<FadeGroup>();
+        if (group && group->enabled()) {
+            alpha *= group->alpha();
+        }
+    }
+    return alpha;
+}
+
 json building(const GameManager& gm, BuildingBase& b) {
     json out = json::object();
     out["kind"] = kindOf(b);
@@ -157,6 +170,7 @@ json building(const GameManager& gm, BuildingBase& b) {
     out["looks"] = portLooks(gm, b);
     out["label"] = letterLabel(gm, b);
     out["rect"] = dumpRect(b.node().worldRect()); // its footprint on the screen
+    out["alpha"] = std::round(double{opacity(b.node())} * 1000) / 1000;
     return out;
 }
 

@@ -9,9 +9,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
+#include "scene/BuildingTemplates.h"
 #include "scene/CanvasLayout.h"
 #include "scene/LevelScreen.h"
 #include "scene/MapScene.h"
+#include "scene/TutorialCaptions.h"
 #include "scene/Widgets.h"
 #include "screens/TutorialArrowAnim.h"
 #include "screens/TutorialUI.h"
@@ -30,34 +32,41 @@ namespace {
 using namespace widgets;
 
 constexpr Vec2 kHandSize{90, 120};
-constexpr float kHandGap = 8;         // between the fingertip and what it points at
-constexpr float kCaptionHeight = 140; // one or two lines
-constexpr float kCaptionWidth = 820;  // within the narrowest window
+constexpr float kHandGap = 8;          // between the fingertip and what it points at
+constexpr Vec2 kCaptionSize{820, 120}; // two lines; narrowed to a narrower window
 constexpr float kCaptionFont = 34;
-constexpr float kToolbarCaptionAbove = 140; // the caption's middle over the toolbar's top
-constexpr Vec2 kMapCaptionAt{0, -170};      // under the tutorials' supplies, in map units
-// The map is shown larger than the canvas (its resting scale is the record's): its
-// captions are smaller to fit the same window.
-constexpr float kMapCaptionWidth = 560;
-constexpr float kMapCaptionHeight = 110;
-constexpr float kMapCaptionFont = 26;
 constexpr Vec2 kPageSize{840, 720};
+constexpr float kHeader = 0.17f;      // of a page's height, its plate's title band
+constexpr Vec2 kPageButton{360, 144}; // a touch target high
+constexpr float kSideButtonX = 200;   // a page's two buttons, either side of its middle
+// The reference of the buildings: a row per kind, its picture beside its rule.
+constexpr float kRowHeight = 112;
+constexpr Vec2 kRowIcon{88, 88};
+constexpr float kReferenceFont = 30;
+constexpr float kGesturesHeight = 230;
+constexpr std::string_view kMirrorPicture = "Building/MirrorV";
 
 // A hand whose fingertip points down at `tip`, bobbing while its hint is shown.
-void pointer(Node& hint, Vec2 tip) {
+Node* pointer(Node& hint, Vec2 tip) {
     Node* hand = child(hint, "Pointer", kHandSize, {tip.x, tip.y + kHandGap + kHandSize.y / 2});
     hand->addComponent<Image>("Tutorial/Arrow")->raycastTarget = false;
     hand->addComponent<TutorialArrowAnim>();
+    return hand;
 }
 
-void caption(Node& hint, Vec2 at, std::string_view text, bool onMap) {
-    const Vec2 size =
-        onMap ? Vec2{kMapCaptionWidth, kMapCaptionHeight} : Vec2{kCaptionWidth, kCaptionHeight};
-    Node* plate = child(hint, "Caption", size, at);
+// A caption plate on the captions' layer, named after its hint; the layer lays it out.
+TutorialCaptions::Entry caption(Node& layer, const std::string& hintName, std::string_view text) {
+    const std::string name = "Caption" + hintName.substr(hintName.find('_'));
+    Node* plate = child(layer, name.c_str(), kCaptionSize);
     plate->addComponent<Image>("Tutorial/Caption")->raycastTarget = false;
-    label(*plate, "CaptionText", size - Vec2{50, 24}, {}, onMap ? kMapCaptionFont : kCaptionFont,
-          kNavy)
-        ->text = std::string(text);
+    TextLabel* words =
+        label(*plate, "CaptionText", kCaptionSize - Vec2{50, 24}, {}, kCaptionFont, kNavy);
+    words->text = std::string(text);
+    plate->setActive(false);
+    TutorialCaptions::Entry e;
+    e.caption = plate;
+    e.text = &words->node();
+    return e;
 }
 
 // A hint object, switched off until its step shows it. Hints take no presses.
@@ -89,8 +98,8 @@ Vec2 toolTop(GameManager& gm, Node& canvas, std::size_t index, const Vec2* conte
     return {c.x, c.y + tool.size.y * tool.localScale().y / 2};
 }
 
-// A hint on the canvas that points at a toolbar building: the hand over that building, the
-// caption just above the toolbar, wherever the screen puts them.
+// A hint on the canvas that points at a toolbar building: the hand over that building,
+// wherever the screen puts it (the captions' layer stacks the captions clear of it).
 struct ToolHint {
     Node* hint;
     std::size_t tool;
@@ -98,9 +107,8 @@ struct ToolHint {
 };
 
 void layoutHints(GameManager& gm, Node& canvas, const std::vector<ToolHint>& hints,
-                 const LayoutArea& a) {
+                 TutorialCaptions* captions, const LayoutArea& a) {
     using namespace layout;
-    const float toolbarTop = a.safe.min.y + mapscene::kToolbarHeight;
     for (const ToolHint& h : hints) {
         if (Node* hand = h.hint->findChild("Pointer")) {
             const Vec2 tip = toolTop(gm, canvas, h.tool,
@@ -112,20 +120,14 @@ void layoutHints(GameManager& gm, Node& canvas, const std::vector<ToolHint>& hin
                 hand->setLocalPosition(rest);
             }
         }
-        if (Node* plate = h.hint->findChild("Caption")) {
-            // Clear of the tab's column, which stands above the toolbar on its right.
-            const float left = a.safe.min.x + kMargin;
-            const float right = a.wide
-                                    ? a.safe.max.x - kMargin
-                                    : a.safe.max.x - kMargin - levelscreen::kToggleTarget.x - kGap;
-            const float width = std::min(kCaptionWidth, right - left);
-            const float x = a.wide ? a.safe.center().x : (left + right) / 2;
-            plate->size.x = width;
-            plate->setAnchoredPosition({x, toolbarTop + kToolbarCaptionAbove});
-            if (Node* text = plate->findChild("CaptionText")) {
-                text->size.x = plate->size.x - 50;
-            }
-        }
+    }
+    if (captions) {
+        // Portrait: clear of the tab's column, which stands above the toolbar on its right.
+        // Landscape: at the left, beside the map's middle where the lessons' buildings are.
+        const float left = a.safe.min.x + kMargin;
+        const float right = a.wide ? std::min(left + kCaptionSize.x, a.safe.max.x - kMargin)
+                                   : a.safe.max.x - kMargin - levelscreen::kToggleTarget.x - kGap;
+        captions->column = {{left, a.safe.min.y + kMargin}, {right, a.safe.max.y - kMargin}};
     }
     if (Node* help = gm.tutorial().BtnHelp) {
         // Under the level-list button.
@@ -143,7 +145,11 @@ void buildHints(GameManager& gm, Node& canvas) {
     if (Node* zone = canvas.findChild("DeleteZone")) {
         onCanvas->setSiblingIndex(zone->siblingIndex());
     }
-    const Vec2 toolbarCaption{}; // placed by layoutHints, as the hands are
+    // The captions over both, still on the canvas while the map moves.
+    Node* captionLayer = child(canvas, "TutorialCaptions", {});
+    captionLayer->setSiblingIndex(onCanvas->siblingIndex() + 1);
+    auto* captions = captionLayer->addComponent<TutorialCaptions>();
+    captions->game = &gm;
     std::vector<ToolHint> toolHints;
 
     Tutorial& tutorial = gm.tutorial();
@@ -156,13 +162,29 @@ void buildHints(GameManager& gm, Node& canvas) {
         for (const LessonHint& h : lesson.hints) {
             const LessonStep& step = lesson.steps[static_cast<std::size_t>(h.step)];
             Node* n = hint(h.onToolbar ? *onCanvas : *onMap, list, prefix);
+            TutorialCaptions::Entry e = caption(*captionLayer, n->name, h.caption);
+            e.hint = n;
+            // A toolbar hand is placed by layoutHints, wherever the screen puts the toolbar.
+            e.pointer = pointer(*n, h.onToolbar ? Vec2{} : h.tip);
             if (h.onToolbar) {
-                pointer(*n, {});
                 toolHints.push_back({n, static_cast<std::size_t>(step.tool), step.secondRow});
-            } else {
-                pointer(*n, h.tip);
             }
-            caption(*n, h.onToolbar ? toolbarCaption : kMapCaptionAt, h.caption, !h.onToolbar);
+            e.level = level;
+            e.step = h.step;
+            e.onToolbar = h.onToolbar;
+            e.whileHeld = h.whileHeld;
+            captions->entries.push_back(e);
+        }
+    }
+    // The toolbar and the controls over it stay clear of the captions.
+    if (gm.ItemUI) {
+        captions->keepClear.push_back(&gm.ItemUI->node());
+    }
+    if (gm.GameplayUI) {
+        for (const auto& control : gm.GameplayUI->node().children()) {
+            if (control->getComponent<Button>()) {
+                captions->keepClear.push_back(control.get());
+            }
         }
     }
 
@@ -171,6 +193,7 @@ void buildHints(GameManager& gm, Node& canvas) {
     using namespace levelscreen;
     Button* help = button(*onCanvas, "BtnHelp", "Tutorial/BtnHelp", kButtonSize, {});
     tutorial.BtnHelp = &help->node();
+    captions->keepClear.push_back(tutorial.BtnHelp);
     help->addListener([gmp = &gm] {
         UIManager* ui = UIManager::Instance;
         const int page = tutorialPage(gmp->currentLevel(), gmp->tutorial().TutorialStep);
@@ -179,9 +202,60 @@ void buildHints(GameManager& gm, Node& canvas) {
         }
     });
     tutorial.BtnHelp->setActive(false);
-    canvasLayout(canvas).add([&gm, &canvas, toolHints = std::move(toolHints)](const LayoutArea& a) {
-        layoutHints(gm, canvas, toolHints, a);
+    canvasLayout(canvas).add(
+        [&gm, &canvas, captions, toolHints = std::move(toolHints)](const LayoutArea& a) {
+            layoutHints(gm, canvas, toolHints, captions, a);
+            captions->arrange();
+        });
+}
+
+// A page of the help: its plate, its title and the button that closes it.
+Node* page(Node& panel, const char* name, Vec2 size, std::string_view title) {
+    Node* p = child(panel, name, size);
+    p->addComponent<Image>("Tutorial/Page");
+    label(*p, "Title", {size.x - 80, 100}, {0, size.y / 2 - kHeader * size.y / 2}, 54, kNavy)
+        ->text = title;
+    Button* ok = button(*p, "BtnGotIt", "Tutorial/BtnGotIt", kPageButton, {0, -size.y / 2 + 100});
+    label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy)->text = "Got it";
+    ok->addListener([] {
+        if (UIManager* m = UIManager::Instance) {
+            m->HideTutorialUI();
+        }
     });
+    p->setActive(false);
+    return p;
+}
+
+// The reference: each building kind's picture beside its rule, then the gestures.
+Node* referencePage(Node& panel) {
+    const HelpReference& ref = helpReference();
+    const float rows = static_cast<float>(ref.kinds.size()) * kRowHeight;
+    // The plate's header band grows with it.
+    const Vec2 size{kPageSize.x, (rows + kGesturesHeight + 220) / (1 - kHeader)};
+    Node* p = page(panel, "Reference", size, ref.title);
+    float y = size.y / 2 - kHeader * size.y - 20 - kRowHeight / 2;
+    for (const ReferenceKind& kind : ref.kinds) {
+        const BuildingShape* shape = findBuildingShape(kind.building);
+        Node* row = child(*p, "Kind", {size.x - 80, kRowHeight}, {0, y});
+        if (shape) {
+            // The picture at the building's own proportions, within the icon's square; the
+            // mirror's body is its state's picture.
+            const float s = std::min(kRowIcon.x / shape->size.x, kRowIcon.y / shape->size.y);
+            Node* icon = child(*row, "Icon", shape->size * s, {-(size.x - 80) / 2 + 60, 0});
+            const std::string picture =
+                shape->picture.empty() ? std::string(kMirrorPicture) : std::string(shape->picture);
+            icon->addComponent<Image>(picture)->raycastTarget = false;
+        }
+        TextLabel* text =
+            label(*row, "Rule", {size.x - 240, kRowHeight}, {70, 0}, kReferenceFont, kNavy);
+        text->text = kind.text;
+        text->horizontal = HAlign::Left;
+        y -= kRowHeight;
+    }
+    label(*p, "Gestures", {size.x - 80, kGesturesHeight},
+          {0, y + kRowHeight / 2 - 20 - kGesturesHeight / 2}, kReferenceFont, kNavy)
+        ->text = ref.gestures;
+    return p;
 }
 
 void buildDialog(UIManager& ui, Node& canvas) {
@@ -197,27 +271,29 @@ void buildDialog(UIManager& ui, Node& canvas) {
         }
     });
     Node* panel = child(*n, "Panel", kPageSize);
-    panel->addComponent<Image>("Tutorial/Page");
     dialog->scaleNote = panel;
-    // The lessons' pages in a row, as `tutorialPage` counts them.
+    // The lessons' pages in a row, then the reference, as `tutorialPage` counts them.
+    Node* reference = referencePage(*panel);
     for (int level = 0; level < kGuidedLevels; ++level) {
         for (const LessonPage& p : tutorialLesson(level)->pages) {
-            Node* page = child(*panel, "Page", kPageSize);
-            label(*page, "Title", {kPageSize.x - 80, 100}, {0, kPageSize.y / 2 - 64}, 54, kNavy)
-                ->text = p.title;
-            label(*page, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
-            page->setActive(false);
-            dialog->tuts.push_back(page);
+            const std::string name = "Page_" + std::to_string(dialog->tuts.size());
+            Node* at = page(*panel, name.c_str(), kPageSize, p.title);
+            label(*at, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
+            // A lesson's page leads on to the reference, beside its own Got it.
+            Node* ok = at->findChild("BtnGotIt");
+            ok->setLocalPosition(ok->localPosition() + Vec3{kSideButtonX, 0, 0});
+            Button* more = button(*at, "BtnBuildings", "Tutorial/BtnBuildings", kPageButton,
+                                  {-kSideButtonX, -kPageSize.y / 2 + 100});
+            label(more->node(), "BuildingsText", kPageButton - Vec2{60, 30}, {}, 44, kNavy)->text =
+                "Buildings";
+            more->addListener([at, reference] {
+                at->setActive(false);
+                reference->setActive(true);
+            });
+            dialog->tuts.push_back(at);
         }
     }
-    Button* ok =
-        button(*panel, "BtnGotIt", "Tutorial/BtnGotIt", {360, 144}, {0, -kPageSize.y / 2 + 100});
-    label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy)->text = "Got it";
-    ok->addListener([] {
-        if (UIManager* m = UIManager::Instance) {
-            m->HideTutorialUI();
-        }
-    });
+    dialog->tuts.push_back(reference); // after the lessons' pages, as `tutorialPage` counts
     canvasLayout(canvas).add([n, panel](const LayoutArea& a) {
         n->size = a.canvas;
         panel->setLocalPosition(Vec3{a.safe.center(), 0});

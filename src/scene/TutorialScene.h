@@ -10,10 +10,11 @@ struct HeadlessHooks;
 class UIManager;
 
 // The tutorial's scene pieces, on the reference canvas: the hint objects of levels 0 to 2
-// (`Tutorial_1_0` ... `Tutorial_3_1`: a bobbing hand and a caption each, over the map or
-// the toolbar), the help button `BtnHelp` (under the level-list button, shown on the
-// tutorial levels) and the help dialog `TutorialUI` with one page per step of the three
-// tutorials, all from the lessons' table (`TutorialLessons.h`). Built after the level
+// (`Tutorial_1_0` ... `Tutorial_3_1`: a bobbing hand each, over the map or the toolbar,
+// and its caption `Caption_1_0` ... on the captions' layer, see TutorialCaptions), the help
+// button `BtnHelp` (under the level-list button, on every level) and the help dialog
+// `TutorialUI` with one page per step of the three tutorials and the reference of the
+// buildings last, all from the lessons' table (`TutorialLessons.h`). Built after the level
 // screen; the dialog is the canvas's last child.
 void buildTutorialScene(GameManager& gm, UIManager& ui, Node& canvas);
 

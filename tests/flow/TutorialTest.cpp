@@ -268,7 +268,7 @@ TEST_F(TutorialTest, LevelThreeStartsWithNoTutorial) {
     EXPECT_TRUE(gm->tutorial().buildingGames_temp.empty());
     EXPECT_EQ(gm->buildingGames.size(), gm->buildingResults.size());
     EXPECT_FALSE(gm->tutorial().tutScrollCover->activeSelf());
-    EXPECT_FALSE(gm->tutorial().BtnHelp->activeSelf());
+    EXPECT_TRUE(gm->tutorial().BtnHelp->activeSelf()); // the reference of the buildings
     EXPECT_TRUE(gm->BtnShow2Round->node().activeSelf());
     EXPECT_EQ(gm->BtnShow2Round->state(), 0);
     frames(30);

@@ -302,6 +302,9 @@ TEST_P(Letters, ALevelRestsWithItsResultsAndRoomInView) {
                 drawnParts(*hint, captions);
             }
         }
+        if (const Node* layer = gm().canvas->findChild("TutorialCaptions")) {
+            drawnParts(*layer, captions);
+        }
         EXPECT_EQ(captions.empty(), level != 0);
         for (BuildingBase* guide : gm().tutorial().buildingGames_temp_1) {
             EXPECT_TRUE(within(screenRect(guide->node()), GetParam()));

@@ -177,15 +177,15 @@ TEST_F(MapScene, DumpListsBuildingsAndLinksInMapCoordinates) {
         {"kind": "BuildingSupply", "position": [0, -50], "size": [100, 100],
          "snapOffset": [0, 0], "output": 1, "state": null, "target": null, "complete": null,
          "ins": [], "out": [0, 0], "looks": {"out": 1, "ins": []}, "label": null,
-         "rect": [240, 365, 100, 100]},
+         "rect": [240, 365, 100, 100], "alpha": 1},
         {"kind": "BuildingFlip", "position": [25, 150], "size": [100, 100],
          "snapOffset": [25, 0], "output": 0, "state": true, "target": null, "complete": null,
          "ins": [[0, 100]], "out": [0, 200], "looks": {"out": 0, "ins": [1]}, "label": null,
-         "rect": [265, 565, 100, 100]},
+         "rect": [265, 565, 100, 100], "alpha": 1},
         {"kind": "BuildingResult", "position": [0, 475], "size": [100, 150],
          "snapOffset": [0, 25], "output": 7, "state": null, "target": 7, "complete": false,
          "ins": [[0, 400]], "out": null, "looks": {"out": null, "ins": [null]},
-         "label": null, "rect": [240, 865, 100, 150]}
+         "label": null, "rect": [240, 865, 100, 150], "alpha": 1}
       ],
       "guides": [],
       "links": [{"from": 0, "to": 1, "port": 0, "segments": [[0, 0, 0, 0], [0, 1, 0, 2]],

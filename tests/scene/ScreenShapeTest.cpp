@@ -6,6 +6,7 @@
 // it up to the top, and a landscape screen holds the whole toolbar in one row. Any window
 // from 200 x 200 to 3840 x 2160 lays its controls out inside it without overlap.
 #include "flow/GameManager.h"
+#include "flow/TutorialLessons.h"
 #include "platform/core/Node.h"
 #include "platform/services/HeadlessDevice.h"
 #include "platform/services/Services.h"
@@ -159,7 +160,16 @@ const OpenScreen kScreens[] = {
          return s;
      },
      "Canvas/TutorialUI",
-     {"Canvas/TutorialUI/Panel"}},
+     {"Canvas/TutorialUI/Panel/Page_0"}},
+    // The reference of the buildings, the help's tallest page, on a level without a lesson.
+    {"TutorialReference",
+     [](Vec2 px) {
+         auto s = std::make_unique<HeadlessScene>(3, px);
+         glyph::UIManager::Instance->ShowTutorialUI(glyph::tutorialPage(3, 0));
+         return s;
+     },
+     "Canvas/TutorialUI",
+     {"Canvas/TutorialUI/Panel/Reference"}},
 };
 
 // The dump's rectangles by node path.
@@ -302,19 +312,15 @@ std::vector<std::string> layoutFaults(HeadlessScene& scene, const OpenScreen& sc
                 faults.push_back("the map " + show(*grid) + " leaves a band above the toolbar");
             }
         }
-        // Every caption the tutorial shows; those over the toolbar cover no control.
-        std::vector<glyph::Node*> layers{world.find("Canvas/TutorialHints"),
-                                         gm.mapHolder->findChild("tutorialHints")};
-        for (glyph::Node* layer : layers) {
-            for (const auto& hint : layer->children()) {
-                const Node* caption = hint->activeSelf() ? hint->findChild("Caption") : nullptr;
-                const auto r = caption && caption->activeSelf() ? rectOf(*caption) : std::nullopt;
-                if (r && !inside(*r, safe)) {
-                    faults.push_back(caption->path() + " at " + show(*r) + ": cut off");
-                }
-                if (r && layer == layers[0]) {
-                    captions.push_back({caption->path(), *r});
-                }
+        // Every caption the tutorial shows, on its layer over the toolbar: in the safe
+        // area, covering no control.
+        for (const auto& caption : world.find("Canvas/TutorialCaptions")->children()) {
+            const auto r = caption->activeSelf() ? rectOf(*caption) : std::nullopt;
+            if (r && !inside(*r, safe)) {
+                faults.push_back(caption->path() + " at " + show(*r) + ": cut off");
+            }
+            if (r) {
+                captions.push_back({caption->path(), *r});
             }
         }
     }

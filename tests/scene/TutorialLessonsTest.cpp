@@ -128,7 +128,7 @@ TEST(TutorialLessons, TheHelpButtonOpensTheRunningStepsPage) {
         test::HeadlessScene scene(level);
         UIManager& ui = *UIManager::Instance;
         auto& dialog = dynamic_cast<TutorialUI&>(*ui.tutorialUI);
-        ASSERT_EQ(dialog.tuts.size(), 7u);
+        ASSERT_EQ(dialog.tuts.size(), 8u); // the lessons' seven, the reference last
         Button& help = *scene.gm->tutorial().BtnHelp->getComponent<Button>();
         for (const Case& c : cases) {
             if (c.level != level) {

@@ -1,4 +1,5 @@
 #include "flow/GameManager.h"
+#include "flow/NodeMotion.h"
 
 #include "flow/ResultRow.h"
 
@@ -34,48 +35,15 @@ constexpr int kLevelAfterLast = 4;
 constexpr float kControlsFadeIn = 0.3f;
 constexpr float kToolbarSlide = 0.3f;
 
-void show(Node* n, bool on) {
-    if (n) {
-        n->setActive(on);
-    }
-}
-
 void setAlpha(FadeGroup* g, float a) {
     if (g) {
         g->setAlpha(a);
     }
 }
 
-void killTweens(World& world, Node* n) {
-    if (n) {
-        world.tweens().killTarget(n->handle());
-    }
-}
-
-void killTweens(World& world, FadeGroup* g) {
-    if (g) {
-        killTweens(world, &g->node());
-    }
-}
-
-Tween fadeTo(World& world, FadeGroup& g, float alpha, float seconds) {
-    FadeGroup* fade = &g;
-    return world.tweens().floatTo(
-        g.node().handle(), [fade] { return fade->alpha(); }, [fade](float a) { fade->setAlpha(a); },
-        alpha, seconds);
-}
-
-Tween anchoredYTo(World& world, Node& n, float y, float seconds) {
-    Node* node = &n;
-    return world.tweens().floatTo(
-        n.handle(), [node] { return node->anchoredPosition().y; },
-        [node](float v) {
-            node->setAnchoredPosition({node->anchoredPosition().x, v});
-        },
-        y, seconds);
-}
-
 } // namespace
+
+using namespace motion;
 
 int GameManager::currentLevel() const {
     const UserModel* model = UserModel::instanceIn(world());

@@ -1,6 +1,7 @@
 #include "flow/Tutorial.h"
 
 #include "flow/GameManager.h"
+#include "flow/NodeMotion.h"
 #include "flow/TutorialLessons.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
@@ -13,18 +14,14 @@
 
 namespace glyph {
 
+using namespace motion;
+
 namespace {
 
 // The toolbar content at its second row, where a step's building there is in view.
 constexpr float kToolbarSlide = 0.3f;
 // A guide is drawn as a ghost of the building it stands for, so it never reads as placed.
 constexpr float kGhostAlpha = 0.4f;
-
-void show(Node* n, bool on) {
-    if (n) {
-        n->setActive(on);
-    }
-}
 
 void showGroup(FadeGroup* g, bool on) {
     if (g) {

@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/GameSound.h"
+#include "flow/NodeMotion.h"
 #include "map/Line.h"
 #include "map/LineBase.h"
 #include "platform/core/Node.h"
@@ -17,27 +18,13 @@
 
 namespace glyph {
 
+using namespace motion;
+
 namespace {
 
 constexpr float kControlsFadeOut = 0.5f;
 // Without a canvas the reference one's height.
 constexpr float kReferenceHeight = 1920;
-
-void killTweens(World& world, Node* n) {
-    if (n) {
-        world.tweens().killTarget(n->handle());
-    }
-}
-
-Tween anchoredYTo(World& world, Node& n, float y, float seconds) {
-    Node* node = &n;
-    return world.tweens().floatTo(
-        n.handle(), [node] { return node->anchoredPosition().y; },
-        [node](float v) {
-            node->setAnchoredPosition({node->anchoredPosition().x, v});
-        },
-        y, seconds);
-}
 
 Tween glowTo(World& world, Image& glow, float alpha, float seconds) {
     Image* g = &glow;

@@ -1,9 +1,8 @@
 #include "player/BestRecord.h"
 
-#include <nlohmann/json.hpp>
+#include "player/LevelKeyedText.h"
 
-#include <charconv>
-#include <system_error>
+#include <nlohmann/json.hpp>
 
 namespace glyph {
 
@@ -20,20 +19,13 @@ std::string bestRecordText(const BestRecord& best) {
 std::string readBestRecord(std::string_view text, int levelCount, BestRecord& out) {
     out.clear();
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception&) {
-        return "not JSON";
-    }
-    if (!doc.is_object()) {
-        return "not a JSON object";
+    if (std::string error = parseLevelObject(text, doc); !error.empty()) {
+        return error;
     }
     BestRecord read;
     for (const auto& [key, value] : doc.items()) {
-        int level = -1;
-        const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), level);
-        if (ec != std::errc() || end != key.data() + key.size() || level < 0 ||
-            level >= levelCount || std::to_string(level) != key) {
+        const int level = levelKey(key, levelCount);
+        if (level < 0) {
             return "\"" + key + "\" is not a level";
         }
         if (!value.is_number_integer() || value.get<long long>() < 1 ||

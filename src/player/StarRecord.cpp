@@ -1,9 +1,8 @@
 #include "player/StarRecord.h"
 
-#include <nlohmann/json.hpp>
+#include "player/LevelKeyedText.h"
 
-#include <charconv>
-#include <system_error>
+#include <nlohmann/json.hpp>
 
 namespace glyph {
 
@@ -30,35 +29,15 @@ std::string starRecordText(const StarRecord& record) {
     return doc.dump();
 }
 
-namespace {
-
-// The level index `name` spells in this version's own form, or -1.
-int levelOf(const std::string& name, int levelCount) {
-    int level = -1;
-    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), level);
-    if (ec != std::errc() || end != name.data() + name.size() || level < 0 || level >= levelCount ||
-        std::to_string(level) != name) {
-        return -1;
-    }
-    return level;
-}
-
-} // namespace
-
 std::string readStarRecord(std::string_view text, int levelCount, StarRecord& out) {
     out.clear();
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception&) {
-        return "not JSON";
-    }
-    if (!doc.is_object()) {
-        return "not a JSON object";
+    if (std::string error = parseLevelObject(text, doc); !error.empty()) {
+        return error;
     }
     StarRecord read;
     for (const auto& [name, value] : doc.items()) {
-        const int level = levelOf(name, levelCount);
+        const int level = levelKey(name, levelCount);
         if (level >= 0 && value.is_number_integer() && value.get<long long>() >= 1 &&
             value.get<long long>() <= kMostStars) {
             read.stars[level] = static_cast<int>(value.get<long long>());

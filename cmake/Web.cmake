@@ -76,7 +76,7 @@ include(cmake/Install.cmake)
 set(S ${CMAKE_SOURCE_DIR}/src)
 glyph_library(glyph_base DIRS ${S}/base)
 target_include_directories(glyph_base PUBLIC ${S})
-glyph_library(glyph_rules DIRS ${S}/rules/tables DEPS glyph_base nlohmann_json::nlohmann_json)
+glyph_library(glyph_rules DIRS ${S}/rules/tables ${S}/rules/solver DEPS glyph_base nlohmann_json::nlohmann_json)
 glyph_library(glyph_platform
   DIRS ${S}/platform/core ${S}/platform/tween ${S}/platform/routine ${S}/platform/ui
        ${S}/platform/pool ${S}/platform/anim ${S}/platform/services

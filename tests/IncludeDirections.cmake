@@ -10,7 +10,9 @@
 #   scene/ or app/. The headless backend includes neither platform/sdl/ nor SDL. The SDL
 #   backend includes nothing of platform/headless/ but the header-only hooks its offscreen
 #   screenshots plug into (platform/headless/HeadlessHooks.h).
-# - The pure rules (rules/tables) include only themselves and base/.
+# - The pure rules (rules/tables) include only themselves and base/; the solver
+#   (rules/solver) includes only itself, the pure rules and base/, so the content tools and
+#   the game share it.
 # - Within the game the direction is rules <- map <- flow: rules includes neither map/ nor
 #   flow/, map does not include flow/, and none of them includes the composition root, the
 #   program or SDL. The player's record and sound (player/) sits beside the map and includes
@@ -19,8 +21,8 @@
 #   use both. The services (services/: ads, analytics, reminders) see the engine and the
 #   screens, never flow/ or the composition root.
 #
-# A file answers to the deepest folder listed here that holds it (rules/tables before rules,
-# platform/sdl before platform).
+# A file answers to the deepest folder listed here that holds it (rules/tables and
+# rules/solver before rules, platform/sdl before platform).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -31,7 +33,7 @@ endif()
 # not, single headers excepted from the refusals, and whether it may include SDL.
 set(_game rules/ map/ flow/ screens/ player/ services/ scene/ app/)
 set(_folders base platform platform/headless platform/sdl
-             rules/tables rules map flow player screens services)
+             rules/tables rules/solver rules map flow player screens services)
 
 set(_allowed_base base/)
 
@@ -42,6 +44,7 @@ set(_excepted_platform/sdl platform/headless/HeadlessHooks.h)
 set(_sdl_platform/sdl TRUE)
 
 set(_allowed_rules/tables rules/tables/ base/)
+set(_allowed_rules/solver rules/solver/ rules/tables/ base/)
 set(_refused_rules map/ flow/ scene/ app/ screens/ player/ services/)
 set(_refused_map flow/ scene/ app/ screens/ player/ services/)
 set(_refused_flow scene/ app/)

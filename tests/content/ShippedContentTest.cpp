@@ -3,7 +3,7 @@
 #include "Content.h"
 #include "ContentNotes.h"
 #include "Levels.h"
-#include "Solver.h"
+#include "rules/solver/Solver.h"
 #include "rules/tables/OutputRules.h"
 #include "support/TempDir.h"
 

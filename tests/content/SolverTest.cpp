@@ -1,5 +1,5 @@
 // The solver: fewest buildings per letter and per level, by the game's own rules.
-#include "Solver.h"
+#include "rules/solver/Solver.h"
 #include "ContentNotes.h"
 #include "rules/tables/OutputRules.h"
 #include "rules/tables/RuleTables.h"

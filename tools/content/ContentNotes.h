@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LetterSet.h"
-#include "Solver.h"
+#include "rules/solver/Solver.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Solver.h"
+#include "rules/solver/Solver.h"
 
 #include <algorithm>
 #include <functional>

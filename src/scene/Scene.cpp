@@ -17,6 +17,7 @@
 #include "scene/BuildingTemplates.h"
 #include "scene/CanvasLayout.h"
 #include "scene/HomeScreen.h"
+#include "scene/LetterBookScreen.h"
 #include "scene/LevelDump.h"
 #include "scene/LevelListScreen.h"
 #include "scene/LevelScreen.h"
@@ -29,6 +30,8 @@
 #include "scene/SettingsScreen.h"
 #include "scene/TutorialScene.h"
 #include "screens/CanvasCameraHelper.h"
+#include "screens/HomeUI.h"
+#include "screens/LetterBookUI.h"
 #include "screens/PauseGameUI.h"
 #include "screens/PopupUI.h"
 #include "screens/RecipeTreeView.h"
@@ -138,6 +141,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     // The home screen and the level list over the level; their conveyors run on the map's pool.
     ui->homeUI = buildHomeScreen(*canvas);
     ui->levelUI = buildLevelListScreen(*gm, *canvas);
+    static_cast<HomeUI*>(ui->homeUI)->bookUI =
+        buildLetterBookScreen(*canvas, *recipes, context.headless);
     ui->gameManagerHost = gm;
     // Settings and the yes/no popup, over everything; the canvas follows the device's screen.
     canvas->addComponent<CanvasCameraHelper>();

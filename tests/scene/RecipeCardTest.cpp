@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace glyph;
@@ -64,8 +65,9 @@ void PrintTo(const Phone& p, std::ostream* os) {
 class RecipeOnPhone : public ::testing::TestWithParam<Phone> {};
 
 // Every letter a tree makes: one building per building the solver counts, supplies at the
-// leaves, a merge fed by as many as its ports, and every picture and letter inside the
-// card's room for it, no building smaller than 20 dp on the screen.
+// leaves, a merge fed by as many as its ports, each building drawn under the one it feeds
+// and over the middle of what feeds it, every picture inside the card's room for it, and
+// no building smaller than 20 dp on the screen.
 TEST_P(RecipeOnPhone, EveryLetterOfTheSetFitsTheCardAndReads) {
     test::HeadlessScene scene(3, GetParam().pixels);
     World& world = scene.world();
@@ -98,6 +100,25 @@ TEST_P(RecipeOnPhone, EveryLetterOfTheSetFitsTheCardAndReads) {
                                : n.kind == BuildingKind::Merge ? n.ports
                                                                : 1;
             EXPECT_EQ(fed[i], wanted) << "node " << i;
+        }
+        // Each building under the one it feeds, a merge over the middle of what feeds it.
+        const RecipeLayout& at = view.layout();
+        for (std::size_t i = 1; i < tree.nodes.size(); ++i) {
+            const auto p = static_cast<std::size_t>(tree.nodes[i].parent);
+            EXPECT_LT(at.centres[i].y, at.centres[p].y) << "node " << i;
+        }
+        for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+            float lo = 1e9f;
+            float hi = -1e9f;
+            for (std::size_t k = i + 1; k < tree.nodes.size(); ++k) {
+                if (tree.nodes[k].parent == static_cast<int>(i)) {
+                    lo = std::min(lo, at.centres[k].x);
+                    hi = std::max(hi, at.centres[k].x);
+                }
+            }
+            if (fed[i] > 0) {
+                EXPECT_NEAR(at.centres[i].x, (lo + hi) / 2, 0.01f) << "node " << i;
+            }
         }
         for (const Node* b : view.drawnBuildings()) {
             const test::ScreenRect r = test::screenRect(*b);

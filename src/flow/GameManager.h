@@ -68,6 +68,8 @@ public:
     // the level once every result has its letter delivered (arrived, or given by a hint),
     // then runs the win's payoff (see WinCelebration).
     void CheckWin() override;
+    // Keeps the letter in the player's book of letters.
+    void LetterDelivered(int letter) override;
     int checkWinCalls() const { return checkWinCalls_; }
     // Buildings the player has on the map now: result buildings and the tutorial's own
     // supplies not counted.

@@ -240,6 +240,13 @@ void GameManager::CheckWin() {
     refreshHistoryControls();
 }
 
+void GameManager::LetterDelivered(int letter) {
+    // Saved with the record: at the win that usually follows, a pause or the quit.
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->RecordLetter(letter);
+    }
+}
+
 std::string winScoreLine(int placed, int par) {
     std::string line = std::to_string(placed) + (placed == 1 ? " building" : " buildings");
     if (par > 0) {

@@ -18,6 +18,7 @@ void UserModel::onCreate() {
     LoadData();
     LoadBest();
     LoadStars();
+    LoadLetters();
 }
 
 void UserModel::onDestroy() {
@@ -107,6 +108,33 @@ void UserModel::LoadStars() {
     }
 }
 
+void UserModel::LoadLetters() {
+    KeyValueStore* store = world().services().store;
+    lettersMade.clear();
+    keepStoredLetters_ = false;
+    if (!store || !store->hasKey(kLettersKey)) {
+        return;
+    }
+    const std::string text = store->getString(kLettersKey, "");
+    const std::string why = text.size() > kMaxStoredBytes
+                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
+                                      std::to_string(kMaxStoredBytes)
+                                : readLettersMade(text, lettersMade);
+    if (!why.empty()) {
+        keepStoredLetters_ = true;
+        world().log().error(std::string(kLettersKey) + ": the stored letters are damaged (" + why +
+                            "); the book starts empty and leaves the stored text until there is "
+                            "a letter to save");
+    }
+}
+
+bool UserModel::RecordLetter(int letter) {
+    if (letter < 1 || letter > kLargestStoredLetter) {
+        return false;
+    }
+    return lettersMade.insert(letter).second;
+}
+
 bool UserModel::RecordBest(int level, int placed) {
     if (level < 0 || level >= Config::totalLevel || placed < 1) {
         return false;
@@ -158,6 +186,11 @@ bool UserModel::SaveData() {
     } else if (!keepStoredStars_ && store->hasKey(kStarsKey)) {
         store->deleteKey(kStarsKey);
     }
+    if (!lettersMade.empty()) {
+        store->setString(kLettersKey, lettersMadeText(lettersMade));
+    } else if (!keepStoredLetters_ && store->hasKey(kLettersKey)) {
+        store->deleteKey(kLettersKey);
+    }
     return store->save();
 }
 
@@ -167,6 +200,8 @@ bool UserModel::ResetData() {
     keepStoredBest_ = false;
     stars.clear();
     keepStoredStars_ = false;
+    lettersMade.clear();
+    keepStoredLetters_ = false;
     return SaveData();
 }
 

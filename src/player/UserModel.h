@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SingleInstance.h"
 #include "player/BestRecord.h"
+#include "player/LettersMade.h"
 #include "player/SoundSettings.h"
 #include "player/StarRecord.h"
 #include "player/UserData.h"
@@ -24,6 +25,8 @@ public:
     static constexpr const char* kBestKey = "Best";
     // The store key of the stars, saved with the bests.
     static constexpr const char* kStarsKey = "Stars";
+    // The store key of the letters delivered, saved with the bests.
+    static constexpr const char* kLettersKey = "LettersMade";
     // The longest stored record or bests that is parsed. The record is about 200 bytes (two
     // per level in its list), the bests at most 14 per level; 64 KiB is room for hundreds of
     // times that, and a text of nested brackets this long parses in a few megabytes.
@@ -51,6 +54,10 @@ public:
     bool RecordStars(int level, int earned);
     // The level's stars; 0 when it has none.
     int StarsOf(int level) const;
+    // Every letter delivered to a result building, for the book of letters.
+    LettersMade lettersMade;
+    // Keeps `letter` as made. True when it is new. Saved with the record.
+    bool RecordLetter(int letter);
     // No record was stored when this run began: the player's very first session.
     bool isFirstSession = false;
 
@@ -59,15 +66,16 @@ public:
     void onAppPause(bool paused) override;
     void onAppQuit() override;
 
-    // Writes the record under "UserData", the bests under "Best" and the stars under "Stars" and
+    // Writes the record under "UserData", the bests under "Best", the stars under "Stars", the
+    // letters made under "LettersMade" and
     // commits it in one store transaction, so an interrupted save leaves the old record or the new
     // one. Run on pause and quit; also for the screen manager's quit event and right after a level
     // is won. False when the record did not reach durable storage (the store said why) or there is
     // no store.
     bool SaveData();
     // Starts the player over: the record becomes a new player's (Init) in place, so every
-    // holder of `userData` sees it, the bests are cleared, and both are saved at once. False when
-    // the save failed.
+    // holder of `userData` sees it, the bests, stars and letters made are cleared, and both are
+    // saved at once. False when the save failed.
     bool ResetData();
 
     // The record's sound switches, as the audio manager reads them.
@@ -78,11 +86,13 @@ private:
     void LoadData();
     void LoadBest();
     void LoadStars();
+    void LoadLetters();
 
     // The stored bests could not be read: they stay in the store until there is a best to
     // write over them, so a save never deletes what the player may still have.
     bool keepStoredBest_ = false;
-    bool keepStoredStars_ = false; // the same for the stars
+    bool keepStoredStars_ = false;   // the same for the stars
+    bool keepStoredLetters_ = false; // and for the letters made
 };
 
 } // namespace glyph

@@ -54,6 +54,9 @@ public:
     virtual int currentLevel() const = 0;
     // Asked by a result building each time it finds itself complete.
     virtual void CheckWin() = 0;
+    // A result building has just received its target letter on its link: the player has
+    // made that letter (a hint delivers nothing).
+    virtual void LetterDelivered(int /*letter*/) {}
     // Plays the effect of this name.
     virtual void playSound(std::string_view name) = 0;
     // Runs `action` once, `seconds` of game time from now. It belongs to the host, not to

@@ -53,6 +53,7 @@ void BuildingResult::OnTokenArrived(int letter) {
     }
     isArrived = true;
     if (gameManager) {
+        gameManager->LetterDelivered(letter);
         gameManager->CheckWin();
     }
 }

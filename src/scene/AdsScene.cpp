@@ -7,6 +7,7 @@
 #include "platform/services/Services.h"
 #include "player/UserModel.h"
 #include "scene/LevelScreen.h"
+#include "screens/RecipeCard.h"
 #include "screens/UIManager.h"
 #include "services/AdsManager.h"
 #include "services/NewPlayerAds.h"
@@ -90,16 +91,24 @@ void addHouseAdsLayer(Node& canvas) {
     }
 }
 
-void wireAdControls(LevelControls& controls, GameManager& gm, AdsManager& ads) {
+void wireAdControls(LevelControls& controls, GameManager& gm, AdsManager& ads, RecipeCard& card) {
     GameManager* g = &gm;
     AdsManager* a = &ads;
-    controls.onHint = [g, a] {
-        if (!g->isPlaying || g->isWin) {
+    RecipeCard* c = &card;
+    // The recipe is free; the card's "Complete it" is the hint, at its price.
+    controls.onHint = [g, c] {
+        if (!g->isPlaying || g->isWin ||
+            g->currentLevel() < GameManager::kFirstLevelAfterTutorial) {
             return; // nothing left to complete
         }
+        c->Open(UIManager::instanceIn(g->world()));
+    };
+    card.onComplete = [g, a] {
+        if (!g->isPlaying || g->isWin) {
+            return;
+        }
         UIManager* ui = UIManager::instanceIn(g->world());
-        if (g->currentLevel() < GameManager::kFirstLevelAfterTutorial || !a->rewardedReady() ||
-            !ui || !ui->popupUI) {
+        if (!a->rewardedReady() || !ui || !ui->popupUI) {
             g->OnHint(); // no ad would show: the hint comes at once
             return;
         }

@@ -126,14 +126,21 @@ HomeUI* buildHomeScreen(Node& canvas) {
     Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {144, 144}, {});
     settings->addListener([home] { home->OnSetting(); });
 
-    // The menu about the safe area's middle, settings in its top right corner.
+    Button* book = button(*panel, "BtnBook", "UI/BtnBook", {144, 144}, {});
+    book->addListener([home] { home->OnBook(); });
+
+    // The menu about the safe area's middle, settings in its top right corner and the book
+    // of letters in its top left.
     Node* corner = &settings->node();
-    canvasLayout(canvas).add([node, panel, corner](const LayoutArea& a) {
+    Node* bookCorner = &book->node();
+    canvasLayout(canvas).add([node, panel, corner, bookCorner](const LayoutArea& a) {
         using namespace layout;
         node->size = a.canvas;
         panel->setLocalPosition(Vec3{a.safe.center(), 0});
         const Vec2 at{a.safe.max.x - kMargin - kTarget / 2, a.safe.max.y - kMargin - kTarget / 2};
         corner->setAnchoredPosition(at - a.safe.center());
+        const Vec2 left{a.safe.min.x + kMargin + kTarget / 2, at.y};
+        bookCorner->setAnchoredPosition(left - a.safe.center());
     });
     node->setActive(false);
     return home;

@@ -17,6 +17,7 @@
 #include "scene/BuildingTemplates.h"
 #include "scene/CanvasLayout.h"
 #include "scene/HomeScreen.h"
+#include "scene/LetterBookScreen.h"
 #include "scene/LevelDump.h"
 #include "scene/LevelListScreen.h"
 #include "scene/LevelScreen.h"
@@ -25,11 +26,15 @@
 #include "scene/NotificationDump.h"
 #include "scene/PlayerDump.h"
 #include "scene/PopupScreen.h"
+#include "scene/RecipeCardScene.h"
 #include "scene/SettingsScreen.h"
 #include "scene/TutorialScene.h"
 #include "screens/CanvasCameraHelper.h"
+#include "screens/HomeUI.h"
+#include "screens/LetterBookUI.h"
 #include "screens/PauseGameUI.h"
 #include "screens/PopupUI.h"
+#include "screens/RecipeTreeView.h"
 #include "screens/UIDump.h"
 #include "screens/UIManager.h"
 #include "services/FirebaseManager.h"
@@ -120,17 +125,24 @@ std::optional<std::string> buildScene(SceneContext& context) {
     controls.onUndo = [gm] { gm->Undo(); };
     controls.onRedo = [gm] { gm->Redo(); };
     controls.onRestart = [gm] { gm->OnRestart(); };
-    // The ads: the hint's price, an interstitial between levels, the banner on the menus.
-    wireAdControls(controls, *gm, *buildAds(*ui, *canvas, context.headless));
-    wireLevelControls(screen, std::move(controls));
+    AdsManager* ads = buildAds(*ui, *canvas, context.headless);
     // The tutorial's hints, help button and help dialog, over the level.
     buildTutorialScene(*gm, *ui, *canvas);
     if (context.headless) {
         registerTutorialHooks(*context.headless, *gm);
     }
+    // The letters' recipes (filled once the tables are loaded) and the hint's card over the
+    // level and its help button.
+    auto* recipes = world.createNode("Recipes")->addComponent<RecipeSource>();
+    RecipeCard* recipeCard = buildRecipeCard(*gm, *canvas, *recipes, context.headless);
+    // The ads: the hint's price, an interstitial between levels, the banner on the menus.
+    wireAdControls(controls, *gm, *ads, *recipeCard);
+    wireLevelControls(screen, std::move(controls));
     // The home screen and the level list over the level; their conveyors run on the map's pool.
     ui->homeUI = buildHomeScreen(*canvas);
     ui->levelUI = buildLevelListScreen(*gm, *canvas);
+    static_cast<HomeUI*>(ui->homeUI)->bookUI =
+        buildLetterBookScreen(*canvas, *recipes, context.headless);
     ui->gameManagerHost = gm;
     // Settings and the yes/no popup, over everything; the canvas follows the device's screen.
     canvas->addComponent<CanvasCameraHelper>();
@@ -147,6 +159,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     for (int id = 0; id < gm->ruleTables().letterCount; ++id) {
         gm->CharIcon.push_back("Letters/letter_" + std::to_string(id));
     }
+    recipes->build(gm->ruleTables(), gm->CharIcon);
     // Analytics: the level events go through the live manager, and go nowhere once it is gone.
     world.createNode("FirebaseManager")->addComponent<FirebaseManager>();
     gm->analyticsLog = [&world](std::string_view eventName,

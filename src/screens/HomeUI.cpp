@@ -57,6 +57,12 @@ void HomeUI::OnSetting() {
     }
 }
 
+void HomeUI::OnBook() {
+    if (takesTaps() && bookUI) {
+        bookUI->Show(uIManager, {});
+    }
+}
+
 void HomeUI::OnBack() {
     UIManager* ui = UIManager::instanceIn(world());
     if (!ui || fadingOut()) {

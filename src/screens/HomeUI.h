@@ -30,6 +30,9 @@ public:
     void OnLevel();
     // The settings button.
     void OnSetting();
+    // The book of letters (scene; may be absent), opened over this screen by `OnBook`.
+    GUIDialogBase* bookUI = nullptr;
+    void OnBook();
 
     const char* className() const override { return "HomeUI"; }
 

@@ -52,8 +52,10 @@ TEST_P(AdsApp, HintQuestionPriceAndInterstitialBetweenLevels) {
         ASSERT_TRUE(glyph::test::writeSavedRecord(dir / "data", {0, 1, 2, 3, 4}, 3));
     }
     const bool filled = std::string(c.mode) == "fill";
-    // With an ad ready the hint asks first; "Play on" closes each full-screen ad.
+    // The recipe card's "Complete it" is the hint: with an ad ready it asks first; "Play on" closes
+    // each full-screen ad.
     std::string script = "1.5 tap @Canvas/GameplayUI/BtnHint\n"
+                         "1.8 tap @Canvas/RecipeCard/Fit/Panel/BtnComplete\n"
                          "2 dump ask.json\n";
     if (filled) {
         script += "2.5 tap @Canvas/PopupUI/Fit/Panel/BtnYes\n";

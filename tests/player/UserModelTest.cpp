@@ -481,3 +481,58 @@ TEST_F(UserModelFile, ABestsRowOfAnotherTypeCostsNeitherTheRecordNorTheSaves) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kWonRecord =
+    R"({"IsSound":true,"IsMusic":false,"levelCompleted":[1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],"CurrentLevel":4,"isFirstPlay":false,"BaseMapScale":1.5})";
+
+} // namespace
+
+// The letters made round-trip under their own key in ascending order; a stored list that is
+// damaged is one error line and an empty book, the record read apart, and the stored text
+// stays until a letter is saved over it; a reset clears the key.
+TEST_F(UserModelTest, LettersMadeKeepTheirOwnKeyADamagedListIsOneErrorAndAnEmptyBook) {
+    store.live["UserData"] = kWonRecord;
+    store.live["LettersMade"] = "[8,1,2,1]";
+    UserModel* model = make();
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(model->lettersMade, (LettersMade{1, 2, 8}));
+    EXPECT_TRUE(model->RecordLetter(17));
+    EXPECT_FALSE(model->RecordLetter(2)) << "made before";
+    EXPECT_FALSE(model->RecordLetter(0)) << "no letter";
+    ASSERT_TRUE(model->SaveData());
+    EXPECT_EQ(store.committed["LettersMade"], "[1,2,8,17]");
+    EXPECT_EQ(store.committed["UserData"], kWonRecord) << "the record's text is its own";
+    ASSERT_TRUE(model->ResetData());
+    EXPECT_FALSE(store.committed.count("LettersMade")) << "a reset empties the book";
+    world.destroyImmediate(&model->node());
+
+    const std::string damaged[] = {
+        "[1,2",    R"({"1":true})",
+        "[0]",     "[1,-3]",
+        "[2.5]",   R"(["1"])",
+        "[65536]", "[null]",
+        "",        std::string(UserModel::kMaxStoredBytes + 1, '['),
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 20));
+        store.live.clear();
+        store.committed.clear();
+        store.live["UserData"] = kWonRecord;
+        store.live["LettersMade"] = text;
+        world.log().clear();
+        UserModel* m = make();
+        ASSERT_EQ(world.log().lines().size(), 1u);
+        EXPECT_EQ(errors().at(0).rfind("LettersMade: ", 0), 0u) << errors().at(0);
+        EXPECT_TRUE(m->lettersMade.empty());
+        EXPECT_EQ(userDataText(m->userData), kWonRecord) << "the record untouched";
+        ASSERT_TRUE(m->SaveData());
+        EXPECT_EQ(store.committed["LettersMade"], text) << "left for a later version to read";
+        world.destroyImmediate(&m->node());
+    }
+    UserModel* m = make();
+    EXPECT_TRUE(m->RecordLetter(3));
+    ASSERT_TRUE(m->SaveData());
+    EXPECT_EQ(store.committed["LettersMade"], "[3]") << "a letter made is saved over it";
+}

@@ -51,9 +51,10 @@ void PrintTo(const HintCase& c, std::ostream* os) {
 
 class HintPrice : public ::testing::TestWithParam<HintCase> {};
 
-// With an ad ready the hint first asks; only a yes shows the ad, and the hint comes on the
-// ad's answer, whatever it is. With none ready there is no question and the hint comes at
-// once. A no or the back key gives nothing, shows nothing and hands the back key to the level.
+// The card's "Complete it" is the hint: with an ad ready it first asks; only a yes shows the ad,
+// and the hint comes on the ad's answer, whatever it is. With none ready there is no question and
+// the hint comes at once. A no or the back key gives nothing, shows nothing and hands the back key
+// to the level.
 TEST_P(HintPrice, OnLevelThreeTheHintAsksThenFollowsTheRewardedAnswer) {
     const HintCase& c = GetParam();
     test::HeadlessScene scene(3);
@@ -68,6 +69,9 @@ TEST_P(HintPrice, OnLevelThreeTheHintAsksThenFollowsTheRewardedAnswer) {
     run(2); // initialised, the first loads in (or failed)
     ASSERT_FALSE(scene.gm->buildingResults.empty());
     press(scene.world(), "Canvas/GameplayUI/BtnHint");
+    EXPECT_FALSE(hinted(*scene.gm)) << "the recipe comes first, for free";
+    EXPECT_STREQ(sdk.showing(), "");
+    press(scene.world(), "Canvas/RecipeCard/Fit/Panel/BtnComplete");
     if (c.fill != AdFill::Fill) {
         EXPECT_EQ(ui->currentUI, nullptr) << "no question without an ad to show";
         EXPECT_STREQ(sdk.showing(), "");

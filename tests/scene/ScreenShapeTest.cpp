@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Raycast.h"
+#include "player/UserModel.h"
 #include "rules/BuildingBase.h"
 #include "scene/CanvasLayout.h"
 #include "screens/UIManager.h"
@@ -149,6 +150,50 @@ const OpenScreen kScreens[] = {
      },
      "Canvas/PauseGameUI",
      {"Canvas/PauseGameUI/Fit/Panel"}},
+    // The hint's recipe card over a level.
+    {"HintRecipeCard",
+     [](Vec2 px) {
+         auto s = std::make_unique<HeadlessScene>(3, px);
+         s->world().find("Canvas/GameplayUI/BtnHint")->getComponent<glyph::Button>()->invoke();
+         for (int i = 0; i < 30; ++i) {
+             s->world().frame(HeadlessScene::kFrame);
+         }
+         return s;
+     },
+     "Canvas/RecipeCard",
+     {"Canvas/RecipeCard/Fit/Panel", "Canvas/RecipeCard/Fit/Panel/Tree/Buildings/Building"}},
+    // The book of letters, and a made letter's recipe in it.
+    {"LetterBook",
+     [](Vec2 px) {
+         return withDialog(px, [](glyph::UIManager& ui) {
+             ui.homeUI->node()
+                 .findChild("Panel")
+                 ->findChild("BtnBook")
+                 ->getComponent<glyph::Button>()
+                 ->invoke();
+         });
+     },
+     "Canvas/LetterBookUI",
+     {"Canvas/LetterBookUI/Fit/Panel/Title", "Canvas/LetterBookUI/Fit/Panel/Cell19"}},
+    {"LetterBookRecipe",
+     [](Vec2 px) {
+         return withDialog(px, [](glyph::UIManager& ui) {
+             glyph::UserModel::Instance->lettersMade = {1};
+             ui.homeUI->node()
+                 .findChild("Panel")
+                 ->findChild("BtnBook")
+                 ->getComponent<glyph::Button>()
+                 ->invoke();
+             ui.currentUI->node()
+                 .findChild("Fit")
+                 ->findChild("Panel")
+                 ->findChild("Cell0")
+                 ->getComponent<glyph::Button>()
+                 ->invoke();
+         });
+     },
+     "Canvas/LetterBookUI/Fit/Panel/Recipe",
+     {"Canvas/LetterBookUI/Fit/Panel/Recipe/Tree/Buildings/Building"}},
     {"Popup",
      [](Vec2 px) { return withDialog(px, [](glyph::UIManager& ui) { ui.currentUI->OnBack(); }); },
      "Canvas/PopupUI",

@@ -39,24 +39,34 @@ The buildings act on the strokes:
   click (`Mirror_Horizontal_Config`, top and bottom swap). Each table is its own inverse.
 - **Curve** bends every straight run (a maximal line of joined straight steps) into the
   half circle whose diameter it is, on the run's left when the run is drawn upward (a
-  vertical run bends to the left) or leftward (a horizontal run bends downward). Round
-  strokes stay as they are. A letter without straight strokes has nothing to bend and no
-  curve entry: a curve building fed such a letter outputs nothing.
+  vertical run bends to the left) or leftward (a horizontal run bends downward). In the
+  same step every half circle that stands alone on its circle (two joined quarters and no
+  third) becomes an S-wave of two half circles of half the radius on the same diameter:
+  the one at the half circle's counter-clockwise start bulges outward, the other inward
+  (C becomes S). Other round strokes stay: three quarters, full circles, and the small half
+  circles of a wave, which cannot halve on the lattice. A letter with nothing to bend has
+  no curve entry: a curve building fed such a letter outputs nothing. Because a merge can
+  join two half circles into three quarters that no longer wave, bending a merge is not
+  always the merge of the bent inputs.
 - **Merge** overlays its inputs: the output is the union of their strokes, so it visibly
   holds each of them, and the inputs' order does not matter. A recipe is a set of two (or
   three) different letters none of which is covered by the others, so every input adds
   ink; merging a letter with a part of itself is no recipe.
 
-The letter set is everything letter 1 can become. Letters are numbered in the order they
-are found: each letter in turn is curved, flipped counter-clockwise and clockwise,
-mirrored about both axes, then merged with every letter found before it; a new shape gets
-the next ID. At most 127 letters are kept (IDs 1 to 127); a rule whose result was not
-kept has no table entry. This model closes after @COUNT@ letters: the vertical and horizontal
-bars through the centre and the four quarters of the letter circle, in every combination
-that the buildings can make. Nothing is pruned, so the rules never run out of letters:
-every letter flips and mirrors, every letter with a bar curves, and every merge whose
-inputs each add ink makes a letter. A merge fed a letter that the other inputs already
-cover (C with O, say) matches no recipe and gives nothing.
+The letter set is what letter 1 can become. Letters are numbered in the order they are
+found: each letter in turn is curved, flipped counter-clockwise and clockwise, mirrored
+about both axes, then merged with every letter found before it; a new shape gets the next
+IDs together with all its turns and mirrors, so every letter flips and mirrors into a
+letter of the set. Uncapped the rules close on 639 letters, whose three-input recipes
+would fill a merge table of 150 MB; discovery stops when the next family would pass 127
+letters, which keeps @COUNT@. The cap is the size budget's: the letters' tables, list and
+pictures come to about 140 kB here, 300 letters would take 0.7 MB (0.45 MB of it three-input
+recipes) for a best ratio of 0.71 instead of 0.73. A rule whose result was not kept has no table entry, so a late letter's
+curve or merge may give nothing. The strokes are the vertical and horizontal bars through
+the centre, the four quarters of the letter circle, and the small half circles of the
+waves (S, reversed S, the tilde and the reversed tilde, the figure eight lying and
+upright); names say which of them a letter holds ("Plus with S"). A merge fed a letter
+that the other inputs already cover (C with O, say) matches no recipe and gives nothing.
 
 Pictures: `assets/Pictures/Letters/letter_<id>.svg`, drawn from the strokes (128 x 128,
 transparent, dark ink). `letter_0.svg` is the "no letter" look (three faint dots) that a

@@ -263,10 +263,11 @@ TEST_F(ShippedContent, LevelsTeachWhatTheTutorialsBuild) {
         const auto s = solver.solveLevel(level);
         used.insert(s.slots.begin(), s.slots.end());
         EXPECT_LE(s.buildings, 20) << "level " << level;
-        // From the first trick on, each level's letters are cheaper made by a trick than
-        // stroke by stroke.
+        // From the first trick on, each level's letters take at most 0.8 of the buildings
+        // made by a trick that they take stroke by stroke.
         if (level >= 8) {
-            EXPECT_LT(s.buildings, s.naive) << "level " << level;
+            EXPECT_LE(5 * s.buildings, 4 * s.naive)
+                << "level " << level << ": par " << s.buildings << ", naive " << s.naive;
         }
     }
     // Every toolbar building, the three-input merge included, is needed somewhere.

@@ -87,27 +87,35 @@ cheapest tree that makes x") using the game's own loader and output rules
 
 ## Level design
 
-From level 8 on every level asks for letters that a trick makes cheaper than building
-each stroke where it ends up: the bowl and the dome (I and C merged, then turned whole),
-the three-quarter rings (a merged cross bent whole, then turned), the schwa and the
-reversed e (a three-input merge turned whole) and the rings with a plus in them. No two
-levels ask for the same set of letters, and none for more than three.
+From level 8 on every level asks for letters that a trick makes at most 0.8 of the cost
+of building each stroke where it ends up: I and C merged, then bent and turned or
+mirrored whole (the bar becomes a half circle and the C an S-wave in one bend, and the
+turn after it serves both: a shared chain); a three-input merge bent or turned whole, and
+turned again after the bend. No two levels ask for the same set of letters, and none for
+more than three or a par above 20. Every tree is at most five buildings deep, so the play
+tool lays each level's machine out on a phone's screen: the letters whose cheapest tree is
+six deep (the waves bent twice, the lying eight, the rings with a tilde at 0.75) are left
+to the daily puzzle.
 
 - Page 0 (levels 0 to 3) brings in one building at a time: 0 the supply (I); 1 flip and
   merge (the tutorial merges I with I turned counter-clockwise: Plus); 2 the curve (C);
   3 the mirror (D is I merged with C mirrored about the vertical axis).
-- Page 1 (4 to 11) turns, mirrors and merges a curve (U, n, the reversed C, the reversed
-  D), then one trick a level: turn a merged letter (8), the flip clicked on it (9), bend a
-  merged cross (10), bend it and turn it (11).
-- Page 2 (12 to 19) turns what a three-input merge made (the schwa, the reversed e), pairs
-  the tricks, and puts a plus into a bent ring (16, 17).
-- Page 3 (20 to 27) asks for three letters at once, each made by its own trick: 15 to 20
-  buildings.
+- Page 1 (4 to 11) turns and merges a curve (U, the reversed D), bends a curve again into
+  an S (6), turns a merged letter whole (7), then bends a merged letter whole and mirrors
+  it (8), turns it after the bend (9) or before it (10), and asks for two of them (11).
+- Page 2 (12 to 19) bends a three-input merge (12), turns one whole (13, 14), bends it and
+  then mirrors or turns it (15, 16, 18), bends a merge that holds a wave (17), and pairs
+  the tricks of page 1 (19).
+- Page 3 (20 to 27) puts the cheapest tricks together, two or three letters a level, 15 to
+  20 buildings.
 
-In this letter model every building acts on each stroke alone (the turn or bend of a
-merge is the merge of the turned or bent strokes), so a trick saves the buildings of a
-turn applied once instead of once per stroke: one in five or six at best, and no level
-goes below a ratio of 0.83.
+The lowest ratio the model reaches is 0.73 (8 of 11: a cross and a C merged, bent into a
+ring with an S, then turned or mirrored), so the last eight levels stay between 0.73 and
+0.75, not at 0.7. A level's ratio is the sum of its letters' pars over the sum of their
+naive costs, and an output feeds one link, so no level goes below its best letter. The
+model's uncapped set reaches 0.71, still not 0.7: each building acts on the strokes one by
+one, except that a bend of a merge may join half circles, so a trick saves the buildings
+of the turns and bends after the merge once per stroke, about a quarter at best.
 
 )";
 

@@ -36,7 +36,7 @@ RecipeTree recipeTree(const content::Solver& solver, int letter);
 // Where the card draws a tree, in units of a box centred on the origin, y up.
 struct RecipeLayout {
     static constexpr float kColumn = 170; // a merge's picture and a gap
-    static constexpr float kRow = 200;    // a building, the link up and its letter
+    static constexpr float kRow = 180;    // a building, the link up and its letter
     static constexpr Vec2 kIcon{96, 96};  // a one-input building; a merge is 1.5 times wider
     static constexpr float kLetter = 64;  // the letter on a link
 

@@ -120,6 +120,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     controls.onUndo = [gm] { gm->Undo(); };
     controls.onRedo = [gm] { gm->Redo(); };
     controls.onRestart = [gm] { gm->OnRestart(); };
+    controls.onPicture = [gm] { gm->picture().save(); };
     // The ads: the hint's price, an interstitial between levels, the banner on the menus.
     wireAdControls(controls, *gm, *buildAds(*ui, *canvas, context.headless));
     wireLevelControls(screen, std::move(controls));

@@ -151,17 +151,21 @@ Node* winStar(Node& row, const char* name, float size, Vec2 at) {
 
 // Under Next: the picture of the machine, and the line that says where it went.
 Button* buildPictureButton(GameManager& gm, Node& canvas, Node& bottom) {
-    Node* node = onSeam(bottom, "BtnPicture", kPictureButtonSize, {0, -590});
+    Node* node = onSeam(bottom, "BtnPicture", kPictureButtonSize, {0, -600});
     node->addComponent<Image>("UI/BtnPicture");
     Button* b = node->addComponent<Button>();
     node->addComponent<HButton>();
-    auto* caption = label(*node, "PictureText", {300, 90}, {48, 0}, 44, kNavy);
+    auto* caption = label(*node, "PictureText", {300, 90}, {52, 0}, 44, kNavy);
     caption->text = "Save picture";
-    TextLabel* line = label(bottom, "WinPictureText", {900, 130}, {0, -735},
+    TextLabel* line = label(bottom, "WinPictureText", {900, 130}, {0, -750},
                             MachinePicture::kLineFontSize, kNavy);
     line->node().anchor = bottom.pivot;
-    line->node().setAnchoredPosition({0, -735});
+    line->node().setAnchoredPosition({0, -750});
     PictureScene scene = buildPictureCard(canvas);
+    // Off and under the banner: only the screens' dialogs come after the banner.
+    if (Node* stage = scene.card->parent(); stage && gm.Win) {
+        stage->setSiblingIndex(gm.Win->siblingIndex());
+    }
     scene.bannerLine = line;
     gm.picture().setScene(scene);
     return b;

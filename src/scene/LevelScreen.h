@@ -21,7 +21,7 @@ inline constexpr float kToggleFoot = 20;         // how far the tab reaches into
 inline constexpr Vec2 kWinBarSize{40000, 20000}; // covers any window's canvas
 inline constexpr Vec2 kWinRibbonSize{860, 206};  // within the narrowest canvas
 inline constexpr Vec2 kNextSize{400, 150};
-inline constexpr Vec2 kPictureButtonSize{440, 110};
+inline constexpr Vec2 kPictureButtonSize{460, 144}; // 48 dp high, as every control
 } // namespace levelscreen
 
 struct LayoutArea;

@@ -60,6 +60,44 @@ std::string brokenPath(const std::string& path) {
                : path.substr(0, slash + 1) + "\n" + path.substr(slash + 1);
 }
 
+// Lines longer than `most` bytes broken after their last slash or at their last space
+// within it (a long folder and a system's reason read on a phone); a line with neither
+// stays whole.
+std::string wrapped(const std::string& text, std::size_t most) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        while (line.size() > most) {
+            const std::size_t slash = line.rfind('/', most - 1);
+            const std::size_t space = line.rfind(' ', most);
+            std::size_t cut = std::string::npos;
+            if (slash != std::string::npos && slash > 0) {
+                cut = slash + 1;
+            }
+            if (space != std::string::npos && space > 0 &&
+                (cut == std::string::npos || space >= cut)) {
+                cut = space;
+            }
+            if (cut == std::string::npos) {
+                break;
+            }
+            out += line.substr(0, cut) + "\n";
+            line = line.substr(line[cut] == ' ' ? cut + 1 : cut);
+        }
+        out += line;
+        if (end < text.size()) {
+            out += '\n';
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 std::size_t longestLine(const std::string& text) {
     std::size_t longest = 0, now = 0;
     for (const char ch : text) {
@@ -184,7 +222,8 @@ void MachinePicture::show(const std::string& text) {
     if (!line) {
         return;
     }
-    line->text = text;
+    constexpr std::size_t kLongestLine = 44; // bytes: about the width of a phone's banner
+    line->text = wrapped(text, kLongestLine);
     fitFont(*line, kLineFontSize);
 }
 

@@ -157,10 +157,11 @@ Button* buildPictureButton(GameManager& gm, Node& canvas, Node& bottom) {
     node->addComponent<HButton>();
     auto* caption = label(*node, "PictureText", {300, 90}, {52, 0}, 44, kNavy);
     caption->text = "Save picture";
-    TextLabel* line = label(bottom, "WinPictureText", {900, 130}, {0, -750},
+    TextLabel* line = label(bottom, "WinPictureText", {900, 200}, {0, -790},
                             MachinePicture::kLineFontSize, kNavy);
     line->node().anchor = bottom.pivot;
-    line->node().setAnchoredPosition({0, -750});
+    line->node().setAnchoredPosition({0, -790});
+    line->vertical = VAlign::Top; // from just under the button down, however many lines
     PictureScene scene = buildPictureCard(canvas);
     // Off and under the banner: only the screens' dialogs come after the banner.
     if (Node* stage = scene.card->parent(); stage && gm.Win) {

@@ -6,8 +6,11 @@
 #include "app/Windowed.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Offscreen.h"
+#include "platform/sdl/OffscreenPictures.h"
+#include "platform/services/PictureFolder.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +41,14 @@ int main(int argc, char** argv) {
     if (!cl.options.headless) {
         return glyph::runWindowed(cl.options);
     }
-    // Screenshots come from SDL's software renderer, drawn off screen at the run's size.
+    // Screenshots come from SDL's software renderer, drawn off screen at the run's size, and
+    // so do the game's pictures, kept where the window keeps them.
     return glyph::runHeadless(cl.options, [](glyph::HeadlessBackend& backend) {
         const glyph::HeadlessConfig& c = backend.config();
         backend.hooks().screenshot =
             glyph::offscreenScreenshot(backend.world(), c.width, c.height, c.assetsDir);
+        backend.setPictures(std::make_unique<glyph::OffscreenPictures>(
+            c.assetsDir, backend.world().log(),
+            glyph::OffscreenPictures::inFolder(glyph::picturesFolderOfEnvironment(c.dataDir))));
     });
 }

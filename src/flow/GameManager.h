@@ -4,6 +4,7 @@
 #include "flow/GameAnalytics.h"
 #include "flow/GameHistory.h"
 #include "flow/HistoryController.h"
+#include "flow/MachinePicture.h"
 #include "flow/MapView.h"
 #include "flow/Tutorial.h"
 #include "flow/TutorialLessons.h"
@@ -165,6 +166,9 @@ public:
     // The win's payoff: light, fanfare, bars and stars.
     const WinCelebration& celebration() const { return celebration_; }
     WinCelebration& celebration() { return celebration_; }
+    // The banner's picture of the finished machine.
+    const MachinePicture& picture() const { return picture_; }
+    MachinePicture& picture() { return picture_; }
 
     // Levels 0 to 2 are the guided tutorials: there buildings cannot be deleted, and the
     // hint and the toolbar toggle do nothing.
@@ -261,6 +265,7 @@ private:
     HistoryController history_{*this};
     Tutorial tutorial_{*this};
     WinCelebration celebration_{*this};
+    MachinePicture picture_{*this};
 
     RuleTables tables_;
     std::optional<DataError> configError_;

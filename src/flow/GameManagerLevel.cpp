@@ -95,6 +95,7 @@ void GameManager::StartGame(bool isFadeWin) {
     ResetMapPos(); // now that the level's room is known
     // An earlier win's payoff, fades and bars must not move anything of this level.
     celebration_.stop();
+    picture_.clear();
     for (FadeGroup* g : {ItemUI, GameplayUI}) {
         killTweens(world(), g);
     }
@@ -143,6 +144,7 @@ void GameManager::openWinBanner() {
 
 void GameManager::StopGame() {
     celebration_.stop();
+    picture_.clear();
     view_.endPan();
     dropFeedback.clear();
     if (LinkFader* fading = linkEndHolder ? linkEndHolder->getComponent<LinkFader>() : nullptr) {
@@ -236,6 +238,7 @@ void GameManager::CheckWin() {
         model->SaveData(); // a game killed right after a win keeps it
     }
     showWinScore();
+    picture_.clear();
     celebration_.start();
     refreshHistoryControls();
 }

@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/headless/HeadlessHooks.h"
+#include "platform/ui/TextLabel.h"
 #include "player/UserModel.h"
 
 #include <algorithm>
@@ -48,6 +49,16 @@ nlohmann::json starsDump() {
     return out;
 }
 
+nlohmann::json winDump(const GameManager& gm) {
+    using nlohmann::json;
+    const std::optional<PictureSaved>& saved = gm.picture().last();
+    const TextLabel* line = gm.picture().scene().bannerLine;
+    return {{"picture", saved && saved->ok ? json(saved->where) : json(nullptr)},
+            {"download", saved && saved->ok && saved->download},
+            {"pictureError", saved && !saved->ok ? json(saved->error) : json(nullptr)},
+            {"pictureLine", line ? json(line->text) : json(nullptr)}};
+}
+
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
     hooks.dump.add("level", [&gm](nlohmann::json& out) { out = levelDump(gm); });
     hooks.dump.add("best", [](nlohmann::json& out) { out = bestDump(); });
@@ -55,6 +66,7 @@ void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
     hooks.dump.add("history", [&gm](nlohmann::json& out) {
         out = {{"undo", gm.history().undoCount()}, {"redo", gm.history().redoCount()}};
     });
+    hooks.dump.add("win", [&gm](nlohmann::json& out) { out = winDump(gm); });
 }
 
 } // namespace glyph

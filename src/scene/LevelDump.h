@@ -16,6 +16,9 @@ nlohmann::json levelDump(const GameManager& gm);
 nlohmann::json bestDump();
 // The dump's `stars` section: the stored stars, level index to 1..3 ({} without a record).
 nlohmann::json starsDump();
+// The dump's `win` section: the win banner's picture of the machine, the file it was last
+// saved to (or the download's name), its error, and the banner's line about it.
+nlohmann::json winDump(const GameManager& gm);
 
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm);
 

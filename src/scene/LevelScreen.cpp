@@ -11,6 +11,7 @@
 #include "platform/ui/TextLabel.h"
 #include "scene/CanvasLayout.h"
 #include "scene/MapScene.h"
+#include "scene/PictureCard.h"
 #include "scene/Widgets.h"
 #include "screens/HButton.h"
 
@@ -148,7 +149,30 @@ Node* winStar(Node& row, const char* name, float size, Vec2 at) {
     return gold;
 }
 
-Button* buildWinBanner(GameManager& gm, Node& canvas) {
+// Under Next: the picture of the machine, and the line that says where it went.
+Button* buildPictureButton(GameManager& gm, Node& canvas, Node& bottom) {
+    Node* node = onSeam(bottom, "BtnPicture", kPictureButtonSize, {0, -600});
+    node->addComponent<Image>("UI/BtnPicture");
+    Button* b = node->addComponent<Button>();
+    node->addComponent<HButton>();
+    auto* caption = label(*node, "PictureText", {300, 90}, {52, 0}, 44, kNavy);
+    caption->text = "Save picture";
+    TextLabel* line = label(bottom, "WinPictureText", {900, 200}, {0, -790},
+                            MachinePicture::kLineFontSize, kNavy);
+    line->node().anchor = bottom.pivot;
+    line->node().setAnchoredPosition({0, -790});
+    line->vertical = VAlign::Top; // from just under the button down, however many lines
+    PictureScene scene = buildPictureCard(canvas);
+    // Off and under the banner: only the screens' dialogs come after the banner.
+    if (Node* stage = scene.card->parent(); stage && gm.Win) {
+        stage->setSiblingIndex(gm.Win->siblingIndex());
+    }
+    scene.bannerLine = line;
+    gm.picture().setScene(scene);
+    return b;
+}
+
+Button* buildWinBanner(GameManager& gm, Node& canvas, Button*& picture) {
     Node* win = child(canvas, "Win", Canvas::kReferenceResolution);
     gm.Win = win;
     // Clear, under the bars: the finished machine shows through it and takes no press.
@@ -185,6 +209,7 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
     nextNode->addComponent<HButton>();
     auto* caption = label(next->node(), "NextText", {240, 100}, {-60, 0}, 64, kNavy);
     caption->text = "Next";
+    picture = buildPictureButton(gm, canvas, *bottom);
 
     const WinBarPlaces open = winBarPlaces(Canvas::kReferenceResolution.y);
     top->setAnchoredPosition({0, open.topOpen});
@@ -221,6 +246,9 @@ void layoutWinBanner(Node& win, WinCelebration& celebration, const LayoutArea& a
     if (Node* bottom = win.findChild("Win_shadow_bottom")) {
         if (Node* stars = bottom->findChild("WinStars")) {
             stars->setLocalScale({fit, fit, 1});
+        }
+        if (Node* line = bottom->findChild("WinPictureText")) {
+            line->size.x = std::max(0.0f, a.safe.size().x - 2 * layout::kMargin);
         }
     }
 }
@@ -267,7 +295,7 @@ LevelScreen buildLevelScreen(GameManager& gm, Node& canvas) {
     if (Node* zone = canvas.findChild("DeleteZone")) {
         gm.GameplayUI->node().setSiblingIndex(zone->siblingIndex());
     }
-    screen.next = buildWinBanner(gm, canvas);
+    screen.next = buildWinBanner(gm, canvas, screen.picture);
     Node* ui = &gm.GameplayUI->node();
     Node* win = gm.Win;
     WinCelebration* celebration = &gm.celebration();
@@ -297,6 +325,7 @@ void wireLevelControls(const LevelScreen& screen, LevelControls controls) {
     bind(screen.undo, std::move(controls.onUndo));
     bind(screen.redo, std::move(controls.onRedo));
     bind(screen.restart, std::move(controls.onRestart));
+    bind(screen.picture, std::move(controls.onPicture));
     if (Button* toggle = screen.toggle) {
         toggle->clearListeners();
         auto* looks = toggle->node().getComponent<StateSwitcher>();

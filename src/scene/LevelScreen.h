@@ -21,6 +21,7 @@ inline constexpr float kToggleFoot = 20;         // how far the tab reaches into
 inline constexpr Vec2 kWinBarSize{40000, 20000}; // covers any window's canvas
 inline constexpr Vec2 kWinRibbonSize{860, 206};  // within the narrowest canvas
 inline constexpr Vec2 kNextSize{400, 150};
+inline constexpr Vec2 kPictureButtonSize{460, 144}; // 48 dp high, as every control
 } // namespace levelscreen
 
 struct LayoutArea;
@@ -43,6 +44,7 @@ struct LevelScreen {
     Button* undo = nullptr;    // BtnUndo
     Button* redo = nullptr;    // BtnRedo
     Button* restart = nullptr; // BtnRestart
+    Button* picture = nullptr; // BtnPicture, on the win banner
 };
 
 // What each control does when clicked. An empty one makes its control do nothing.
@@ -57,6 +59,8 @@ struct LevelControls {
     std::function<void()> onUndo;
     std::function<void()> onRedo;
     std::function<void()> onRestart;
+    // The win banner's "Save picture".
+    std::function<void()> onPicture;
 };
 
 // Builds the level controls (`GameplayUI`: the level-list and settings buttons in the top

@@ -125,6 +125,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     controls.onUndo = [gm] { gm->Undo(); };
     controls.onRedo = [gm] { gm->Redo(); };
     controls.onRestart = [gm] { gm->OnRestart(); };
+    controls.onPicture = [gm] { gm->picture().save(); };
     AdsManager* ads = buildAds(*ui, *canvas, context.headless);
     // The tutorial's hints, help button and help dialog, over the level.
     buildTutorialScene(*gm, *ui, *canvas);

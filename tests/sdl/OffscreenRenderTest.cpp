@@ -113,6 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PoseCase{"Shrunk", {0.4f, 0.4f}, 0, kBlack, kBlack, kBlack, kBlack}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture of some parts only: each layer's root is placed by the layer wherever the
+// scene has it (here under a parent that is off, and moved away), a clip inside it clips
+// where the layer puts it, and the rest of the scene is not drawn.
+TEST_F(OffscreenRenderTest, LayersDrawTheirPartsWhereTheirPlacesPutThem) {
+    image("elsewhere", {100, 100}, {200, 200}, "", {1, 0, 0, 1});
+    Node* stage = world.createNode("stage");
+    stage->setActive(false);
+    stage->setLocalPosition({500, 500, 0});
+    Node* part = world.createNode("part", stage);
+    part->setLocalScale({7, 7, 1});
+    image("fill", {0, 0}, {40, 40}, "", {0, 0, 1, 1}, part);
+    Node* clip = world.createNode("clip", part);
+    clip->setLocalPosition({0, 30, 0});
+    clip->size = {20, 10};
+    clip->addComponent<RectClip>();
+    image("clipped", {0, 0}, {40, 40}, "", {0, 1, 0, 1}, clip);
+
+    // The part's own units to pixels: doubled, its origin at (100, 80).
+    const PictureLayer layers[] = {{part, Affine{2, 0, 0, 2, 100, 80}}};
+    std::string error;
+    ASSERT_TRUE(out.renderLayers(layers, kW, kH, {0, 0, 0, 1}, error)) << error;
+    EXPECT_TRUE(near(at(100, 80), kBlue)) << "the part's middle";
+    EXPECT_TRUE(near(at(50, 80), kBlack)) << "beyond the part: the rest of the scene is not drawn";
+    EXPECT_TRUE(near(at(100, 140), kGreen)) << "inside the clip, where the layer puts it";
+    EXPECT_TRUE(near(at(100, 155), kBlack)) << "above the clip";
+    EXPECT_TRUE(near(at(70, 140), kBlack)) << "beside the clip: what it holds is cut there";
+}
+
 TEST_F(OffscreenRenderTest, PivotAndParentPlaceTheImage) {
     // Parent moved and scaled by 2; child pivot at its lower-left corner.
     Node* parent = world.createNode("parent");

@@ -9,6 +9,7 @@
 #include "platform/services/HeadlessEffectsOutput.h"
 #include "platform/services/HeadlessMusicOutput.h"
 #include "platform/services/LocalAnalytics.h"
+#include "platform/services/PictureService.h"
 #include "platform/services/Services.h"
 #include "platform/services/SoundJournal.h"
 #include "platform/services/SqliteStore.h"
@@ -28,6 +29,11 @@ HeadlessBackend::HeadlessBackend(HeadlessConfig config)
 }
 
 HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::setPictures(std::unique_ptr<PictureService> pictures) {
+    pictures_ = std::move(pictures);
+    world_->services().pictures = pictures_.get();
+}
 
 std::string HeadlessBackend::dataFolderRefusal() const {
     return lock_ ? lock_->refusal(config_.dataDir) : std::string();

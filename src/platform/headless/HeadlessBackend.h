@@ -22,6 +22,7 @@ class HeadlessDevice;
 class HeadlessEffectsOutput;
 class HeadlessMusicOutput;
 class LocalAnalytics;
+class PictureService;
 class SoundJournal;
 class SqliteStore;
 class StoredNotificationService;
@@ -73,6 +74,9 @@ public:
     // holds it, or no lock can be taken there): its store file was not opened. Empty while
     // the run holds the folder, and without a --data-dir.
     std::string dataFolderRefusal() const;
+    // Plugs in the pictures service (the program's draws with SDL off the screen); none
+    // until then.
+    void setPictures(std::unique_ptr<PictureService> pictures);
 
     // One frame of exactly 1/60 s. A quit the device was asked for during the frame is
     // carried out after it (World::quit), which ends a scripted run.
@@ -112,6 +116,7 @@ private:
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<StoredNotificationService> notifications_;
     std::unique_ptr<HouseAds> ads_;
+    std::unique_ptr<PictureService> pictures_;
     // After the services: the world goes before them, while its components can still use
     // them.
     std::unique_ptr<World> world_;

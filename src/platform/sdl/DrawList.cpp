@@ -24,6 +24,20 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
+// The node's rectangle's bounds under `m`.
+ScreenRect boundsUnder(const Node& n, const Affine& m) {
+    const Vec2 lo = n.rectMin();
+    const Vec2 hi = lo + n.size;
+    const Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi),
+                             m.apply({lo.x, hi.y})};
+    ScreenRect r{corners[0], corners[0]};
+    for (const Vec2& c : corners) {
+        r.min = {std::min(r.min.x, c.x), std::min(r.min.y, c.y)};
+        r.max = {std::max(r.max.x, c.x), std::max(r.max.y, c.y)};
+    }
+    return r;
+}
+
 } // namespace
 
 PixelSpan pixelSpan(float lo, float hi) {
@@ -58,6 +72,22 @@ void DrawList::collect(const World& world, Vec2 screen, PictureCache& pictures) 
     pictures_ = nullptr;
 }
 
+void DrawList::collect(std::span<const PictureLayer> layers, Vec2 screen, PictureCache& pictures) {
+    items_.clear();
+    clips_.clear();
+    pictures_ = &pictures;
+    screen_ = screen;
+    layered_ = true;
+    const Frame top;
+    for (const PictureLayer& layer : layers) {
+        if (layer.node) {
+            walk(*layer.node, top, &layer.place);
+        }
+    }
+    layered_ = false;
+    pictures_ = nullptr;
+}
+
 std::uint8_t DrawList::kindOf(const Component& c) {
     // By the component's exact type: one dynamic_cast per type, not five per component.
     const std::type_info* type = &typeid(c);
@@ -76,12 +106,12 @@ std::uint8_t DrawList::kindOf(const Component& c) {
     return kind;
 }
 
-bool DrawList::enter(const Node& node, const Frame& parent, Frame& f) {
+bool DrawList::enter(const Node& node, const Frame& parent, Frame& f, const Affine* own) {
     if (!node.activeSelf()) {
         return false;
     }
     f = parent;
-    f.matrix = parent.matrix * node.localMatrix();
+    f.matrix = own ? *own : parent.matrix * node.localMatrix();
 
     // Fade groups and clips first: they cover this node's own graphics too.
     bool ownClip = false;
@@ -96,7 +126,7 @@ bool DrawList::enter(const Node& node, const Frame& parent, Frame& f) {
         } else if (kind & kClip) {
             const auto* rc = static_cast<const RectClip*>(c.get());
             if (rc->enabled()) {
-                const ScreenRect b = rc->worldBounds();
+                const ScreenRect b = layered_ ? boundsUnder(node, f.matrix) : rc->worldBounds();
                 const SDL_Rect r{static_cast<int>(std::lround(b.min.x)),
                                  static_cast<int>(std::lround(screen_.y - b.max.y)),
                                  static_cast<int>(std::lround(b.max.x - b.min.x)),
@@ -118,9 +148,9 @@ bool DrawList::enter(const Node& node, const Frame& parent, Frame& f) {
     return true;
 }
 
-void DrawList::walk(const Node& node, const Frame& parent) {
+void DrawList::walk(const Node& node, const Frame& parent, const Affine* own) {
     Frame f;
-    if (!enter(node, parent, f)) {
+    if (!enter(node, parent, f, own)) {
         return;
     }
     for (const auto& c : node.components()) {

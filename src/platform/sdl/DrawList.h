@@ -2,10 +2,12 @@
 
 #include "platform/core/Vec.h"
 #include "platform/sdl/TextCache.h"
+#include "platform/services/PictureService.h"
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -82,6 +84,8 @@ class DrawList {
 public:
     // `screen`: the output's size in pixels; world space is screen pixels with y up.
     void collect(const World& world, Vec2 screen, PictureCache& pictures);
+    // A picture of some parts only: each layer's subtree in order, placed by the layer.
+    void collect(std::span<const PictureLayer> layers, Vec2 screen, PictureCache& pictures);
     const std::vector<DrawItem>& items() const { return items_; }
     const std::vector<SDL_Rect>& clips() const { return clips_; }
 
@@ -97,8 +101,9 @@ private:
     enum Kind : std::uint8_t { kFade = 1, kClip = 2, kImage = 4, kLabel = 8, kParticles = 16 };
     std::uint8_t kindOf(const Component& c);
     // Whether `node` is drawn, and in which frame.
-    bool enter(const Node& node, const Frame& parent, Frame& f);
-    void walk(const Node& node, const Frame& parent);
+    // `own`, when given, is the node's whole transform (a layer's root).
+    bool enter(const Node& node, const Frame& parent, Frame& f, const Affine* own = nullptr);
+    void walk(const Node& node, const Frame& parent, const Affine* own = nullptr);
     // False when nothing of the image is drawn.
     bool place(const class Image& image, const Frame& f, Placement& p);
 
@@ -107,6 +112,7 @@ private:
     std::vector<std::pair<const std::type_info*, std::uint8_t>> kinds_;
     PictureCache* pictures_ = nullptr; // this frame's
     Vec2 screen_;
+    bool layered_ = false; // clips placed by the layer's transform, not the screen's
 };
 
 } // namespace glyph

@@ -47,7 +47,20 @@ bool OffscreenRenderer::resize(int w, int h, std::string& error) {
     }
     renderer_ = std::make_unique<Renderer>(sdl_, assetsDir_, log_, surface_);
     renderer_->pictures().setExactAtOnce(exactAtOnce_);
+    applyThreads();
     return true;
+}
+
+void OffscreenRenderer::applyThreads() {
+    if (renderer_ && singleThreaded_) {
+        renderer_->setSoftWorkers(0);
+        renderer_->setPrefetchThreads(0);
+    }
+}
+
+void OffscreenRenderer::setSingleThreaded(bool on) {
+    singleThreaded_ = on;
+    applyThreads();
 }
 
 void OffscreenRenderer::setExactAtOnce(bool on) {
@@ -64,6 +77,25 @@ bool OffscreenRenderer::render(const World& world, int w, int h, std::string& er
     renderer_->draw(world);
     SDL_RenderFlush(sdl_);
     return true;
+}
+
+bool OffscreenRenderer::renderLayers(std::span<const PictureLayer> layers, int w, int h,
+                                     Color background, std::string& error) {
+    if (!resize(w, h, error)) {
+        return false;
+    }
+    renderer_->background = background;
+    renderer_->drawLayers(layers);
+    SDL_RenderFlush(sdl_);
+    return true;
+}
+
+bool OffscreenRenderer::encodePng(std::string& png, std::string& error) const {
+    if (!surface_) {
+        error = "nothing drawn yet";
+        return false;
+    }
+    return glyph::encodePng(surface_, png, error);
 }
 
 bool OffscreenRenderer::writePng(const std::string& path, std::string& error) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/headless/HeadlessHooks.h"
+#include "platform/services/PictureService.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 struct SDL_Surface;
@@ -31,8 +33,12 @@ public:
 
     // Draws the world at w × h pixels; false with `error` when that cannot be done.
     bool render(const World& world, int w, int h, std::string& error);
-    // Writes the last drawing as a PNG.
+    // Draws only `layers` at w × h on `background`.
+    bool renderLayers(std::span<const PictureLayer> layers, int w, int h, Color background,
+                      std::string& error);
+    // Writes the last drawing as a PNG, or makes one in memory.
     bool writePng(const std::string& path, std::string& error) const;
+    bool encodePng(std::string& png, std::string& error) const;
     bool renderPng(const World& world, int w, int h, const std::string& path, std::string& error) {
         return render(world, w, h, error) && writePng(path, error);
     }
@@ -47,10 +53,13 @@ public:
     // off (the default), sizes that change from frame to frame wait as the window's do
     // (PictureCache::turned).
     void setExactAtOnce(bool on);
+    // Draws on the calling thread alone (the browser build has no other).
+    void setSingleThreaded(bool on);
 
 private:
     bool resize(int w, int h, std::string& error);
     void release();
+    void applyThreads();
 
     std::string assetsDir_;
     Log& log_;
@@ -58,6 +67,7 @@ private:
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     bool exactAtOnce_ = false;
+    bool singleThreaded_ = false;
 };
 
 // One drawing of `world` at w × h written to `path`.

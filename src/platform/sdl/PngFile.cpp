@@ -19,6 +19,8 @@ MemoryStream& streamOf(SDL_RWops* rw) {
     return *static_cast<MemoryStream*>(rw->hidden.unknown.data1);
 }
 
+} // namespace
+
 bool encodePng(SDL_Surface* surface, std::string& png, std::string& error) {
     MemoryStream stream{png};
     SDL_RWops* rw = SDL_AllocRW();
@@ -61,8 +63,6 @@ bool encodePng(SDL_Surface* surface, std::string& png, std::string& error) {
     }
     return ok;
 }
-
-} // namespace
 
 bool savePng(SDL_Surface* surface, const std::string& path, std::string& error) {
     // Encoded in memory first: SDL's file stream drops the system's reason for a failed

@@ -73,6 +73,14 @@ void Renderer::invalidate() {
 }
 
 void Renderer::draw(const World& world) {
+    drawFrame([this, &world] { list_.collect(world, {screenWidth_, screenHeight_}, pictures_); });
+}
+
+void Renderer::drawLayers(std::span<const PictureLayer> layers) {
+    drawFrame([this, layers] { list_.collect(layers, {screenWidth_, screenHeight_}, pictures_); });
+}
+
+template <class Collect> void Renderer::drawFrame(Collect&& collect) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     screenWidth_ = static_cast<float>(w);
@@ -92,7 +100,7 @@ void Renderer::draw(const World& world) {
     }
     hand(); // the threads clear the target while the tree is walked
 
-    list_.collect(world, {screenWidth_, screenHeight_}, pictures_);
+    collect();
     if (prefetch_ && prefetchThreads_ != 0) {
         // The pictures this frame draws first, made together on a few threads.
         for (const DrawItem& item : list_.items()) {

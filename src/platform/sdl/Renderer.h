@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
 
     // Clears to `background` and draws the tree; does not present.
     void draw(const World& world);
+    // The same for a picture of some parts of the tree only, each placed by its layer.
+    void drawLayers(std::span<const PictureLayer> layers);
     // The screen changed size: pictures and texts are drawn anew at their new sizes.
     void invalidate();
     // Threads that copy pictures into a software target while it is drawn (each
@@ -62,6 +65,8 @@ public:
     TextCache& texts() { return texts_; }
 
 private:
+    // Clears, has `collect` fill the list, then draws it.
+    template <class Collect> void drawFrame(Collect&& collect);
     // The frame's list as commands, for the backend that draws it: pictures and texts looked
     // up, placed on the screen and culled.
     void resolve();

@@ -3,6 +3,7 @@
 #include "platform/anim/ClipLibrary.h"
 #include "platform/sdl/DataDir.h"
 #include "platform/sdl/ErrorBox.h"
+#include "platform/sdl/OffscreenPictures.h"
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/RasterStore.h"
 #include "platform/sdl/Renderer.h"
@@ -15,6 +16,7 @@
 #include "platform/services/FileTextResources.h"
 #include "platform/services/HouseAds.h"
 #include "platform/services/LocalAnalytics.h"
+#include "platform/services/PictureFolder.h"
 #include "platform/services/Services.h"
 #include "platform/services/SqliteStore.h"
 #include "platform/services/StoredNotificationService.h"
@@ -157,6 +159,14 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         app->store_->setSpaceRelief([rasters = app->rasters_.get()] { return rasters->dropAll(); });
     }
     app->input_ = std::make_unique<SdlInput>(world);
+#ifdef __EMSCRIPTEN__
+    OffscreenPictures::Keep keep = OffscreenPictures::asDownload();
+#else
+    OffscreenPictures::Keep keep =
+        OffscreenPictures::inFolder(picturesFolderOfEnvironment(app->dataDir_));
+#endif
+    app->pictures_ = std::make_unique<OffscreenPictures>(config.assetsDir, world.log(),
+                                                         std::move(keep), config.singleThreaded);
 
     Services& s = world.services();
     s.store = app->store_.get();
@@ -168,6 +178,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     s.analytics = app->analytics_.get();
     s.notifications = app->notifications_.get();
     s.ads = app->ads_.get();
+    s.pictures = app->pictures_.get();
 
     app->resized();
     app->openedAt_ = SDL_GetPerformanceCounter();
@@ -179,6 +190,7 @@ WindowApp::~WindowApp() {
     world_.reset();
     input_.reset();
     renderer_.reset();
+    pictures_.reset(); // its renderer goes before SDL does
     if (store_) {
         store_->setSpaceRelief({});
     }

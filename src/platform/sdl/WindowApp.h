@@ -21,6 +21,7 @@ class Renderer;
 class SdlAudio;
 class SdlDevice;
 class LocalAnalytics;
+class PictureService;
 class SdlInput;
 class SqliteStore;
 class StoredNotificationService;
@@ -111,6 +112,7 @@ private:
     // The first frame's pictures, kept between runs (none without a data folder).
     std::unique_ptr<RasterStore> rasters_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<PictureService> pictures_;
     // After the services its components use, so it goes first.
     std::unique_ptr<World> world_;
     std::unique_ptr<SdlInput> input_;

@@ -11,6 +11,7 @@ class ClipLibrary;
 class AnalyticsPlatform;
 class NotificationService;
 class AdsSdk;
+class PictureService;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -28,6 +29,9 @@ struct Services {
     NotificationService* notifications = nullptr;
     // The ads SDK (platform/services/AdsSdk.h).
     AdsSdk* ads = nullptr;
+    // Pictures of the scene drawn off the screen and kept for the player (none: the
+    // backend draws none).
+    PictureService* pictures = nullptr;
 };
 
 } // namespace glyph

@@ -515,3 +515,36 @@ INSTANTIATE_TEST_SUITE_P(Levels, RestingView,
                          });
 
 } // namespace
+
+namespace {
+
+class LevelListShape : public ::testing::TestWithParam<Shape> {};
+
+// A tall phone's extra height is shared above and below the level list, not left as a band
+// at its foot.
+TEST_P(LevelListShape, StandsInTheMiddleOfTheHeightUnderItsTopRow) {
+    const Shape& shape = GetParam();
+    const OpenScreen& list =
+        *std::find_if(std::begin(kScreens), std::end(kScreens),
+                      [](const OpenScreen& s) { return std::string(s.name) == "LevelList"; });
+    const auto scene = openOn(list, shape.pixels, shape.insets);
+    std::map<std::string, Rect> rects;
+    collectRects(scene->backend->dump()["nodes"], "", rects);
+    const std::string panel = "Canvas/LevelUI/Panel/";
+    for (const char* path : {"BtnBack", "BtnPage0", "Page1/Level11"}) {
+        ASSERT_TRUE(rects.count(panel + path)) << path;
+    }
+    const float safeBottom = shape.insets.bottom;
+    const float above = rects[panel + "BtnBack"].min.y - rects[panel + "BtnPage0"].max.y;
+    const float below = rects[panel + "Page1/Level11"].min.y - safeBottom;
+    const auto* canvas = scene->world().find("Canvas")->getComponent<glyph::Canvas>();
+    // The top row's gap and the bottom margin apart, the two are alike.
+    EXPECT_NEAR(above, below,
+                (glyph::layout::kGap + glyph::layout::kMargin) * canvas->scaleFactor() + 1)
+        << shape.name << ": " << above << " above the list, " << below << " below it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelListShape, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

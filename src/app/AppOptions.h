@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Vec.h"
 #include "platform/services/HouseAds.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct AppOptions {
     std::optional<std::int32_t> openedByNotification;
     std::string assetsDir;     // where the game's assets are; set by main
     AdFill ads = AdFill::Fill; // --ads fill|fail|off
+    Insets safeArea;           // --safe-area L,T,R,B: the insets a phone would report
 };
 
 } // namespace glyph

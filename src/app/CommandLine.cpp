@@ -42,6 +42,24 @@ std::optional<std::pair<int, int>> parseSize(std::string_view s) {
     return std::pair{static_cast<int>(*w), static_cast<int>(*h)};
 }
 
+// "L,T,R,B": four whole numbers of pixels, 0 to kMaxScreenSide, nothing around them.
+std::optional<Insets> parseInsets(std::string_view s) {
+    float sides[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const auto comma = s.find(',');
+        if ((i < 3) == (comma == std::string_view::npos)) {
+            return std::nullopt;
+        }
+        const auto v = parseUnsigned<std::uint64_t>(s.substr(0, comma));
+        if (!v || *v > kMaxScreenSide) {
+            return std::nullopt;
+        }
+        sides[i] = static_cast<float>(*v);
+        s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
+    }
+    return Insets{sides[0], sides[1], sides[2], sides[3]};
+}
+
 // Flag values are anyone's bytes; the line stays one printable line.
 FlagError error(std::string text) {
     return FlagError{printableLine("glyphmill: " + std::move(text))};
@@ -72,6 +90,8 @@ const char* usageText() {
            "                         opens at 540x960)\n"
            "  --level N              start in level N (0 to 27) as if picked in the\n"
            "                         level list\n"
+           "  --safe-area L,T,R,B    the screen's safe-area insets in pixels, as a\n"
+           "                         notched phone reports them (default none)\n"
            "  --analytics-fail       the analytics platform reports itself unavailable\n"
            "  --opened-by-notification ID\n"
            "                         start as if reminder ID had been tapped\n"
@@ -223,6 +243,17 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
             }
             o.width = size->first;
             o.height = size->second;
+        } else if (flag == "--safe-area") {
+            auto v = value();
+            if (!v) {
+                return error("--safe-area needs L,T,R,B");
+            }
+            auto insets = parseInsets(*v);
+            if (!insets) {
+                return error("bad --safe-area " + quoted(*v) +
+                             " (expected L,T,R,B in pixels, each 0 to 16384, such as 0,130,0,80)");
+            }
+            o.safeArea = *insets;
         } else {
             return error("unknown flag " + flag);
         }

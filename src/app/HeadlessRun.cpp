@@ -4,6 +4,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/ScriptRunner.h"
+#include "platform/services/HeadlessDevice.h"
 #include "platform/services/StoredNotificationService.h"
 #include "scene/Scene.h"
 
@@ -42,6 +43,7 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     if (options.openedByNotification) {
         backend.notifications().openedBy(*options.openedByNotification);
     }
+    backend.device().setSafeInsets(options.safeArea);
     if (setup) {
         setup(backend);
     }

@@ -228,9 +228,13 @@ public:
     // places: the letters are sized for its own resting zoom at once, while the view stays
     // where the player has it.
     void ScreenLaidOut();
-    // The part of the canvas (canvas units, origin at its centre) the map shows through:
-    // the canvas less the toolbar and the level's controls.
+    // The part of the canvas (canvas units, origin at its centre) the running level rests
+    // in: clear of the toolbar, the level's controls and the help button and centred on the
+    // screen's middle, clear of a tutorial's captions; empty without a level.
     Box mapArea() const;
+    // Lays the tutorial's captions out for the step now (set by the scene), so that a rest
+    // read before their first frame keeps clear of them.
+    std::function<void()> arrangeCaptions;
 
     void onCreate() override;
     void onStart() override;
@@ -239,6 +243,14 @@ public:
 
 private:
     void reportConfigError(DataError error);
+
+    // What the running level's resting view must show, and the scales it may rest at.
+    struct RestRoom {
+        LevelRoom room;
+        float least = 1;
+        float most = 1;
+    };
+    std::optional<RestRoom> restRoom() const;
 
     // --- the level lifecycle ---
     void logLevelEvent(std::string_view eventName, int level) const;

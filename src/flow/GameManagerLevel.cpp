@@ -218,6 +218,11 @@ void GameManager::CheckWin() {
     if (level == 0) {
         setAlpha(GameplayUI, 0);
     }
+    // The help goes with the level's controls, or it would stand on the banner's ribbon; the
+    // next level shows it again.
+    if (tutorial_.BtnHelp) {
+        tutorial_.BtnHelp->setActive(false);
+    }
     UserModel* model = UserModel::instanceIn(world());
     if (model) {
         model->userData.isFirstPlay = false;

@@ -54,6 +54,9 @@ Box footprint(const BuildingBase& b) {
 } // namespace
 
 void GameManager::ResetMapPos() {
+    if (arrangeCaptions) {
+        arrangeCaptions(); // a level's first captions stand before the rest keeps clear of them
+    }
     if (!view_.restPoseSource) {
         // Whoever rests the view (this, the 0 key) sizes the letter labels for it.
         view_.restPoseSource = [this] {
@@ -74,25 +77,39 @@ void GameManager::ScreenLaidOut() {
     if (!isPlaying) {
         return;
     }
+    if (arrangeCaptions) {
+        arrangeCaptions();
+    }
     if (const std::optional<RestPose> pose = restPose()) {
         restMapScale = pose->scale;
     }
 }
 
 Box GameManager::mapArea() const {
-    if (!canvas) {
+    const std::optional<RestRoom> room = restRoom();
+    if (!room || !canvas) {
         return {};
     }
     const Vec2 half = canvas->size * 0.5f;
     const Box screen{{-half.x, -half.y}, half};
-    std::vector<Box> obstacles;
+    // The frame: the toolbar, the help button and the level's controls, hidden or not (a
+    // lesson that hides them brings them back at its end over the same view).
+    std::vector<Box> frame;
     if (ItemUI && ItemUI->node().activeInHierarchy()) {
-        obstacles.push_back(rectIn(ItemUI->node(), *canvas));
+        frame.push_back(rectIn(ItemUI->node(), *canvas));
     }
     if (Node* help = tutorial_.BtnHelp; help && help->activeInHierarchy()) {
-        obstacles.push_back(rectIn(*help, *canvas));
+        frame.push_back(rectIn(*help, *canvas));
     }
-    // A tutorial's caption standing on the screen (not one on the map, which moves with it).
+    if (GameplayUI) {
+        for (const auto& control : GameplayUI->node().children()) {
+            if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
+                frame.push_back(rectIn(*control, *canvas));
+            }
+        }
+    }
+    // A tutorial's hint standing on the screen (a hand pointing into the toolbar; not one
+    // on the map, which moves with it) is part of the frame.
     for (const std::vector<Node*>* hints :
          {&tutorial_.Tutorial_1, &tutorial_.Tutorial_2, &tutorial_.Tutorial_3}) {
         for (const Node* hint : *hints) {
@@ -100,35 +117,29 @@ Box GameManager::mapArea() const {
                 !(mapHolder && hint->isDescendantOf(mapHolder))) {
                 const Box drawn = drawnBounds(*hint, *canvas);
                 if (!drawn.empty()) {
-                    obstacles.push_back(drawn);
+                    frame.push_back(drawn);
                 }
             }
         }
     }
-    // The captions' layer of the tutorial, which stands still while the map moves.
-    if (const Node* captions = canvas->findChild("TutorialCaptions")) {
-        const Box drawn = drawnBounds(*captions, *canvas);
+    // The captions' layer, which stands still while the map moves: the map makes room for
+    // it on its side.
+    std::vector<Box> captions;
+    if (const Node* layer = canvas->findChild("TutorialCaptions")) {
+        const Box drawn = drawnBounds(*layer, *canvas);
         if (!drawn.empty()) {
-            obstacles.push_back(drawn);
+            captions.push_back(drawn);
         }
     }
-    // The level's controls, hidden or not: a lesson that hides them brings them back at its
-    // end over the same view.
-    if (GameplayUI) {
-        for (const auto& control : GameplayUI->node().children()) {
-            if (control->activeSelf() && control->size.x > 0 && control->size.y > 0) {
-                obstacles.push_back(rectIn(*control, *canvas));
-            }
-        }
-    }
-    return freeArea(screen, obstacles);
+    return restArea(screen, frame, captions, room->room, room->most);
 }
 
-std::optional<RestPose> GameManager::restPose() const {
+std::optional<GameManager::RestRoom> GameManager::restRoom() const {
     if (buildingResults.empty() || !canvas || canvas->size.x <= 0 || canvas->size.y <= 0) {
         return std::nullopt;
     }
-    LevelRoom room;
+    RestRoom rest;
+    LevelRoom& room = rest.room;
     for (const BuildingBase* r : buildingResults) {
         if (r) {
             room.results = room.results.merged(footprint(*r));
@@ -153,19 +164,30 @@ std::optional<RestPose> GameManager::restPose() const {
         }
     }
     room.par = std::max(ParOf(currentLevel()), 1);
-    // The results' target letters stand above them at their canvas size.
+    // The results' target letters stand above them, the others' letters beside them, at
+    // their canvas size.
     room.top = (LetterLabel::kChipDp + 2 * LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+    room.side = (LetterLabel::kChipDp + LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+    // Side by side, the results' target letters must not run into each other.
+    rest.least = GameplayConfig::ZoomClamp.x;
+    if (buildingResults.size() > 1) {
+        const float chip = (LetterLabel::kChipDp + LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
+        rest.least = std::max(rest.least, chip / kResultSpacing);
+    }
+    rest.most = std::min(kMostRestScale, GameplayConfig::ZoomClamp.y);
+    return rest;
+}
+
+std::optional<RestPose> GameManager::restPose() const {
+    const std::optional<RestRoom> rest = restRoom();
+    if (!rest) {
+        return std::nullopt;
+    }
     const Box area = mapArea();
     if (area.empty()) {
         return std::nullopt;
     }
-    // Side by side, the results' target letters must not run into each other.
-    float least = GameplayConfig::ZoomClamp.x;
-    if (buildingResults.size() > 1) {
-        const float chip = (LetterLabel::kChipDp + LetterLabel::kGapDp) * LetterLabel::kUnitsPerDp;
-        least = std::max(least, chip / kResultSpacing);
-    }
-    return fitRest(room, area, least, std::min(kMostRestScale, GameplayConfig::ZoomClamp.y));
+    return fitRest(rest->room, area, rest->least, rest->most);
 }
 
 void GameManager::onUpdate() {

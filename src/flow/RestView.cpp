@@ -1,6 +1,8 @@
 #include "flow/RestView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace glyph {
 
@@ -10,9 +12,28 @@ float area(const Box& b) {
     return b.empty() ? 0.0f : b.width() * b.height();
 }
 
-Box shrunkTop(Box b, float top) {
-    b.max.y -= top;
+// The part of `area` the room's buildings may take: their letters stand around them at
+// their canvas size, whatever the scale.
+Box roomArea(Box b, const LevelRoom& room) {
+    b.max.y -= room.top;
+    b.min.x += room.side;
+    b.max.x -= room.side;
     return b;
+}
+
+bool overlaps(const Box& a, const Box& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+void addEdge(std::vector<float>& edges, float v, float lo, float hi) {
+    if (v > lo && v < hi) {
+        edges.push_back(v);
+    }
+}
+
+void sortUnique(std::vector<float>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
 // The room with `columns` columns of cells under the result row.
@@ -72,8 +93,53 @@ Box freeArea(Box screen, std::span<const Box> obstacles) {
     return free;
 }
 
+Box restArea(Box screen, std::span<const Box> frame, std::span<const Box> captions,
+             const LevelRoom& room, float most) {
+    // The candidates' edges: their tops and bottoms where a control's are, their half
+    // widths about the middle where a control's sides are.
+    const float middle = screen.centre().x;
+    std::vector<float> ys{screen.min.y, screen.max.y};
+    std::vector<float> halves{screen.width() / 2};
+    for (const Box& o : frame) {
+        addEdge(ys, o.min.y, screen.min.y, screen.max.y);
+        addEdge(ys, o.max.y, screen.min.y, screen.max.y);
+        addEdge(halves, std::abs(o.min.x - middle), 0, screen.width() / 2);
+        addEdge(halves, std::abs(o.max.x - middle), 0, screen.width() / 2);
+    }
+    sortUnique(ys);
+    sortUnique(halves);
+    Box best;
+    float bestScale = -1;
+    for (std::size_t bottom = 0; bottom < ys.size(); ++bottom) {
+        for (std::size_t top = bottom + 1; top < ys.size(); ++top) {
+            // The widest clear box between these two heights is the only one worth trying.
+            for (auto half = halves.rbegin(); half != halves.rend(); ++half) {
+                const Box box{{middle - *half, ys[bottom]}, {middle + *half, ys[top]}};
+                if (std::any_of(frame.begin(), frame.end(),
+                                [&](const Box& o) { return overlaps(o, box); })) {
+                    continue;
+                }
+                const Box free = freeArea(box, captions);
+                const float s =
+                    std::min(scaleFor(levelRoom(room, free), roomArea(free, room)), most);
+                if (s > bestScale || (s == bestScale && area(free) > area(best))) {
+                    best = free;
+                    bestScale = s;
+                }
+                break;
+            }
+        }
+    }
+    if (bestScale < 0) {
+        std::vector<Box> all(frame.begin(), frame.end());
+        all.insert(all.end(), captions.begin(), captions.end());
+        return freeArea(screen, all);
+    }
+    return best;
+}
+
 Box levelRoom(const LevelRoom& room, Box area) {
-    const Box inside = shrunkTop(area, room.top);
+    const Box inside = roomArea(area, room);
     const int par = std::max(room.par, 1);
     Box best = roomWith(room, 1);
     float bestScale = scaleFor(best, inside);
@@ -89,7 +155,7 @@ Box levelRoom(const LevelRoom& room, Box area) {
 }
 
 RestPose fitRest(const LevelRoom& room, Box area, float least, float most) {
-    const Box inside = shrunkTop(area, room.top);
+    const Box inside = roomArea(area, room);
     const Box box = levelRoom(room, area);
     const float fit = scaleFor(box, inside);
     RestPose pose;

@@ -24,12 +24,24 @@ struct Box {
 // outside the free part cut nothing.
 Box freeArea(Box screen, std::span<const Box> obstacles);
 
+struct LevelRoom;
+
+// Where a level's room rests on `screen`: of the boxes clear of every control of the
+// `frame` and centred on the screen's middle line (what a control takes off one side is
+// left off the other, so the level never sits off-centre beside a button), each then cut by
+// the `captions` (which stand beside what they point at), the one that shows the room
+// largest, up to `most`; of two as large, the larger box. With no such box, what is left
+// once every obstacle is cut away.
+Box restArea(Box screen, std::span<const Box> frame, std::span<const Box> captions,
+             const LevelRoom& room, float most);
+
 // What a level's resting view has to show, in map units.
 struct LevelRoom {
-    Box results;   // the result buildings
-    Box placed;    // whatever stands on the map already (guides, supplies); may be empty
-    int par = 1;   // the level's fewest buildings: room for that many below the results
-    float top = 0; // canvas units kept free above the results (their target letters)
+    Box results;    // the result buildings
+    Box placed;     // whatever stands on the map already (guides, supplies); may be empty
+    int par = 1;    // the level's fewest buildings: room for that many below the results
+    float top = 0;  // canvas units kept free above the results (their target letters)
+    float side = 0; // canvas units kept free left and right of it (the letters beside buildings)
 };
 
 struct RestPose {

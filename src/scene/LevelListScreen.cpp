@@ -29,6 +29,10 @@ constexpr float kItemColumn = 210; // two columns, 820 wide in all
 constexpr float kItemRow = 170;
 constexpr Vec2 kTabSize{260, 144};
 constexpr float kTabsY = 160; // the tabs of pages 1 to 3, over the page they show
+constexpr float kPageZeroTabY = 665;
+// The list's extent in the panel: from page 0's tab down to the foot of a four-row page.
+constexpr float kListTop = kPageZeroTabY + kTabSize.y / 2;
+constexpr float kListBottom = kTabsY - kTabSize.y / 2 - 20 - 4 * kItemRow;
 constexpr int kFirstOfPage[LevelUI::kPageCount] = {0, 4, 12, 20};
 constexpr const char* kPageCaption[LevelUI::kPageCount] = {"1 - 4", "5 - 12", "13 - 20", "21 - 28"};
 
@@ -122,17 +126,21 @@ LevelUI* buildLevelListScreen(GameManager& gm, Node& canvas) {
     canvasLayout(canvas).add([node, panel, back, settings, title](const LayoutArea& a) {
         using namespace layout;
         node->size = a.canvas;
-        panel->setLocalPosition(Vec3{a.safe.center(), 0});
+        // The list stands in the middle of the height the top row leaves, so a tall phone's
+        // extra height is shared above and below it rather than left as a band at the foot.
         const float half = kTarget / 2;
-        const Vec2 c = a.safe.center();
-        const float top = a.safe.max.y - kMargin - half - c.y;
+        const float rowTop = a.safe.max.y - kMargin;
+        const float listMiddle = (a.safe.min.y + kMargin + rowTop - kTarget - kGap) / 2;
+        const Vec2 c{a.safe.center().x, listMiddle - (kListTop + kListBottom) / 2};
+        panel->setLocalPosition(Vec3{c, 0});
+        const float top = rowTop - half - c.y;
         back->node().setAnchoredPosition({a.safe.min.x + kMargin + half - c.x, top});
         settings->node().setAnchoredPosition({a.safe.max.x - kMargin - half - c.x, top});
         title->node().setAnchoredPosition({0, top});
     });
 
     // Page 0 under its own header tab, then the three tabs over the page they show.
-    list->visualStatesBtn[0] = pageTab(*panel, *list, 0, {0, 665});
+    list->visualStatesBtn[0] = pageTab(*panel, *list, 0, {0, kPageZeroTabY});
     list->visualStatesBtn[0]->setState(1); // page 0 is always shown
     list->levelUIItemParents[0] = child(*panel, "Page0", {820, 2 * kItemRow}, {0, 415});
     for (int page = 1; page < LevelUI::kPageCount; ++page) {

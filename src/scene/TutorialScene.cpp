@@ -150,6 +150,7 @@ void buildHints(GameManager& gm, Node& canvas) {
     captionLayer->setSiblingIndex(onCanvas->siblingIndex() + 1);
     auto* captions = captionLayer->addComponent<TutorialCaptions>();
     captions->game = &gm;
+    gm.arrangeCaptions = [captions] { captions->arrange(); };
     std::vector<ToolHint> toolHints;
 
     Tutorial& tutorial = gm.tutorial();

@@ -12,8 +12,9 @@ void CanvasCameraHelper::onStart() {
     auto* canvas = node().getComponent<Canvas>();
     const Device* device = world().services().device;
     if (canvas && device) {
-        canvas->updateFromScreen({static_cast<float>(device->screenWidth()),
-                                  static_cast<float>(device->screenHeight())});
+        canvas->updateFromScreen(
+            {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())},
+            device->safeInsets()); // a phone's notch from the first frame
     }
 }
 

@@ -182,6 +182,25 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
          "glyphmill: bad --level \"99999999999999999999\" (expected a level index, 0 to 27)"},
         {{"--ads"}, "glyphmill: --ads needs fill, fail or off"},
         {{"--ads=Fill"}, "glyphmill: bad --ads \"Fill\" (expected fill, fail or off)"},
+        {{"--safe-area"}, "glyphmill: --safe-area needs L,T,R,B"},
+        {{"--safe-area=0,130,0"},
+         "glyphmill: bad --safe-area \"0,130,0\" (expected L,T,R,B in "
+         "pixels, each 0 to 16384, such as 0,130,0,80)"},
+        {{"--safe-area=0,130,0,80,1"},
+         "glyphmill: bad --safe-area \"0,130,0,80,1\" (expected "
+         "L,T,R,B in pixels, each 0 to 16384, such as 0,130,0,80)"},
+        {{"--safe-area=0,,0,80"},
+         "glyphmill: bad --safe-area \"0,,0,80\" (expected L,T,R,B in "
+         "pixels, each 0 to 16384, such as 0,130,0,80)"},
+        {{"--safe-area=-1,0,0,0"},
+         "glyphmill: bad --safe-area \"-1,0,0,0\" (expected L,T,R,B in "
+         "pixels, each 0 to 16384, such as 0,130,0,80)"},
+        {{"--safe-area=0,16385,0,0"},
+         "glyphmill: bad --safe-area \"0,16385,0,0\" (expected "
+         "L,T,R,B in pixels, each 0 to 16384, such as 0,130,0,80)"},
+        {{"--safe-area=0.5,0,0,0"},
+         "glyphmill: bad --safe-area \"0.5,0,0,0\" (expected L,T,R,B "
+         "in pixels, each 0 to 16384, such as 0,130,0,80)"},
         {{"--headless=yes"}, "glyphmill: --headless takes no value"},
         {{"--script", "s.txt"}, "glyphmill: --script needs --headless"},
         {{"--until", "3", "--dump", "d.json"}, "glyphmill: --dump needs --headless"},
@@ -219,6 +238,12 @@ TEST(CommandLine, NumbersAtTheEdgesOfTheirRange) {
     const CommandLine smallest = parseOk({"--size", "1x1"});
     EXPECT_EQ(smallest.options.width, 1);
     EXPECT_EQ(smallest.options.height, 1);
+    // A notched phone's insets, left, top, right, bottom; the window takes them too.
+    EXPECT_EQ(parseOk({"--safe-area", "0,130,0,80"}).options.safeArea,
+              (glyph::Insets{0, 130, 0, 80}));
+    EXPECT_EQ(parseOk({"--headless", "--safe-area=16384,0,7,16384"}).options.safeArea,
+              (glyph::Insets{16384, 0, 7, 16384}));
+    EXPECT_EQ(parseOk({}).options.safeArea, glyph::Insets{});
     const CommandLine largest = parseOk({"--size=16384x16384"});
     EXPECT_EQ(largest.options.width, 16384);
     EXPECT_EQ(largest.options.height, 16384);

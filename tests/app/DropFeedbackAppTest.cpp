@@ -51,9 +51,10 @@ TEST(DropFeedbackApp, AimLinkCutRefuseAndMoveBesideAPort) {
         "6.7 dump refusing.json\n"
         "6.8 up\n"
         "7 dump refused.json\n"
-        "# held by its lower edge, let go with the finger on the curve's output port\n"
+        "# held by its lower edge, let go with the finger well inside the curve's output port\n"
+        "# (50 units square about -50,250)\n"
         "7.5 down map:200,360\n"
-        "7.6 move map:-25,265\n"
+        "7.6 move map:-40,262\n"
         "8.2 dump onport.json\n"
         "8.3 up\n"
         "8.5 dump moved.json\n");
@@ -92,7 +93,9 @@ TEST(DropFeedbackApp, AimLinkCutRefuseAndMoveBesideAPort) {
     EXPECT_EQ(onPort["drop"]["kind"], "move");
     EXPECT_EQ(onPort["drop"]["onPort"], true);
     const json moved = dump("moved.json");
-    EXPECT_EQ(moved["map"]["buildings"][2]["position"], json::parse("[0, 300]"));
+    // Beside the port, where the dragged copy stood: not on the curve.
+    EXPECT_EQ(onPort["drop"]["at"], json::parse("[-50, 300]"));
+    EXPECT_EQ(moved["map"]["buildings"][2]["position"], onPort["drop"]["at"]);
     EXPECT_EQ(moved["map"]["caption"]["text"], "Moved: drop it on the\nbuilding itself to link");
     EXPECT_EQ(effectsBetween(moved, 8.2, 8.5), std::vector<std::string>{"Object Set Down1"});
 }

@@ -18,6 +18,16 @@ using nlohmann::json;
 
 namespace {
 
+// Whether the dump's active tree holds a node of that name.
+bool shows(const json& nodes, const std::string& name) {
+    for (const json& n : nodes) {
+        if (n["name"] == name || shows(n["children"], name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     const glyph::test::TempDir temp("level_app");
     const fs::path dir = temp.path();
@@ -50,6 +60,9 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     const json stored = json::parse(won["store"]["UserData"].get<std::string>());
     EXPECT_EQ(stored["levelCompleted"][10], 1);
     EXPECT_EQ(stored["isFirstPlay"], false);
+    // The help button goes with the level's controls: it would stand on the banner's ribbon.
+    EXPECT_TRUE(shows(start["nodes"], "BtnHelp"));
+    EXPECT_FALSE(shows(won["nodes"], "BtnHelp"));
 
     const json next = dump("next.json");
     const json record = json::parse(next["store"]["UserData"].get<std::string>());
@@ -62,6 +75,7 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     // A fresh map: only the next level's own result buildings.
     EXPECT_EQ(next["map"]["buildings"].size(), next["level"]["results"].size());
     EXPECT_FALSE(next["level"]["results"].empty());
+    EXPECT_TRUE(shows(next["nodes"], "BtnHelp")) << "the next level has its help again";
 }
 
 } // namespace

@@ -16,13 +16,17 @@ using nlohmann::json;
 
 namespace {
 
-void expectView(const fs::path& file, double x, double y, double scale) {
+// The dump writes the view to the thousandth: a scale worked out from a dumped one is that
+// much off, times the zoom.
+constexpr double kDumped = 0.0005;
+
+void expectView(const fs::path& file, double x, double y, double scale, double scaleSlack = 1e-5) {
     SCOPED_TRACE(file.filename().string());
     const json view = json::parse(glyph::test::slurp(file))["map"]["view"];
     ASSERT_TRUE(view.is_object());
     EXPECT_NEAR(view["position"][0].get<double>(), x, 0.05);
     EXPECT_NEAR(view["position"][1].get<double>(), y, 0.05);
-    EXPECT_NEAR(view["scale"].get<double>(), scale, 1e-5);
+    EXPECT_NEAR(view["scale"].get<double>(), scale, scaleSlack);
 }
 
 TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
@@ -54,7 +58,8 @@ TEST(MapKeysApp, HeldKeysPanPlusZoomsZeroRestsAndADialogStopsThem) {
     ASSERT_LE(s * 1.1, 3.0) << "the zoom below would stop at the clamp";
     expectView(dir / "panned.json", x + 1000, y - 200, s);
     // About the screen's centre, which is the map holder's anchor: the pan grows with it.
-    expectView(dir / "zoomed.json", (x + 1000) * 1.1, (y - 200) * 1.1, s * 1.1);
+    expectView(dir / "zoomed.json", (x + 1000) * 1.1, (y - 200) * 1.1, s * 1.1,
+               kDumped * 1.1 + kDumped);
     // 0 puts the view back where the level started it.
     expectView(dir / "rested.json", x, y, s);
     expectView(dir / "dialog.json", x, y, s);

@@ -112,4 +112,53 @@ TEST(RestView, ATinyLevelStopsAtTheMostAndAHugeOneKeepsItsResultsInView) {
     EXPECT_TRUE(inside(shown, area));
 }
 
+// The rest's area on a portrait screen: centred on the middle line whatever a control in a
+// corner cuts, beside a caption where one stands, the one that shows the room largest.
+TEST(RestView, TheRestAreaStaysCentredBesideAControlAndMakesRoomForACaption) {
+    const Box toolbar{{-540, -960}, {540, -660}};
+    const Box topRow{{-520, 800}, {520, 940}};
+    const Box help{{-520, 620}, {-380, 780}};     // under the top row's left button
+    const Box hint{{380, -640}, {520, -500}};     // just above the toolbar at the right
+    const Box caption{{-520, -640}, {300, -540}}; // a lesson's caption above the toolbar
+    LevelRoom room;
+    room.results = {{-50, 400}, {50, 550}};
+    room.par = 2;
+    room.top = 120;
+    room.side = 114;
+    struct Case {
+        const char* name;
+        std::vector<Box> frame;
+        std::vector<Box> captions;
+        Box clearOf; // what the area keeps clear of besides the frame
+    };
+    const Case cases[] = {
+        {"a help button in one corner", {toolbar, topRow, help}, {}, {}},
+        {"a hint in the other, lower down", {toolbar, topRow, help, hint}, {}, {}},
+        {"a caption above the toolbar", {toolbar, topRow, help, hint}, {caption}, caption},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Box area = restArea(kScreen, c.frame, c.captions, room, 2);
+        ASSERT_FALSE(area.empty());
+        EXPECT_FLOAT_EQ(area.centre().x, 0) << area.min.x << " .. " << area.max.x;
+        for (const Box& o : c.frame) {
+            EXPECT_FALSE(area.min.x < o.max.x && o.min.x < area.max.x && area.min.y < o.max.y &&
+                         o.min.y < area.max.y);
+        }
+        EXPECT_FALSE(!c.clearOf.empty() && area.min.y < c.clearOf.max.y &&
+                     area.max.y > c.clearOf.min.y && area.min.x < c.clearOf.max.x &&
+                     area.max.x > c.clearOf.min.x);
+        // The room fits with its letters and as large as the free height and width allow.
+        const RestPose pose = fitRest(room, area, 1, 2);
+        const Box shown = onScreen(levelRoom(room, area), pose);
+        EXPECT_TRUE(inside(shown, {{area.min.x + room.side, area.min.y},
+                                   {area.max.x - room.side, area.max.y - room.top}}));
+    }
+    // Beside a column of captions at the left of a landscape screen, the area is moved over.
+    const Box wide{{-1280, -720}, {1280, 720}};
+    const Box column{{-1260, -300}, {-440, 300}};
+    const Box area = restArea(wide, {}, std::vector<Box>{column}, room, 2);
+    EXPECT_GE(area.min.x, column.max.x);
+}
+
 } // namespace

@@ -469,3 +469,127 @@ INSTANTIATE_TEST_SUITE_P(Windows, ExtremeWindow,
                          });
 
 } // namespace
+
+namespace {
+
+// Levels of every kind: the three lessons, the first without one, two results and four.
+const int kRestLevels[] = {0, 1, 2, 3, 10, 20};
+
+struct Shown {
+    Rect box;
+    std::string what;
+};
+
+Rect rectOfJson(const json& r) {
+    const Vec2 lo{r[0].get<float>(), r[1].get<float>()};
+    return {lo, lo + Vec2{r[2].get<float>(), r[3].get<float>()}};
+}
+
+class RestingView : public ::testing::TestWithParam<std::tuple<int, Shape>> {};
+
+// A level rests in the middle of the screen, not beside a control that cut its free area on
+// one side; the map's buildings and their letters, as it shows them, all lie inside the
+// screen's safe area.
+TEST_P(RestingView, IsCentredAndShowsEveryBuildingWithItsLetter) {
+    const auto& [level, shape] = GetParam();
+    auto scene = std::make_unique<HeadlessScene>(level, shape.pixels);
+    auto* device = dynamic_cast<glyph::HeadlessDevice*>(scene->world().services().device);
+    ASSERT_NE(device, nullptr);
+    device->setSafeInsets(shape.insets);
+    glyph::Canvas::updateAll(scene->world(), shape.pixels);
+    for (int i = 0; i < 30; ++i) {
+        scene->world().frame(HeadlessScene::kFrame);
+    }
+    scene->gm->ResetMapPos(); // the rest this screen gives the level
+    scene->world().frame(HeadlessScene::kFrame);
+
+    const auto* canvas = scene->world().find("Canvas")->getComponent<glyph::Canvas>();
+    const Insets in = canvas->safeInsets();
+    const Vec2 px = shape.pixels;
+    const Rect safe{{in.left, in.bottom}, {px.x - in.right, px.y - in.top}};
+    const json map = scene->backend->dump()["map"];
+    Rect results{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    std::vector<std::string> faults;
+    for (const char* list : {"buildings", "guides"}) {
+        for (const json& b : map[list]) {
+            const Rect r = rectOfJson(b["rect"]);
+            const std::string name = b["kind"].get<std::string>() + " " + show(r);
+            if (!inside(r, safe)) {
+                faults.push_back(name + " is not inside the safe area " + show(safe));
+            }
+            if (b.contains("label") && b["label"].is_object() && b["label"].contains("rect")) {
+                const Rect chip = rectOfJson(b["label"]["rect"]);
+                if (!inside(chip, safe)) {
+                    faults.push_back(name + ": its letter " + show(chip) + " is cut off");
+                }
+            }
+            if (b["kind"] == "BuildingResult") {
+                results = {{std::min(results.min.x, r.min.x), std::min(results.min.y, r.min.y)},
+                           {std::max(results.max.x, r.max.x), std::max(results.max.y, r.max.y)}};
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << "level " << level << " on " << shape.name << ":"
+                                << joined(faults);
+    // A lesson's caption standing beside the map (at the left of a landscape screen) moves
+    // the rest over, clear of it; otherwise the results stand on the screen's middle line.
+    std::optional<Rect> besideCaption;
+    for (const auto& caption : scene->world().find("Canvas/TutorialCaptions")->children()) {
+        if (caption->activeSelf()) {
+            const Rect c = caption->worldRect();
+            if (c.max.x <= results.min.x || c.min.x >= results.max.x) {
+                besideCaption = c;
+            }
+        }
+    }
+    if (besideCaption) {
+        EXPECT_FALSE(overlap(*besideCaption, results)) << shape.name;
+    } else {
+        EXPECT_NEAR(results.center().x, px.x / 2, 1.0)
+            << "level " << level << " on " << shape.name << ": the results " << show(results)
+            << " rest off the screen's middle";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RestingView,
+                         ::testing::Combine(::testing::ValuesIn(kRestLevels),
+                                            ::testing::ValuesIn(kShapes)),
+                         [](const auto& info) {
+                             return "Level" + std::to_string(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+} // namespace
+
+namespace {
+
+class LevelListShape : public ::testing::TestWithParam<Shape> {};
+
+// A tall phone's extra height is shared above and below the level list, not left as a band
+// at its foot.
+TEST_P(LevelListShape, StandsInTheMiddleOfTheHeightUnderItsTopRow) {
+    const Shape& shape = GetParam();
+    const OpenScreen& list =
+        *std::find_if(std::begin(kScreens), std::end(kScreens),
+                      [](const OpenScreen& s) { return std::string(s.name) == "LevelList"; });
+    const auto scene = openOn(list, shape.pixels, shape.insets);
+    std::map<std::string, Rect> rects;
+    collectRects(scene->backend->dump()["nodes"], "", rects);
+    const std::string panel = "Canvas/LevelUI/Panel/";
+    for (const char* path : {"BtnBack", "BtnPage0", "Page1/Level11"}) {
+        ASSERT_TRUE(rects.count(panel + path)) << path;
+    }
+    const float safeBottom = shape.insets.bottom;
+    const float above = rects[panel + "BtnBack"].min.y - rects[panel + "BtnPage0"].max.y;
+    const float below = rects[panel + "Page1/Level11"].min.y - safeBottom;
+    const auto* canvas = scene->world().find("Canvas")->getComponent<glyph::Canvas>();
+    // The top row's gap and the bottom margin apart, the two are alike.
+    EXPECT_NEAR(above, below,
+                (glyph::layout::kGap + glyph::layout::kMargin) * canvas->scaleFactor() + 1)
+        << shape.name << ": " << above << " above the list, " << below << " below it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LevelListShape, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -22,6 +22,9 @@ public:
     void openUrl(std::string_view url) override;
     void requestQuit() override { quitAsked_ = true; }
     LocalDateTime localNow() const override;
+    // SDL 2 reports no safe area on the desktop; a bug report can set a phone's.
+    Insets safeInsets() const override { return insets_; }
+    void setSafeInsets(Insets insets) { insets_ = insets; }
 
     // The loop carries out a quit asked for during a frame once the frame is over.
     bool quitAsked() const { return quitAsked_; }
@@ -30,6 +33,7 @@ private:
     SDL_Window* window_;
     Log& log_;
     bool quitAsked_ = false;
+    Insets insets_;
 };
 
 } // namespace glyph

@@ -132,6 +132,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
         config.assetsDir, world.log(), world.time(), SdlAudio::kMixerFile,
         soundCheck.valid() ? std::optional(soundCheck.get()) : std::nullopt);
     app->device_ = std::make_unique<SdlDevice>(app->window_, world.log());
+    app->device_->setSafeInsets(config.safeArea);
     if (config.seed) {
         app->device_->seedRandom(*config.seed);
     }

@@ -40,6 +40,7 @@ struct WindowConfig {
     // Starts no thread of its own: pictures, copies, the sound check and the analytics'
     // start-up all run on the main thread (the browser build has no threads).
     bool singleThreaded = false;
+    Insets safeArea; // the safe-area insets the device reports, in pixels (none on the desktop)
 };
 
 // The game in a desktop window: the world, its services (on-disk store, text resources,

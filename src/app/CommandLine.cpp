@@ -2,6 +2,7 @@
 
 #include "base/PrintableText.h"
 #include "platform/headless/Script.h"
+#include "player/Texts.h"
 #include "rules/tables/Config.h"
 
 #include <charconv>
@@ -72,6 +73,8 @@ const char* usageText() {
            "                         opens at 540x960)\n"
            "  --level N              start in level N (0 to 27) as if picked in the\n"
            "                         level list\n"
+           "  --lang CODE            show the texts in CODE (en, de, fr, es, pt_BR, it)\n"
+           "                         for this run, whatever the settings say\n"
            "  --analytics-fail       the analytics platform reports itself unavailable\n"
            "  --opened-by-notification ID\n"
            "                         start as if reminder ID had been tapped\n"
@@ -185,6 +188,16 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
                              std::to_string(Config::totalLevel - 1) + ")");
             }
             o.startLevel = static_cast<int>(*level);
+        } else if (flag == "--lang") {
+            auto v = value();
+            if (!v) {
+                return error("--lang needs a language code");
+            }
+            if (!matchLanguage(*v)) {
+                return error("bad --lang " + quoted(*v) +
+                             " (expected one of en, de, fr, es, pt_BR, it)");
+            }
+            o.language = *matchLanguage(*v);
         } else if (flag == "--opened-by-notification") {
             auto v = value();
             if (!v) {

@@ -22,6 +22,8 @@ public:
     void openUrl(std::string_view url) override;
     void requestQuit() override { quitAsked_ = true; }
     LocalDateTime localNow() const override;
+    // SDL's preferred locales ("de" with "DE" becomes "de_DE").
+    std::vector<std::string> preferredLanguages() const override;
 
     // The loop carries out a quit asked for during a frame once the frame is over.
     bool quitAsked() const { return quitAsked_; }

@@ -11,6 +11,7 @@ class ClipLibrary;
 class AnalyticsPlatform;
 class NotificationService;
 class AdsSdk;
+class Translator;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -28,6 +29,9 @@ struct Services {
     NotificationService* notifications = nullptr;
     // The ads SDK (platform/services/AdsSdk.h).
     AdsSdk* ads = nullptr;
+    // The texts in the player's language (platform/services/Translator.h); plugged in by the
+    // game's own texts, none before them (the English is shown).
+    Translator* translator = nullptr;
 };
 
 } // namespace glyph

@@ -176,10 +176,10 @@ Button* buildWinBanner(GameManager& gm, Node& canvas) {
                        winStar(*stars, "Star2", 130, {170, -20})};
     // The count and par under the stars, centred; at par the line is set flush right
     // against the star, the pair about the centre for a line of usual length.
-    gm.winScoreText = label(*bottom, "WinScoreText", {400, 70}, {0, -290}, 48, kNavy);
+    gm.winScoreText = label(*bottom, "WinScoreText", {480, 70}, {0, -290}, 48, kNavy);
     gm.winScoreText->node().anchor = bottom->pivot;
     gm.winScoreText->node().setAnchoredPosition({0, -290});
-    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {250, -290});
+    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {280, -290});
     gm.winParStar->addComponent<Image>("UI/ParStar")->raycastTarget = false;
     gm.winParStar->setActive(false);
     Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -430});

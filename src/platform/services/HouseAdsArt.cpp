@@ -134,7 +134,9 @@ HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
     Node* card = child(*cover, "Card", kCard);
     card->addComponent<Image>("Ads/Card");
     card->addComponent<SafePlace>();
-    text(*card, "Title", {800, 110}, {0, 540}, "", 76, kNavy)->text = "GlyphMill"; // a name
+    TextLabel* title = text(*card, "Title", {800, 110}, {0, 540}, "", 76, kNavy);
+    title->text = "GlyphMill"; // a name, the same in every language
+    title->font = TextFont::Display;
     body_ = text(*card, "Body", {800, 220}, {0, -280}, "", 44, kNavy)->node().handle();
     // "Play on" closes the ad as the close button does, and is offered with it.
     Node* playOn = child(*card, "BtnPlayOn", {500, 140}, {0, -500});

@@ -16,6 +16,7 @@ public:
     static LocalizedText& set(TextLabel& label, std::string english, std::string context = {});
 
     const std::string& english() const { return english_; }
+    const std::string& context() const { return context_; }
 
     void onEnable() override { refresh(); }
     void onUpdate() override;

@@ -255,9 +255,10 @@ Node* referencePage(Node& panel) {
         text->horizontal = HAlign::Left;
         y -= kRowHeight;
     }
-    label(*p, "Gestures", {size.x - 80, kGesturesHeight},
-          {0, y + kRowHeight / 2 - 20 - kGesturesHeight / 2}, kReferenceFont, kNavy)
-        ->text = ref.gestures;
+    LocalizedText::set(*label(*p, "Gestures", {size.x - 80, kGesturesHeight},
+                              {0, y + kRowHeight / 2 - 20 - kGesturesHeight / 2}, kReferenceFont,
+                              kNavy),
+                       std::string(ref.gestures));
     return p;
 }
 

@@ -2,7 +2,8 @@
 // shipped fonts as the window draws them: a text wider or taller than its box is drawn smaller
 // to fit (TextLabel), and none may have to shrink below kLegible of its size. Texts a screen
 // only shows now and then (the popup's questions, the house ads' lines, every level's name, a
-// long count) are put into their labels one by one. No language lacks a text a screen shows.
+// long count) are put into their labels one by one. No language lacks a text a screen shows,
+// and no label shows a text in English that its language has a translation of.
 #include "flow/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/TextLabel.h"
 #include "player/Texts.h"
 #include "rules/tables/RuleTables.h"
+#include "rules/tables/TextCatalogue.h"
 #include "screens/UIManager.h"
 #include "support/HeadlessScene.h"
 #include "support/ScreenShapes.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -142,6 +145,17 @@ std::vector<Probe> probes(const RuleTables& tables) {
     return out;
 }
 
+// The English texts the template lists.
+TextCatalogue englishTemplate() {
+    std::ifstream in(std::string(GLYPH_SOURCE_DIR) + "/assets/Texts/en.po", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    DataError fault;
+    auto cat = TextCatalogue::parse(s.str(), "Texts/en.po", fault);
+    EXPECT_TRUE(cat) << fault.message();
+    return cat.value_or(TextCatalogue{});
+}
+
 class TextFit : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(TextFit, EveryTextInEveryLanguageFitsItsBox) {
@@ -159,6 +173,7 @@ TEST_P(TextFit, EveryTextInEveryLanguageFitsItsBox) {
     Texts& texts = *Texts::instanceIn(world);
     const std::vector<Probe> extra = probes(scene.gm->ruleTables());
 
+    const TextCatalogue english = englishTemplate();
     std::vector<TextLabel*> labels;
     world.root().getComponentsInChildren(labels, true);
     for (const Language& language : kLanguages) {
@@ -177,8 +192,13 @@ TEST_P(TextFit, EveryTextInEveryLanguageFitsItsBox) {
         for (const TextLabel* label : labels) {
             const std::string path = pathOf(label->node());
             const auto* localized = label->node().getComponent<LocalizedText>();
-            check(*label,
-                  localized ? texts.get(localized->english(), localized->context()) : label->text);
+            const std::string shown =
+                localized ? texts.get(localized->english(), localized->context()) : label->text;
+            check(*label, shown);
+            // A text set once in English, past the catalogue.
+            if (!localized && english.find("", shown) && texts.get(shown) != shown) {
+                faults.push_back(path + ": \"" + shown + "\" is shown in English");
+            }
             for (const Probe& p : extra) {
                 if (label->node().name != p.node || path.find(p.within) == std::string::npos) {
                     continue;

@@ -45,11 +45,6 @@ void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) 
         ui->OnPauseGame.fire();
     }
     showLanguage();
-    if (versionText) {
-        const Device* device = world().services().device;
-        versionText->text = fillIn(text(world(), "ver {version}"),
-                                   {{"version", device ? device->appVersion() : std::string()}});
-    }
     if (uIManager) {
         // Opened again while open (or while closing): the way back stays the first one,
         // or the back key would end up with this closed dialog.
@@ -93,6 +88,11 @@ void PauseGameUI::OnLanguage() {
 }
 
 void PauseGameUI::showLanguage() {
+    if (versionText) {
+        const Device* device = world().services().device;
+        versionText->text = fillIn(text(world(), "ver {version}"),
+                                   {{"version", device ? device->appVersion() : std::string()}});
+    }
     const Texts* texts = Texts::instanceIn(world());
     if (!languageText) {
         return;

@@ -49,6 +49,7 @@ public:
     const char* className() const override { return "PauseGameUI"; }
 
 private:
+    // The language's name and the version line, in the language.
     void showLanguage();
     // Open and not on its way out.
     bool takesTaps() const;

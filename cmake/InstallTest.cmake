@@ -31,6 +31,9 @@ foreach(_f
     ${_assets}/Sounds/ButtonClick.ogg
     ${_assets}/Music/Mill\ Morning.ogg
     ${_assets}/Fonts/DejaVuSans.ttf
+    ${_assets}/Fonts/Comfortaa-Bold.ttf
+    ${_assets}/Fonts/Comfortaa-LICENSE.txt
+    ${_assets}/Texts/de.po
     ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop
     ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
     ${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg

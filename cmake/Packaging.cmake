@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # (sized SVG pictures, wrapped text's alignment).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libsdl2-mixer-2.0-0 (>= 2.6), fonts-dejavu-core")
+  "libsdl2-image-2.0-0 (>= 2.6), libsdl2-ttf-2.0-0 (>= 2.20), libsdl2-mixer-2.0-0 (>= 2.6), fonts-dejavu-core, fonts-comfortaa")
 # A source package is the repository's files, without builds or history.
 set(CPACK_SOURCE_IGNORE_FILES "/[.]git$" "^${PROJECT_SOURCE_DIR}/build" "/[.]cache$")
 include(CPack)

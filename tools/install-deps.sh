@@ -7,7 +7,7 @@ set -euo pipefail
 # zlib1g-dev: checksums of the pictures kept between runs.
 packages=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
-  nlohmann-json3-dev libsqlite3-dev libtweeny-dev zlib1g-dev fonts-dejavu-core)
+  nlohmann-json3-dev libsqlite3-dev libtweeny-dev zlib1g-dev fonts-dejavu-core fonts-comfortaa)
 for option in "$@"; do
   case "$option" in
     --tests)

@@ -20,6 +20,7 @@ struct AppOptions {
     int width = 0; // 0: the backend's default
     int height = 0;
     std::optional<int> startLevel; // --level: the level index played first
+    std::string language;          // --lang: the texts' language for this run, not stored
     bool analyticsFail = false;    // --analytics-fail: the analytics start-up check fails
     // --opened-by-notification: the reminder id whose tap opened the app
     std::optional<std::int32_t> openedByNotification;

@@ -2,6 +2,7 @@
 
 #include "base/PrintableText.h"
 #include "platform/headless/Script.h"
+#include "player/Texts.h"
 #include "rules/tables/Config.h"
 
 #include <charconv>
@@ -92,6 +93,8 @@ const char* usageText() {
            "                         level list\n"
            "  --safe-area L,T,R,B    the screen's safe-area insets in pixels, as a\n"
            "                         notched phone reports them (default none)\n"
+           "  --lang CODE            show the texts in CODE (en, de, fr, es, pt_BR, it)\n"
+           "                         for this run, whatever the settings say\n"
            "  --analytics-fail       the analytics platform reports itself unavailable\n"
            "  --opened-by-notification ID\n"
            "                         start as if reminder ID had been tapped\n"
@@ -205,6 +208,16 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
                              std::to_string(Config::totalLevel - 1) + ")");
             }
             o.startLevel = static_cast<int>(*level);
+        } else if (flag == "--lang") {
+            auto v = value();
+            if (!v) {
+                return error("--lang needs a language code");
+            }
+            if (!matchLanguage(*v)) {
+                return error("bad --lang " + quoted(*v) +
+                             " (expected one of en, de, fr, es, pt_BR, it)");
+            }
+            o.language = *matchLanguage(*v);
         } else if (flag == "--opened-by-notification") {
             auto v = value();
             if (!v) {

@@ -49,6 +49,7 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     }
     SceneContext scene{backend.world(), backend.screenSize(), &backend.hooks()};
     scene.startLevel = options.startLevel;
+    scene.language = options.language;
     if (auto error = buildScene(scene)) {
         reportStartError(backend.world().log(), *error);
         return 1; // the game does not start on broken shipped data

@@ -127,6 +127,7 @@ int runWindowed(const AppOptions& options) {
     addWindowParts(pageHooks(), app->world().services());
 #endif
     scene.startLevel = options.startLevel;
+    scene.language = options.language;
     if (auto error = buildScene(scene)) {
         reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data

@@ -4,6 +4,7 @@
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "player/Texts.h"
 #include "rules/BuildingBase.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ void DropFeedback::say(const DropPlan& plan) {
     if (line.empty() || !caption) {
         return;
     }
-    captionLine_.assign(line);
+    captionLine_ = text(caption->world(), line);
     // Over the building the refused link was about, else over the drop's own spot.
     const Node* parent = caption->parent();
     const bool overTarget = plan.target && plan.kind != DropKind::Move;

@@ -33,8 +33,9 @@ class TextLabel;
 //
 // The loaded tables (`CurveConfig`, ..., `LevelConfig`, the level names `levelName` and the
 // number of letters) are one value the manager holds: InitConfig replaces it whole.
-// The win banner's line: "4 buildings · par 3"; without a par, the count alone.
-std::string winScoreLine(int placed, int par);
+// The win banner's line: "4 buildings · par 3"; without a par, the count alone; in the
+// world's language.
+std::string winScoreLine(const World& world, int placed, int par);
 
 class GameManager : public Component, public BuildingHost {
 public:
@@ -285,8 +286,9 @@ private:
     int placedAtWin_ = 0;
     int starsAtWin_ = 0;
     bool hintedWin_ = false;
-    int shownScore_ = -1;   // the count levelScoreText shows; -1: to be written
-    bool clearing_ = false; // StopGame is taking the map apart
+    int shownScore_ = -1;         // the count levelScoreText shows; -1: to be written
+    int shownScoreLanguage_ = -1; // the texts' generation it was written in
+    bool clearing_ = false;       // StopGame is taking the map apart
 };
 
 } // namespace glyph

@@ -9,11 +9,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/World.h"
+#include "platform/services/Services.h"
+#include "platform/services/Translator.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FadeGroup.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "player/StarRecord.h"
+#include "player/Texts.h"
 #include "player/UserModel.h"
 #include "rules/BuildingBase.h"
 #include "rules/BuildingResult.h"
@@ -255,17 +259,18 @@ void GameManager::LetterDelivered(int letter) {
     }
 }
 
-std::string winScoreLine(int placed, int par) {
-    std::string line = std::to_string(placed) + (placed == 1 ? " building" : " buildings");
-    if (par > 0) {
-        line += " \u00b7 par " + std::to_string(par);
+std::string winScoreLine(const World& world, int placed, int par) {
+    const std::string count = countText(world, "{n} building", "{n} buildings", placed);
+    if (par <= 0) {
+        return count;
     }
-    return line;
+    return fillIn(text(world, "{count} \u00b7 par {par}"),
+                  {{"count", count}, {"par", std::to_string(par)}});
 }
 
 void GameManager::showWinScore() {
     if (winScoreText) {
-        winScoreText->text = winScoreLine(placedAtWin_, ParOf(currentLevel()));
+        winScoreText->text = winScoreLine(world(), placedAtWin_, ParOf(currentLevel()));
     }
     const bool atPar = winAtPar();
     if (winScoreText) {
@@ -305,11 +310,14 @@ bool GameManager::winAtPar() const {
 
 void GameManager::refreshLevelScore() {
     const int placed = PlacedBuildings();
-    if (!levelScoreText || placed == shownScore_) {
+    const Translator* texts = world().services().translator;
+    const int language = texts ? texts->generation() : -1;
+    if (!levelScoreText || (placed == shownScore_ && language == shownScoreLanguage_)) {
         return;
     }
     shownScore_ = placed;
-    levelScoreText->text = winScoreLine(placed, ParOf(currentLevel()));
+    shownScoreLanguage_ = language;
+    levelScoreText->text = winScoreLine(world(), placed, ParOf(currentLevel()));
 }
 
 void GameManager::OnHint() {
@@ -361,7 +369,8 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
 void GameManager::showLevelTitle() {
     const int level = currentLevel();
     if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < tables_.levelName.size()) {
-        levelNameText->text = tables_.levelName[static_cast<std::size_t>(level)];
+        LocalizedText::set(*levelNameText, tables_.levelName[static_cast<std::size_t>(level)],
+                           levelTextContext(level));
     }
     if (levelNumberText) {
         levelNumberText->text = std::to_string(level + 1);

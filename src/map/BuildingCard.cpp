@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
 #include "rules/BuildingCurve.h"
@@ -197,7 +198,7 @@ void BuildingCard::close() {
 
 void BuildingCard::draw() {
     if (title && building_) {
-        title->text = titleFor(*building_);
+        LocalizedText::set(*title, titleFor(*building_));
     }
     const float height = 2 * kMargin + kTitleHeight + kRowHeight * static_cast<float>(lineCount_);
     if (panel) {

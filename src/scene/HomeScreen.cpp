@@ -10,6 +10,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/GameplayConfig.h"
@@ -88,7 +89,7 @@ Button* captioned(Node& parent, const char* name, const char* picture, Vec2 size
     Button* b = button(parent, name, picture, size, at);
     TextLabel* text =
         label(b->node(), "Caption", {size.x - 200, size.y - 30}, {textX, 0}, fontSize, kNavy);
-    text->text = caption;
+    LocalizedText::set(*text, caption);
     return b;
 }
 
@@ -105,7 +106,8 @@ HomeUI* buildHomeScreen(Node& canvas) {
     Node* plate = child(*panel, "Title", {820, 240}, {0, 560});
     plate->addComponent<Image>("Home/TitlePlate");
     TextLabel* title = label(*plate, "TitleText", {700, 150}, {0, 22}, 124, kNavy);
-    title->text = "GlyphMill";
+    title->text = "GlyphMill"; // the game's name, the same in every language
+    title->font = TextFont::Display;
 
     // Two belts through the middle of the floor: one bends down and back, the other
     // crosses under it the other way.

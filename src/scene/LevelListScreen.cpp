@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/CanvasLayout.h"
@@ -51,6 +52,7 @@ Node* levelButton(Node& container, int level) {
     Node* lock = child(n, "Lock", {52, 58}, {-130, 0});
     lock->addComponent<Image>("LevelList/Lock")->raycastTarget = false;
     item->TitleText = label(n, "TitleText", {260, 110}, {45, 0}, 28, kNavy);
+    item->TitleText->font = TextFont::Display;
 
     Node* tick = child(n, "Tick", {64, 64}, {kItemSize.x / 2 - 22, kItemSize.y / 2 - 18});
     tick->addComponent<Image>("LevelList/Tick")->raycastTarget = false;
@@ -121,7 +123,8 @@ LevelUI* buildLevelListScreen(GameManager& gm, Node& canvas) {
     Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {144, 144}, {});
     settings->addListener([list] { list->OnSetting(); });
     TextLabel* title = label(*panel, "TitleText", {500, 110}, {}, 80, kNavy);
-    title->text = "Levels";
+    LocalizedText::set(*title, "Levels");
+    title->font = TextFont::Display;
     // The list about the safe area's middle, its top row in the safe area's top corners.
     canvasLayout(canvas).add([node, panel, back, settings, title](const LayoutArea& a) {
         using namespace layout;

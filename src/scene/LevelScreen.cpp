@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/CanvasLayout.h"
@@ -63,6 +64,7 @@ LevelScreen buildControls(GameManager& gm, Node& canvas) {
         label(*title, "levelScoreText", {kTitleSize.x - 60, 48}, {0, 36}, 34, kTopRowColour);
     gm.levelScoreText->horizontal = HAlign::Right;
     gm.levelNameText = label(*title, "levelNameText", {kTitleSize.x - 60, 70}, {0, -24}, 52, kNavy);
+    gm.levelNameText->font = TextFont::Display;
 
     // The tab is smaller than a finger: the press lands on a clear target around it. State
     // 0: the toolbar at rest, the arrow offers the second row; state 1: the second row is
@@ -186,7 +188,8 @@ Button* buildWinBanner(GameManager& gm, Node& canvas, Button*& picture) {
     Node* ribbon = onSeam(*top, "WinRibbon", kWinRibbonSize, {});
     ribbon->addComponent<Image>("UI/WinRibbon")->raycastTarget = false;
     auto* done = label(*ribbon, "WinText", {660, 110}, {0, 12}, 70, kNavy);
-    done->text = "Level complete!";
+    LocalizedText::set(*done, "Level complete!");
+    done->font = TextFont::Display;
 
     Node* bottom = winBar(*win, "Win_shadow_bottom", false);
     gm.Win_shadow_bottom = bottom;
@@ -197,10 +200,10 @@ Button* buildWinBanner(GameManager& gm, Node& canvas, Button*& picture) {
                        winStar(*stars, "Star2", 130, {170, -20})};
     // The count and par under the stars, centred; at par the line is set flush right
     // against the star, the pair about the centre for a line of usual length.
-    gm.winScoreText = label(*bottom, "WinScoreText", {400, 70}, {0, -290}, 48, kNavy);
+    gm.winScoreText = label(*bottom, "WinScoreText", {480, 70}, {0, -290}, 48, kNavy);
     gm.winScoreText->node().anchor = bottom->pivot;
     gm.winScoreText->node().setAnchoredPosition({0, -290});
-    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {250, -290});
+    gm.winParStar = onSeam(*bottom, "WinParStar", {72, 72}, {280, -290});
     gm.winParStar->addComponent<Image>("UI/ParStar")->raycastTarget = false;
     gm.winParStar->setActive(false);
     Node* nextNode = onSeam(*bottom, "BtnNext", kNextSize, {0, -430});
@@ -208,7 +211,7 @@ Button* buildWinBanner(GameManager& gm, Node& canvas, Button*& picture) {
     Button* next = nextNode->addComponent<Button>();
     nextNode->addComponent<HButton>();
     auto* caption = label(next->node(), "NextText", {240, 100}, {-60, 0}, 64, kNavy);
-    caption->text = "Next";
+    LocalizedText::set(*caption, "Next");
     picture = buildPictureButton(gm, canvas, *bottom);
 
     const WinBarPlaces open = winBarPlaces(Canvas::kReferenceResolution.y);

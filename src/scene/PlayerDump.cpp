@@ -1,6 +1,7 @@
 #include "scene/PlayerDump.h"
 
 #include "platform/headless/HeadlessHooks.h"
+#include "player/Texts.h"
 #include "player/UserModel.h"
 
 namespace glyph {
@@ -15,6 +16,10 @@ nlohmann::json userDataDump() {
 
 void registerPlayerHooks(HeadlessHooks& hooks) {
     hooks.dump.add("userData", [](nlohmann::json& out) { out = userDataDump(); });
+    hooks.dump.add("texts", [](nlohmann::json& out) {
+        out = Texts::Instance ? nlohmann::json{{"language", Texts::Instance->language()}}
+                              : nlohmann::json(nullptr);
+    });
 }
 
 } // namespace glyph

@@ -3,6 +3,7 @@
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/DialogFrame.h"
 #include "scene/Widgets.h"
@@ -24,9 +25,9 @@ PopupUI* buildPopupScreen(Node& canvas) {
     ui->messText = label(panel, "messText", {740, 160}, {0, 45}, 48, kNavy);
 
     Button* yes = button(panel, "BtnYes", "Popup/BtnYes", kAnswerSize, {-180, -190});
-    label(yes->node(), "YesText", {180, 90}, {30, 0}, 56, kNavy)->text = "Yes";
+    LocalizedText::set(*label(yes->node(), "YesText", {180, 90}, {30, 0}, 56, kNavy), "Yes");
     Button* no = button(panel, "BtnNo", "Popup/BtnNo", kAnswerSize, {180, -190});
-    label(no->node(), "NoText", {180, 90}, {30, 0}, 56, kNavy)->text = "No";
+    LocalizedText::set(*label(no->node(), "NoText", {180, 90}, {30, 0}, 56, kNavy), "No");
     ui->BtnNo = &no->node();
 
     yes->addListener([ui] { ui->OnYes(); });

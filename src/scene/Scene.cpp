@@ -12,6 +12,7 @@
 #include "platform/services/TextResources.h"
 #include "platform/ui/Canvas.h"
 #include "player/AudioManager.h"
+#include "player/Texts.h"
 #include "player/UserModel.h"
 #include "scene/AdsScene.h"
 #include "scene/BuildingTemplates.h"
@@ -74,6 +75,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     }
     // The record is loaded before anything reads it at its first frame.
     auto* userModel = world.createNode("UserModel")->addComponent<UserModel>();
+    // The language before any screen is built, so each shows its texts in it from the start.
+    world.createNode("Texts")->addComponent<Texts>()->start(context.language);
     ExpectGameSounds(world);
     AudioManager* audio = addAudioManager(world);
     audio->setSettings(userModel); // the sound switches are the record's

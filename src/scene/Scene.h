@@ -18,6 +18,8 @@ struct SceneContext {
     HeadlessHooks* headless = nullptr;
     // A level to start on the first frame, as if picked in the level list (`--level`).
     std::optional<int> startLevel = std::nullopt;
+    // The texts' language for this run (`--lang`), over the stored choice; empty: none.
+    std::string language{};
 };
 
 // Creates the scene tree: the shared animation clips, the game manager (which loads the

@@ -3,6 +3,7 @@
 #include "platform/core/Node.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/DialogFrame.h"
@@ -24,9 +25,14 @@ using namespace widgets;
 constexpr Color kLinkBlue{0.16f, 0.38f, 0.78f, 1};
 constexpr float kRowLabelX = -70;
 constexpr float kSwitchX = 235;
-constexpr float kHomeY = -105;
-constexpr float kResetY = -265;
-constexpr float kPrivacyY = -415;
+constexpr float kTitleY = 595;
+constexpr float kSoundY = 365;
+constexpr float kMusicY = 175;
+constexpr float kLanguageY = -15;
+constexpr float kHomeY = -200;
+constexpr float kResetY = -360;
+constexpr float kPrivacyY = -510;
+constexpr float kVersionY = -615;
 constexpr Color kDividerColour{kNavy.r, kNavy.g, kNavy.b, 0.15f};
 
 void onClick(Button* button, std::function<void()> fn) {
@@ -42,21 +48,35 @@ StateSwitcher* switchRow(Node& panel, const char* name, const char* icon, const 
         ->raycastTarget = false;
     TextLabel* text =
         label(panel, (std::string(name) + "Label").c_str(), {300, 90}, {kRowLabelX, y}, 60, kNavy);
-    text->text = caption;
+    LocalizedText::set(*text, caption);
     text->horizontal = HAlign::Left;
 
     Button* button = widgets::button(panel, name, "Settings/SwitchOn", kSwitchSize, {kSwitchX, y});
     Node& n = button->node();
     TextLabel* on = label(n, "OnText", {110, 80}, {-52, 0}, 40, kNavy);
-    on->text = "On";
+    LocalizedText::set(*on, "On");
     TextLabel* off = label(n, "OffText", {110, 80}, {52, 0}, 40, kNavy);
-    off->text = "Off";
+    LocalizedText::set(*off, "Off");
     auto* track = n.getComponent<Image>();
     auto* looks = n.addComponent<StateSwitcher>();
     looks->addLook().picture(track, "Settings/SwitchOff").show(&off->node());
     looks->addLook().picture(track, "Settings/SwitchOn").show(&on->node());
     looks->setState(1);
     return looks;
+}
+
+// The language: its icon and name, and a button with the language shown in its own words;
+// each press goes on to the next language.
+Button* languageRow(Node& panel, float y) {
+    child(panel, "LanguageIcon", {100, 100}, {-310, y})
+        ->addComponent<Image>("Settings/IconLanguage")
+        ->raycastTarget = false;
+    TextLabel* text = label(panel, "LanguageLabel", {260, 90}, {-95, y}, 52, kNavy);
+    LocalizedText::set(*text, "Language");
+    text->horizontal = HAlign::Left;
+    Button* b = button(panel, "BtnLanguage", "Settings/BtnLanguage", {300, 144}, {205, y});
+    label(b->node(), "LanguageName", {230, 80}, {-10, 0}, 44, kNavy);
+    return b;
 }
 
 // A faint line across the panel between two rows; a node of its own, so it moves with the
@@ -77,25 +97,29 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     ui->privacyPolicyUrl = kPrivacyPolicyUrl;
     Node& panel = *frame.panel;
 
-    // Under the title, between the switches, above and below the home button.
-    for (const float y : {383.0f, 173.0f, -25.0f, -185.0f}) {
+    // Under the title, between the switches, around the language and below the home button.
+    for (const float y : {478.0f, 268.0f, 80.0f, -110.0f, -280.0f}) {
         divider(panel, y);
     }
-    Node* plate = child(panel, "TitlePlate", {520, 130}, {0, 500});
+    Node* plate = child(panel, "TitlePlate", {520, 130}, {0, kTitleY});
     plate->addComponent<Image>("UI/TitlePlate")->raycastTarget = false;
-    label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy)->text = "Settings";
+    TextLabel* title = label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy);
+    LocalizedText::set(*title, "Settings");
+    title->font = TextFont::Display;
 
-    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, 500});
-    ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", 270);
-    ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", 80);
+    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, kTitleY});
+    ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", kSoundY);
+    ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", kMusicY);
+    Button* language = languageRow(panel, kLanguageY);
+    ui->languageText = language->node().findChild("LanguageName")->getComponent<TextLabel>();
 
     Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 144}, {0, kHomeY});
-    label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy)->text = "Home";
+    LocalizedText::set(*label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy), "Home");
 
     // Red with white words, apart from the friendly blue buttons: it wipes the progress.
     Button* reset = button(panel, "BtnReset", "Settings/BtnReset", {560, 144}, {0, kResetY});
-    label(reset->node(), "ResetText", {400, 80}, {45, 0}, 46, {1, 1, 1, 1})->text =
-        "Reset progress";
+    LocalizedText::set(*label(reset->node(), "ResetText", {400, 80}, {45, 0}, 46, {1, 1, 1, 1}),
+                       "Reset progress");
     ui->BtnReset = &reset->node();
     // During play the panel closes up without it: the home button and the privacy link come
     // together as far as the reset's share of the space between them.
@@ -104,17 +128,18 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     Button* privacy = button(panel, "BtnPrivacy", "", {460, 144}, {0, kPrivacyY});
     privacy->node().getComponent<Image>()->color = {1, 1, 1, 0}; // only the words show
     TextLabel* link = label(privacy->node(), "PrivacyText", {460, 70}, {0, 6}, 46, kLinkBlue);
-    link->text = "Privacy policy";
+    LocalizedText::set(*link, "Privacy policy");
     child(privacy->node(), "Underline", {320, 5}, {0, -26})
         ->addComponent<Image>("", kLinkBlue)
         ->raycastTarget = false;
 
-    ui->versionText =
-        label(panel, "versionText", {600, 60}, {0, -520}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+    ui->versionText = label(panel, "versionText", {600, 60}, {0, kVersionY}, 36,
+                            {kNavy.r, kNavy.g, kNavy.b, 0.65f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });
     onClick(ui->music->node().getComponent<Button>(), [ui] { ui->OnMusic(); });
+    onClick(language, [ui] { ui->OnLanguage(); });
     onClick(home, [ui] { ui->OnHome(); });
     onClick(reset, [ui] { ui->OnReset(); });
     onClick(privacy, [ui] { ui->OnToU(); });

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
 #include "scene/BuildingTemplates.h"
@@ -61,7 +62,7 @@ TutorialCaptions::Entry caption(Node& layer, const std::string& hintName, std::s
     plate->addComponent<Image>("Tutorial/Caption")->raycastTarget = false;
     TextLabel* words =
         label(*plate, "CaptionText", kCaptionSize - Vec2{50, 24}, {}, kCaptionFont, kNavy);
-    words->text = std::string(text);
+    LocalizedText::set(*words, std::string(text));
     plate->setActive(false);
     TutorialCaptions::Entry e;
     e.caption = plate;
@@ -214,10 +215,12 @@ void buildHints(GameManager& gm, Node& canvas) {
 Node* page(Node& panel, const char* name, Vec2 size, std::string_view title) {
     Node* p = child(panel, name, size);
     p->addComponent<Image>("Tutorial/Page");
-    label(*p, "Title", {size.x - 80, 100}, {0, size.y / 2 - kHeader * size.y / 2}, 54, kNavy)
-        ->text = title;
+    TextLabel* heading =
+        label(*p, "Title", {size.x - 80, 100}, {0, size.y / 2 - kHeader * size.y / 2}, 54, kNavy);
+    LocalizedText::set(*heading, std::string(title));
+    heading->font = TextFont::Display;
     Button* ok = button(*p, "BtnGotIt", "Tutorial/BtnGotIt", kPageButton, {0, -size.y / 2 + 100});
-    label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy)->text = "Got it";
+    LocalizedText::set(*label(ok->node(), "GotItText", {300, 100}, {}, 52, kNavy), "Got it");
     ok->addListener([] {
         if (UIManager* m = UIManager::Instance) {
             m->HideTutorialUI();
@@ -249,13 +252,14 @@ Node* referencePage(Node& panel) {
         }
         TextLabel* text =
             label(*row, "Rule", {size.x - 240, kRowHeight}, {70, 0}, kReferenceFont, kNavy);
-        text->text = kind.text;
+        LocalizedText::set(*text, std::string(kind.text));
         text->horizontal = HAlign::Left;
         y -= kRowHeight;
     }
-    label(*p, "Gestures", {size.x - 80, kGesturesHeight},
-          {0, y + kRowHeight / 2 - 20 - kGesturesHeight / 2}, kReferenceFont, kNavy)
-        ->text = ref.gestures;
+    LocalizedText::set(*label(*p, "Gestures", {size.x - 80, kGesturesHeight},
+                              {0, y + kRowHeight / 2 - 20 - kGesturesHeight / 2}, kReferenceFont,
+                              kNavy),
+                       std::string(ref.gestures));
     return p;
 }
 
@@ -279,14 +283,16 @@ void buildDialog(UIManager& ui, Node& canvas) {
         for (const LessonPage& p : tutorialLesson(level)->pages) {
             const std::string name = "Page_" + std::to_string(dialog->tuts.size());
             Node* at = page(*panel, name.c_str(), kPageSize, p.title);
-            label(*at, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy)->text = p.text;
+            LocalizedText::set(*label(*at, "Text", {kPageSize.x - 80, 380}, {0, 40}, 34, kNavy),
+                               std::string(p.text));
             // A lesson's page leads on to the reference, beside its own Got it.
             Node* ok = at->findChild("BtnGotIt");
             ok->setLocalPosition(ok->localPosition() + Vec3{kSideButtonX, 0, 0});
             Button* more = button(*at, "BtnBuildings", "Tutorial/BtnBuildings", kPageButton,
                                   {-kSideButtonX, -kPageSize.y / 2 + 100});
-            label(more->node(), "BuildingsText", kPageButton - Vec2{60, 30}, {}, 44, kNavy)->text =
-                "Buildings";
+            LocalizedText::set(
+                *label(more->node(), "BuildingsText", kPageButton - Vec2{60, 30}, {}, 44, kNavy),
+                "Buildings");
             more->addListener([at, reference] {
                 at->setActive(false);
                 reference->setActive(true);

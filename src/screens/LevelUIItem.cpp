@@ -1,9 +1,11 @@
 #include "screens/LevelUIItem.h"
 
 #include "platform/core/Node.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "player/StarRecord.h"
+#include "player/Texts.h"
 #include "player/UserData.h"
 #include "player/UserModel.h"
 #include "rules/tables/RuleTables.h"
@@ -56,7 +58,8 @@ void LevelUIItem::Init(std::int32_t _levelIndex, LevelUI* _levelUI, const UserDa
         const RuleTables* tables = levelUI ? levelUI->ruleTables : nullptr;
         if (TitleText && tables && levelIndex >= 0 &&
             static_cast<std::size_t>(levelIndex) < tables->levelName.size()) {
-            TitleText->text = tables->levelName[static_cast<std::size_t>(levelIndex)];
+            LocalizedText::set(*TitleText, tables->levelName[static_cast<std::size_t>(levelIndex)],
+                               levelTextContext(levelIndex));
         }
         if (numberText) {
             numberText->text = std::to_string(levelIndex + 1);

@@ -7,6 +7,7 @@
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
 #include "player/AudioManager.h"
+#include "player/Texts.h"
 #include "player/UserData.h"
 #include "player/UserModel.h"
 #include "screens/CollapsibleRow.h"
@@ -43,10 +44,7 @@ void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) 
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->OnPauseGame.fire();
     }
-    if (versionText) {
-        const Device* device = world().services().device;
-        versionText->text = "ver " + (device ? device->appVersion() : std::string());
-    }
+    showLanguage();
     if (uIManager) {
         // Opened again while open (or while closing): the way back stays the first one,
         // or the back key would end up with this closed dialog.
@@ -73,6 +71,37 @@ void PauseGameUI::OnMusic() {
     showSwitch(music, userData->IsMusic);
     if (AudioManager* audio = AudioManager::instanceIn(world())) {
         audio->PlayBgMusic(userData->IsMusic);
+    }
+}
+
+void PauseGameUI::OnLanguage() {
+    Texts* texts = Texts::instanceIn(world());
+    if (!texts) {
+        return;
+    }
+    std::size_t at = 0;
+    while (at < kLanguages.size() && texts->language() != kLanguages[at].code) {
+        ++at;
+    }
+    texts->choose(kLanguages[(at + 1) % kLanguages.size()].code);
+    showLanguage();
+}
+
+void PauseGameUI::showLanguage() {
+    if (versionText) {
+        const Device* device = world().services().device;
+        versionText->text = fillIn(text(world(), "ver {version}"),
+                                   {{"version", device ? device->appVersion() : std::string()}});
+    }
+    const Texts* texts = Texts::instanceIn(world());
+    if (!languageText) {
+        return;
+    }
+    languageText->text = kLanguages.front().name;
+    for (const Language& l : kLanguages) {
+        if (texts && texts->language() == l.code) {
+            languageText->text = l.name;
+        }
     }
 }
 

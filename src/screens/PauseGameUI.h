@@ -20,8 +20,9 @@ public:
     StateSwitcher* sound = nullptr; // look 1 = on, 0 = off
     StateSwitcher* music = nullptr; // look 1 = on, 0 = off
     TextLabel* versionText = nullptr;
-    Node* BtnReset = nullptr;     // shown only outside play; a CollapsibleRow leaves no gap
-    UserData* userData = nullptr; // the live record, fetched at each opening
+    TextLabel* languageText = nullptr; // the language's name, in its own words
+    Node* BtnReset = nullptr;          // shown only outside play; a CollapsibleRow leaves no gap
+    UserData* userData = nullptr;      // the live record, fetched at each opening
     bool isShowIngame = false;
     // Who had the back key before the dialog opened; given back on closing.
     GUIDialogBase* backUI = nullptr;
@@ -34,6 +35,8 @@ public:
 
     void OnSound();
     void OnMusic();
+    // The next language of the game's, shown at once and kept with the settings.
+    void OnLanguage();
     void OnToU();
     void OnHome();
     void OnClose();
@@ -46,6 +49,8 @@ public:
     const char* className() const override { return "PauseGameUI"; }
 
 private:
+    // The language's name and the version line, in the language.
+    void showLanguage();
     // Open and not on its way out.
     bool takesTaps() const;
 };

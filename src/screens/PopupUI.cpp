@@ -1,6 +1,7 @@
 #include "screens/PopupUI.h"
 
 #include "platform/core/Node.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 #include "screens/UIManager.h"
 
@@ -13,10 +14,10 @@ void PopupUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     GUIDialogBase::Show(_uIManager, parameter);
     closing_ = false;
     if (titleText) {
-        titleText->text = dialogValue<std::string>(parameter, 0);
+        LocalizedText::set(*titleText, dialogValue<std::string>(parameter, 0));
     }
     if (messText) {
-        messText->text = dialogValue<std::string>(parameter, 1);
+        LocalizedText::set(*messText, dialogValue<std::string>(parameter, 1));
     }
     OnYesAction = dialogValue<DialogCallback>(parameter, 2);
     OnHideAction = dialogValue<DialogCallback>(parameter, 3);

@@ -47,7 +47,8 @@ nlohmann::json uiDump(const UIManager& ui) {
         settings && settings->node().activeSelf()) {
         out["settings"] = {{"sound", look(settings->sound)},
                            {"music", look(settings->music)},
-                           {"version", text(settings->versionText)}};
+                           {"version", text(settings->versionText)},
+                           {"language", text(settings->languageText)}};
     }
     if (const auto* popup = dynamic_cast<const PopupUI*>(ui.popupUI);
         popup && popup->node().activeSelf()) {

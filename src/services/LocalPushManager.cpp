@@ -6,6 +6,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/Services.h"
+#include "player/Texts.h"
 #include "screens/UIManager.h"
 
 namespace glyph {
@@ -138,9 +139,14 @@ void LocalPushManager::CreateDailyNotifications() {
     Device* device = world().services().device;
     const LocalDateTime now = device ? device->localNow() : LocalDateTime{};
     LocalDateTime t = now.atTime(20, 0, 0);
+    // In the player's language as it is when they leave.
+    std::array<std::string, 3> shown;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        shown[i] = text(world(), notiStrings[i]);
+    }
     const auto pick = [&]() -> const std::string& {
         const int r = device ? device->randomInt(0, 3) : 0;
-        return notiStrings[static_cast<std::size_t>(r)];
+        return shown[static_cast<std::size_t>(r)];
     };
     {
         const NotificationBatch batch(world().services().notifications);

@@ -49,6 +49,11 @@ TEST(CommandLine, HeadlessRunWithEveryValueFlag) {
           std::pair{"off", AdFill::Off}}) {
         EXPECT_EQ(parseOk({"--ads", text}).options.ads, fill) << text; // the window's too
     }
+    EXPECT_EQ(window.options.language, "");
+    for (const auto& [text, code] : {std::pair{"de", "de"}, std::pair{"pt-BR", "pt_BR"},
+                                     std::pair{"FR", "fr"}, std::pair{"it_IT", "it"}}) {
+        EXPECT_EQ(parseOk({"--lang", text}).options.language, code) << text;
+    }
 }
 
 TEST(CommandLine, ModesAndCheckContentsOptionalDir) {
@@ -201,6 +206,8 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
         {{"--safe-area=0.5,0,0,0"},
          "glyphmill: bad --safe-area \"0.5,0,0,0\" (expected L,T,R,B "
          "in pixels, each 0 to 16384, such as 0,130,0,80)"},
+        {{"--lang"}, "glyphmill: --lang needs a language code"},
+        {{"--lang=ja"}, "glyphmill: bad --lang \"ja\" (expected one of en, de, fr, es, pt_BR, it)"},
         {{"--headless=yes"}, "glyphmill: --headless takes no value"},
         {{"--script", "s.txt"}, "glyphmill: --script needs --headless"},
         {{"--until", "3", "--dump", "d.json"}, "glyphmill: --dump needs --headless"},

@@ -27,6 +27,8 @@ constexpr Color kTileBase{46 / 255.0f, 56 / 255.0f, 88 / 255.0f, 1}; // GridTile
 void linkAssets(const fs::path& dir) {
     fs::create_directories(dir / "Fonts");
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "Fonts/DejaVuSans.ttf");
+    fs::copy_file("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                  dir / "Fonts/Comfortaa-Bold.ttf");
     fs::create_directory_symlink(fs::path(GLYPH_SOURCE_DIR) / "assets/Pictures", dir / "Pictures");
 }
 

@@ -257,9 +257,10 @@ TEST_F(LevelTest, TheCountAndParShowDuringPlay) {
 }
 
 TEST(WinScoreLine, CountAndParOrTheCountAlone) {
-    EXPECT_EQ(winScoreLine(4, 3), "4 buildings \u00b7 par 3");
-    EXPECT_EQ(winScoreLine(1, 1), "1 building \u00b7 par 1");
-    EXPECT_EQ(winScoreLine(5, 0), "5 buildings");
+    const World world;
+    EXPECT_EQ(winScoreLine(world, 4, 3), "4 buildings \u00b7 par 3");
+    EXPECT_EQ(winScoreLine(world, 1, 1), "1 building \u00b7 par 1");
+    EXPECT_EQ(winScoreLine(world, 5, 0), "5 buildings");
 }
 
 TEST_F(LevelTest, TheTutorialsOwnSuppliesAreNotCounted) {

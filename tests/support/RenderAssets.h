@@ -19,6 +19,8 @@ inline const std::string& renderAssets() {
         fs::create_directories(d / "Fonts", ec);
         fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", d / "Fonts/DejaVuSans.ttf",
                       fs::copy_options::overwrite_existing, ec);
+        fs::copy_file("/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                      d / "Fonts/Comfortaa-Bold.ttf", fs::copy_options::overwrite_existing, ec);
         fs::create_directory_symlink(fs::path(GLYPH_SOURCE_DIR) / "assets/Pictures", d / "Pictures",
                                      ec);
         return d.string();

@@ -24,6 +24,8 @@ namespace glyph {
     X(CloseFont)                                                                                   \
     X(SetFontWrappedAlign)                                                                         \
     X(RenderUTF8_Blended_Wrapped)                                                                  \
+    X(SizeUTF8)                                                                                    \
+    X(FontLineSkip)                                                                                \
     X(Linked_Version)                                                                              \
     X(GetFreeTypeVersion)                                                                          \
     X(GetHarfBuzzVersion)

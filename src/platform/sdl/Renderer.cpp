@@ -30,12 +30,14 @@ SDL_Color colourOf(const Color& c) {
 Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log,
                    SDL_Surface* target)
     : renderer_(renderer), pictures_(renderer, assetsDir + "/Pictures", log),
-      texts_(renderer, assetsDir + "/Fonts/DejaVuSans.ttf", log), sdlBackend_(renderer),
+      texts_(renderer, assetsDir + "/" + kBodyFont, log),
+      displayTexts_(renderer, assetsDir + "/" + kDisplayFont, log), sdlBackend_(renderer),
       softBackend_(renderer), ownTarget_(target) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     pictures_.setKeepSoftCopies(software_);
     texts_.setKeepSoftCopies(software_);
+    displayTexts_.setKeepSoftCopies(software_);
 }
 
 SDL_Surface* Renderer::softTarget() const {
@@ -69,6 +71,7 @@ SDL_Surface* Renderer::softTarget() const {
 void Renderer::invalidate() {
     pictures_.clear();
     texts_.clear();
+    displayTexts_.clear();
     prefetch_ = true;
 }
 
@@ -124,6 +127,7 @@ template <class Collect> void Renderer::drawFrame(Collect&& collect) {
     prefetch_ = pictures_.made() >= 2;
     pictures_.endFrame();
     texts_.endFrame();
+    displayTexts_.endFrame();
 }
 
 void Renderer::hand() {
@@ -306,15 +310,20 @@ void Renderer::resolveLabel(const DrawItem& item) {
                   label.color.b * label.tint.b, label.color.a * label.tint.a * item.alpha};
     const float sx = std::sqrt(m.a * m.a + m.b * m.b);
     const float sy = sx > 0 ? std::abs(m.determinant()) / sx : 0;
-    TextCache::Text* t = texts_.get(label.text, label.fontSize * sy, label.horizontal);
+    // Without its own font a display text is drawn in the body's (its line says why).
+    TextCache& cache =
+        label.font == TextFont::Display && displayTexts_.hasFont() ? displayTexts_ : texts_;
+    TextCache::Text* t = cache.get(label.text, label.fontSize * sy, label.horizontal);
     if (!t) {
-        if (!texts_.hasFont()) {
+        if (!cache.hasFont()) {
             blit(pictures_.placeholder(), m, n.rectMin(), n.size, {1, 1, 1, c.a});
         }
         return;
     }
-    // The text block in the label's own units, placed in its rectangle.
-    const float k = label.fontSize / static_cast<float>(t->pixelSize);
+    // The text block in the label's own units, placed in its rectangle, drawn smaller where
+    // it would not fit.
+    float k = label.fontSize / static_cast<float>(t->pixelSize);
+    k *= fitScale({t->width * k, t->height * k}, n.size);
     const Vec2 block{t->width * k, t->height * k};
     const Vec2 lo = n.rectMin();
     Vec2 at;

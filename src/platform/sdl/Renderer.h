@@ -30,7 +30,8 @@ class World;
 // other.
 class Renderer {
 public:
-    // Pictures come from <assets>/Pictures, the font from <assets>/Fonts/DejaVuSans.ttf.
+    // Pictures come from <assets>/Pictures, the fonts from <assets>/Fonts (kBodyFont,
+    // kDisplayFont).
     // `target`: the surface a software renderer draws into, where pictures are then copied
     // straight; a software renderer of a window finds its window's surface itself.
     Renderer(SDL_Renderer* renderer, const std::string& assetsDir, Log& log,
@@ -57,6 +58,7 @@ public:
     void setStore(const RasterStore* store, bool save) {
         pictures_.setStore(store, save);
         texts_.setStore(store, save);
+        displayTexts_.setStore(store, save);
     }
 
     Color background{0.09f, 0.1f, 0.13f, 1};
@@ -92,6 +94,7 @@ private:
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
+    TextCache displayTexts_;
     DrawList list_;
     std::vector<DrawCommand> commands_; // this frame's, kept for their capacity
     SdlBackend sdlBackend_;

@@ -57,4 +57,19 @@ LocalDateTime SdlDevice::localNow() const {
     return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 
+std::vector<std::string> SdlDevice::preferredLanguages() const {
+    std::vector<std::string> out;
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    for (const SDL_Locale* l = locales; l && l->language; ++l) {
+        std::string code = l->language;
+        if (l->country) {
+            code += '_';
+            code += l->country;
+        }
+        out.push_back(std::move(code));
+    }
+    SDL_free(locales);
+    return out;
+}
+
 } // namespace glyph

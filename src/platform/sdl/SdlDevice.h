@@ -25,6 +25,8 @@ public:
     // SDL 2 reports no safe area on the desktop; a bug report can set a phone's.
     Insets safeInsets() const override { return insets_; }
     void setSafeInsets(Insets insets) { insets_ = insets; }
+    // SDL's preferred locales ("de" with "DE" becomes "de_DE").
+    std::vector<std::string> preferredLanguages() const override;
 
     // The loop carries out a quit asked for during a frame once the frame is over.
     bool quitAsked() const { return quitAsked_; }

@@ -20,7 +20,12 @@ class Log;
 class RasterStore;
 struct FontLibrary;
 
-// Label texts drawn in white with one font (DejaVu Sans), kept by (text, pixel size,
+// The fonts, in the assets: DejaVu Sans to read, Comfortaa Bold for the title, level names
+// and banners. Both copied from Debian's font packages at build time.
+inline constexpr const char* kBodyFont = "Fonts/DejaVuSans.ttf";
+inline constexpr const char* kDisplayFont = "Fonts/Comfortaa-Bold.ttf";
+
+// Label texts drawn in white with one font, kept by (text, pixel size,
 // alignment) and tinted when drawn. A font file that cannot be opened gets one error line
 // naming it; labels then draw as magenta boxes.
 class TextCache {

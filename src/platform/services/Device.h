@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace glyph {
 
@@ -26,6 +27,9 @@ public:
     // The screen's safe-area insets in pixels (notches, rounded corners, system bars). A
     // desktop window has none; a phone's platform layer reports its own.
     virtual Insets safeInsets() const { return {}; }
+    // The player's languages, most wanted first, as the system gives them: a language code
+    // and an optional country, "de", "pt_BR", "en_US". None where the system says nothing.
+    virtual std::vector<std::string> preferredLanguages() const { return {}; }
     // The installed build's version name, "0.1.0".
     virtual std::string appVersion() const;
     // Opens a web address in the device's browser.

@@ -28,6 +28,11 @@ public:
     void setCameraAspect(float aspect) { aspect_ = aspect; }
     // As a phone reports them, in pixels; the canvas takes them at its next layout.
     void setSafeInsets(Insets insets) { insets_ = insets; }
+    // As the system would list them ("de_DE", "fr"); none by default, so the game speaks
+    // English unless a run says otherwise.
+    void setPreferredLanguages(std::vector<std::string> languages) {
+        languages_ = std::move(languages);
+    }
     // Local time when the world's real time was 0.
     void setStartDateTime(LocalDateTime start) { start_ = start; }
     // Called on requestQuit (the runner raises the world's quit there).
@@ -38,6 +43,7 @@ public:
     float dpi() const override { return dpi_; }
     float cameraAspect() const override;
     Insets safeInsets() const override { return insets_; }
+    std::vector<std::string> preferredLanguages() const override { return languages_; }
     void openUrl(std::string_view url) override { urls_.emplace_back(url); }
     void requestQuit() override;
     LocalDateTime localNow() const override;
@@ -53,6 +59,7 @@ private:
     float dpi_ = 440.0f;
     std::optional<float> aspect_;
     Insets insets_;
+    std::vector<std::string> languages_;
     LocalDateTime start_ = kDefaultStart;
     std::function<void()> onQuit_;
     std::vector<std::string> urls_;

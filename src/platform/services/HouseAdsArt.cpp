@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 
 #include <algorithm>
@@ -37,7 +38,10 @@ Node* child(Node& parent, const char* name, Vec2 size, Vec2 at = {}) {
 
 TextLabel* text(Node& parent, const char* name, Vec2 size, Vec2 at, const char* content,
                 float fontSize, Color colour) {
-    auto* label = child(parent, name, size, at)->addComponent<TextLabel>(content, fontSize);
+    auto* label = child(parent, name, size, at)->addComponent<TextLabel>("", fontSize);
+    if (*content) {
+        LocalizedText::set(*label, content);
+    }
     label->color = colour;
     label->raycastTarget = false;
     return label;
@@ -130,7 +134,9 @@ HouseAdsArt::HouseAdsArt(Node& layer, HouseAds& sdk)
     Node* card = child(*cover, "Card", kCard);
     card->addComponent<Image>("Ads/Card");
     card->addComponent<SafePlace>();
-    text(*card, "Title", {800, 110}, {0, 540}, "GlyphMill", 76, kNavy);
+    TextLabel* title = text(*card, "Title", {800, 110}, {0, 540}, "", 76, kNavy);
+    title->text = "GlyphMill"; // a name, the same in every language
+    title->font = TextFont::Display;
     body_ = text(*card, "Body", {800, 220}, {0, -280}, "", 44, kNavy)->node().handle();
     // "Play on" closes the ad as the close button does, and is offered with it.
     Node* playOn = child(*card, "BtnPlayOn", {500, 140}, {0, -500});
@@ -211,7 +217,7 @@ void HouseAdsArt::rewardEarned() {
 void HouseAdsArt::setBody(const char* line) const {
     if (Node* n = at(body_)) {
         if (auto* label = n->getComponent<TextLabel>()) {
-            label->text = line;
+            LocalizedText::set(*label, line);
         }
     }
 }

@@ -12,6 +12,7 @@ class AnalyticsPlatform;
 class NotificationService;
 class AdsSdk;
 class PictureService;
+class Translator;
 
 // What the backend plugs into the world. Non-owning: the backend keeps them alive for the
 // world's whole life. Game code reaches them through the world.
@@ -32,6 +33,9 @@ struct Services {
     // Pictures of the scene drawn off the screen and kept for the player (none: the
     // backend draws none).
     PictureService* pictures = nullptr;
+    // The texts in the player's language (platform/services/Translator.h); plugged in by the
+    // game's own texts, none before them (the English is shown).
+    Translator* translator = nullptr;
 };
 
 } // namespace glyph

@@ -24,6 +24,8 @@ struct AppOptions {
     std::optional<std::int32_t> openedByNotification;
     std::string assetsDir;     // where the game's assets are; set by main
     AdFill ads = AdFill::Fill; // --ads fill|fail|off
+    // The browser build's vibration (set by its entry); null elsewhere.
+    bool (*browserVibrate)(int milliseconds) = nullptr;
 };
 
 } // namespace glyph

@@ -235,7 +235,7 @@ void WinCelebration::countStar(int index) {
     }
     star->setActive(true);
     star->setLocalScale({0, 0, 1});
-    game_.world().tweens().localScale(*star, {1, 1, 1}, kStarPop).ease(Ease::OutBack);
+    game_.world().tweens().localScale(*star, {1, 1, 1}, kStarPop).ease(Ease::OutBack).forShow();
     starsShown_ = index + 1;
 }
 

@@ -15,6 +15,11 @@ nlohmann::json userDataDump() {
 
 void registerPlayerHooks(HeadlessHooks& hooks) {
     hooks.dump.add("userData", [](nlohmann::json& out) { out = userDataDump(); });
+    hooks.dump.add("settings", [](nlohmann::json& out) {
+        out = UserModel::Instance
+                  ? nlohmann::json::parse(playerSettingsText(UserModel::Instance->settings))
+                  : nlohmann::json(nullptr);
+    });
 }
 
 } // namespace glyph

@@ -24,9 +24,20 @@ using namespace widgets;
 constexpr Color kLinkBlue{0.16f, 0.38f, 0.78f, 1};
 constexpr float kRowLabelX = -70;
 constexpr float kSwitchX = 235;
-constexpr float kHomeY = -105;
-constexpr float kResetY = -265;
-constexpr float kPrivacyY = -415;
+// From the top: the title, five rows of settings one pitch apart, home, reset, privacy,
+// the version line.
+constexpr float kTitleY = 740;
+constexpr float kFirstRowY = 510;
+constexpr float kRowPitch = 170;
+constexpr float kHomeY = -345;
+constexpr float kResetY = -505;
+constexpr float kPrivacyY = -655;
+constexpr float kVersionY = -760;
+
+// The words of the rows this screen adds beside sound and music.
+constexpr const char* kTextSizeCaption = "Text size";
+constexpr const char* kMotionCaption = "Less motion";
+constexpr const char* kVibrationCaption = "Vibration";
 constexpr Color kDividerColour{kNavy.r, kNavy.g, kNavy.b, 0.15f};
 
 void onClick(Button* button, std::function<void()> fn) {
@@ -36,12 +47,12 @@ void onClick(Button* button, std::function<void()> fn) {
 // One row: an icon, the switch's name and the switch itself, whose two looks are a green
 // track with the knob on the right ("On") and a grey one with the knob on the left ("Off").
 StateSwitcher* switchRow(Node& panel, const char* name, const char* icon, const char* caption,
-                         float y) {
+                         float y, float captionSize = 60) {
     child(panel, (std::string(name) + "Icon").c_str(), {100, 100}, {-310, y})
         ->addComponent<Image>(icon)
         ->raycastTarget = false;
-    TextLabel* text =
-        label(panel, (std::string(name) + "Label").c_str(), {300, 90}, {kRowLabelX, y}, 60, kNavy);
+    TextLabel* text = label(panel, (std::string(name) + "Label").c_str(), {300, 90},
+                            {kRowLabelX, y}, captionSize, kNavy);
     text->text = caption;
     text->horizontal = HAlign::Left;
 
@@ -57,6 +68,21 @@ StateSwitcher* switchRow(Node& panel, const char* name, const char* icon, const 
     looks->addLook().picture(track, "Settings/SwitchOn").show(&on->node());
     looks->setState(1);
     return looks;
+}
+
+// The text size: its name and a button showing the size now, which takes the next one.
+Button* textSizeRow(Node& panel, float y, TextLabel*& sizeText) {
+    child(panel, "BtnTextSizeIcon", {100, 100}, {-310, y})
+        ->addComponent<Image>("Settings/IconTextSize")
+        ->raycastTarget = false;
+    TextLabel* text = label(panel, "BtnTextSizeLabel", {300, 90}, {kRowLabelX, y}, 60, kNavy);
+    text->text = kTextSizeCaption;
+    text->horizontal = HAlign::Left;
+    Button* button =
+        widgets::button(panel, "BtnTextSize", "Settings/SizeButton", kSwitchSize, {kSwitchX, y});
+    sizeText = label(button->node(), "SizeText", {160, 90}, {-14, 0}, 50, kNavy);
+    sizeText->text = "100 %";
+    return button;
 }
 
 // A faint line across the panel between two rows; a node of its own, so it moves with the
@@ -77,17 +103,25 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     ui->privacyPolicyUrl = kPrivacyPolicyUrl;
     Node& panel = *frame.panel;
 
-    // Under the title, between the switches, above and below the home button.
-    for (const float y : {383.0f, 173.0f, -25.0f, -185.0f}) {
-        divider(panel, y);
+    // Under the title, between the rows, above and below the home button.
+    divider(panel, kFirstRowY + kRowPitch * 0.7f);
+    for (int i = 0; i < 5; ++i) {
+        divider(panel, kFirstRowY - kRowPitch * (static_cast<float>(i) + 0.5f));
     }
-    Node* plate = child(panel, "TitlePlate", {520, 130}, {0, 500});
+    divider(panel, kHomeY - 80);
+    Node* plate = child(panel, "TitlePlate", {520, 130}, {0, kTitleY});
     plate->addComponent<Image>("UI/TitlePlate")->raycastTarget = false;
     label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy)->text = "Settings";
 
-    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, 500});
-    ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", 270);
-    ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", 80);
+    Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, kTitleY});
+    const auto rowY = [](int i) { return kFirstRowY - kRowPitch * static_cast<float>(i); };
+    ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", rowY(0));
+    ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", rowY(1));
+    Button* textSize = textSizeRow(panel, rowY(2), ui->textSizeText);
+    ui->reducedMotion =
+        switchRow(panel, "BtnMotion", "Settings/IconMotion", kMotionCaption, rowY(3), 50);
+    ui->vibration =
+        switchRow(panel, "BtnVibration", "Settings/IconVibration", kVibrationCaption, rowY(4));
 
     Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 144}, {0, kHomeY});
     label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy)->text = "Home";
@@ -109,12 +143,15 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
         ->addComponent<Image>("", kLinkBlue)
         ->raycastTarget = false;
 
-    ui->versionText =
-        label(panel, "versionText", {600, 60}, {0, -520}, 36, {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+    ui->versionText = label(panel, "versionText", {600, 60}, {0, kVersionY}, 36,
+                            {kNavy.r, kNavy.g, kNavy.b, 0.65f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });
     onClick(ui->music->node().getComponent<Button>(), [ui] { ui->OnMusic(); });
+    onClick(textSize, [ui] { ui->OnTextSize(); });
+    onClick(ui->reducedMotion->node().getComponent<Button>(), [ui] { ui->OnReducedMotion(); });
+    onClick(ui->vibration->node().getComponent<Button>(), [ui] { ui->OnVibration(); });
     onClick(home, [ui] { ui->OnHome(); });
     onClick(reset, [ui] { ui->OnReset(); });
     onClick(privacy, [ui] { ui->OnToU(); });

@@ -19,6 +19,10 @@ class PauseGameUI : public GUIDialogBase {
 public:
     StateSwitcher* sound = nullptr; // look 1 = on, 0 = off
     StateSwitcher* music = nullptr; // look 1 = on, 0 = off
+    // The text size's button shows the size now ("125 %"); each press takes the next.
+    TextLabel* textSizeText = nullptr;
+    StateSwitcher* reducedMotion = nullptr; // look 1 = on, 0 = off
+    StateSwitcher* vibration = nullptr;     // look 1 = on, 0 = off
     TextLabel* versionText = nullptr;
     Node* BtnReset = nullptr;     // shown only outside play; a CollapsibleRow leaves no gap
     UserData* userData = nullptr; // the live record, fetched at each opening
@@ -34,6 +38,9 @@ public:
 
     void OnSound();
     void OnMusic();
+    void OnTextSize();
+    void OnReducedMotion();
+    void OnVibration();
     void OnToU();
     void OnHome();
     void OnClose();
@@ -48,6 +55,7 @@ public:
 private:
     // Open and not on its way out.
     bool takesTaps() const;
+    void showSettings();
 };
 
 } // namespace glyph

@@ -47,6 +47,9 @@ nlohmann::json uiDump(const UIManager& ui) {
         settings && settings->node().activeSelf()) {
         out["settings"] = {{"sound", look(settings->sound)},
                            {"music", look(settings->music)},
+                           {"textSize", text(settings->textSizeText)},
+                           {"reducedMotion", look(settings->reducedMotion)},
+                           {"vibration", look(settings->vibration)},
                            {"version", text(settings->versionText)}};
     }
     if (const auto* popup = dynamic_cast<const PopupUI*>(ui.popupUI);

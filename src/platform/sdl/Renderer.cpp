@@ -77,6 +77,7 @@ void Renderer::draw(const World& world) {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     screenWidth_ = static_cast<float>(w);
     screenHeight_ = static_cast<float>(h);
+    textScale_ = world.presentation().textScale;
     SDL_Surface* target = softTarget();
     straight_ = target != nullptr;
 
@@ -298,7 +299,25 @@ void Renderer::resolveLabel(const DrawItem& item) {
                   label.color.b * label.tint.b, label.color.a * label.tint.a * item.alpha};
     const float sx = std::sqrt(m.a * m.a + m.b * m.b);
     const float sy = sx > 0 ? std::abs(m.determinant()) / sx : 0;
-    TextCache::Text* t = texts_.get(label.text, label.fontSize * sy, label.horizontal);
+    float fontSize = label.fontSize;
+    TextCache::Text* t = texts_.get(label.text, fontSize * sy, label.horizontal);
+    if (t && textScale_ > 1 && t->pixelSize > 0) {
+        // As much larger as the player asked, as far as the label's box holds it; never
+        // smaller than authored.
+        const float k = fontSize / static_cast<float>(t->pixelSize);
+        const Vec2 authored{t->width * k, t->height * k};
+        float grow = textScale_;
+        if (authored.x > 0) {
+            grow = std::min(grow, n.size.x / authored.x);
+        }
+        if (authored.y > 0) {
+            grow = std::min(grow, n.size.y / authored.y);
+        }
+        if (grow > 1.01f) {
+            fontSize *= grow;
+            t = texts_.get(label.text, fontSize * sy, label.horizontal);
+        }
+    }
     if (!t) {
         if (!texts_.hasFont()) {
             blit(pictures_.placeholder(), m, n.rectMin(), n.size, {1, 1, 1, c.a});
@@ -306,7 +325,7 @@ void Renderer::resolveLabel(const DrawItem& item) {
         return;
     }
     // The text block in the label's own units, placed in its rectangle.
-    const float k = label.fontSize / static_cast<float>(t->pixelSize);
+    const float k = fontSize / static_cast<float>(t->pixelSize);
     const Vec2 block{t->width * k, t->height * k};
     const Vec2 lo = n.rectMin();
     Vec2 at;

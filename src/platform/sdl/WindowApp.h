@@ -39,6 +39,8 @@ struct WindowConfig {
     // Starts no thread of its own: pictures, copies, the sound check and the analytics'
     // start-up all run on the main thread (the browser build has no threads).
     bool singleThreaded = false;
+    // The page's vibration in the browser build (SdlDevice::BrowserVibrate); null elsewhere.
+    bool (*browserVibrate)(int milliseconds) = nullptr;
 };
 
 // The game in a desktop window: the world, its services (on-disk store, text resources,

@@ -144,7 +144,7 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
         ->raycastTarget = false;
 
     ui->versionText = label(panel, "versionText", {600, 60}, {0, kVersionY}, 36,
-                            {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+                            {kNavy.r, kNavy.g, kNavy.b, 0.8f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });

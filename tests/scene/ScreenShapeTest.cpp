@@ -18,6 +18,7 @@
 #include "platform/ui/TextLabel.h"
 #include "player/UserModel.h"
 #include "rules/BuildingBase.h"
+#include "rules/DropPlan.h"
 #include "scene/CanvasLayout.h"
 #include "screens/UIManager.h"
 #include "support/HeadlessScene.h"
@@ -113,6 +114,20 @@ const OpenScreen kScreens[] = {
      [](Vec2 px) { return std::make_unique<HeadlessScene>(20, px); },
      nullptr,
      {"Canvas/GameplayUI/LevelTitle"},
+     true},
+    // A refused drop's caption over the map.
+    {"DropCaption",
+     [](Vec2 px) {
+         auto s = std::make_unique<HeadlessScene>(3, px);
+         glyph::DropPlan plan;
+         plan.kind = glyph::DropKind::Refused;
+         plan.refusal = glyph::DropRefusal::SpotTaken;
+         plan.size = {100, 100};
+         s->gm->showDropCaption(plan);
+         return s;
+     },
+     nullptr,
+     {},
      true},
     // As the win's payoff leaves it: the bars closed, the stars counted in.
     {"WinBanner",

@@ -4,6 +4,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/core/Node.h"
 #include "platform/services/HeadlessDevice.h"
+#include "platform/ui/FadeGroup.h"
 #include "player/UserModel.h"
 #include "rules/BuildingToggle.h"
 #include "rules/BuildingToken.h"
@@ -135,6 +136,32 @@ TEST(PlayForEveryone, LessMotionLeavesFadesOnly) {
             }
         }
         EXPECT_EQ(drift > 20, !reduced) << "the puffs drifted " << drift;
+    }
+}
+
+// The win's payoff: with full motion its bars slide shut; with less motion they stand
+// closed at once and fade in over the same time.
+TEST(PlayForEveryone, WithLessMotionTheWinsBarsFadeInInsteadOfSliding) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "less motion" : "full motion");
+        HeadlessScene scene(5);
+        UserModel::Instance->settings.ReducedMotion = reduced;
+        UserModel::Instance->ApplySettings();
+        Node* bar = scene.gm->Win_shadow_bottom;
+        ASSERT_NE(bar, nullptr);
+        const auto* fade = bar->getComponent<FadeGroup>();
+        ASSERT_NE(fade, nullptr);
+        scene.gm->celebration().start();
+        std::set<float> places;
+        bool halfSeen = false;
+        for (int i = 0; i < 240; ++i) { // the light, the bars, the stars and some
+            scene.world().frame(HeadlessScene::kFrame);
+            places.insert(bar->anchoredPosition().y);
+            halfSeen = halfSeen || (fade->alpha() > 0.05f && fade->alpha() < 0.95f);
+        }
+        EXPECT_EQ(places.size() > 3, !reduced) << places.size() << " places";
+        EXPECT_EQ(halfSeen, reduced);
+        EXPECT_FLOAT_EQ(fade->alpha(), 1);
     }
 }
 

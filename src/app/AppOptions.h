@@ -27,6 +27,8 @@ struct AppOptions {
     std::string assetsDir;     // where the game's assets are; set by main
     AdFill ads = AdFill::Fill; // --ads fill|fail|off
     Insets safeArea;           // --safe-area L,T,R,B: the insets a phone would report
+    // The browser build's vibration (set by its entry); null elsewhere.
+    bool (*browserVibrate)(int milliseconds) = nullptr;
 };
 
 } // namespace glyph

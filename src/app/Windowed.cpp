@@ -95,6 +95,7 @@ int runWindowed(const AppOptions& options) {
     config.ads = options.ads;
     config.untilSeconds = options.untilSeconds;
     config.safeArea = options.safeArea;
+    config.browserVibrate = options.browserVibrate;
 #ifdef __EMSCRIPTEN__
     config.singleThreaded = true; // WebAssembly without shared memory has one thread
     // The window is the page's viewport; it follows its resizes and turns.

@@ -1,6 +1,7 @@
 #include "flow/DropFeedback.h"
 
 #include "platform/core/Node.h"
+#include "platform/core/World.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
@@ -58,7 +59,7 @@ Vec3 onMap(const Node& n, const Node* marksParent) {
     return {p.x, p.y, 0};
 }
 
-Vec2 captionSize(const std::string& text) {
+Vec2 captionSize(const std::string& text, float textScale) {
     std::size_t longest = 0;
     std::size_t lines = 1;
     std::size_t run = 0;
@@ -73,7 +74,8 @@ Vec2 captionSize(const std::string& text) {
             longest = std::max(longest, ++run);
         }
     }
-    const float font = DropFeedback::kCaptionFont;
+    // The player's text size: a box as much larger, so the text grows inside it.
+    const float font = DropFeedback::kCaptionFont * std::max(1.0f, textScale);
     return {static_cast<float>(longest) * font * kCharAdvance + 2 * kPadX,
             static_cast<float>(lines) * font * kLineHeight + 2 * kPadY};
 }
@@ -164,7 +166,7 @@ void DropFeedback::say(const DropPlan& plan) {
         captionText->text = captionLine_;
         captionText->fontSize = kCaptionFont;
     }
-    const Vec2 size = captionSize(captionLine_);
+    const Vec2 size = captionSize(captionLine_, caption->world().presentation().textScale);
     caption->size = size;
     if (captionPlate) {
         captionPlate->size = size;

@@ -65,6 +65,7 @@ void GameManager::playSound(std::string_view name) {
         return; // a step put back makes one sound of its own, not the placing and linking ones
     }
     PlayGameSound(world(), name);
+    VibrateForGameSound(world(), name);
 }
 
 void GameManager::delayedCall(float seconds, DelayedAction action) {

@@ -358,9 +358,12 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
         return;
     }
     killTweens(world(), BuildingUIContent);
-    world().tweens().anchoredPosition(
-        *BuildingUIContent, isUp ? BuildingUIContent_secondRow : BuildingUIContent_basepos,
-        kToolbarSlide);
+    world()
+        .tweens()
+        .anchoredPosition(*BuildingUIContent,
+                          isUp ? BuildingUIContent_secondRow : BuildingUIContent_basepos,
+                          kToolbarSlide)
+        .forShow();
     if (BtnShow2Round) {
         BtnShow2Round->setState(isUp ? 1 : 0);
     }

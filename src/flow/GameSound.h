@@ -34,6 +34,11 @@ inline constexpr std::array<std::string_view, 16> kGameSoundNames = {"Object Set
                                                                      "ButtonClick",
                                                                      kFanfareSound};
 
+// A building placed, a link made and a level won are also felt, where the device can
+// vibrate and the player's settings allow it: one pulse per event, longer and stronger as
+// it matters more. Any other name vibrates nothing.
+void VibrateForGameSound(World& world, std::string_view name);
+
 // Tells the effects output which clips the game will ask for, so a missing file is
 // reported when the game starts.
 void ExpectGameSounds(World& world);

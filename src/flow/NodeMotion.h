@@ -35,15 +35,18 @@ inline Tween fadeTo(World& world, FadeGroup& g, float alpha, float seconds) {
         alpha, seconds);
 }
 
-// Slides the anchored y alone, leaving x to whatever lays the node out.
+// Slides the anchored y alone, leaving x to whatever lays the node out. A slide for show:
+// with reduced motion the node stands at `y` at once.
 inline Tween anchoredYTo(World& world, Node& n, float y, float seconds) {
     Node* node = &n;
-    return world.tweens().floatTo(
-        n.handle(), [node] { return node->anchoredPosition().y; },
-        [node](float v) {
-            node->setAnchoredPosition({node->anchoredPosition().x, v});
-        },
-        y, seconds);
+    return world.tweens()
+        .floatTo(
+            n.handle(), [node] { return node->anchoredPosition().y; },
+            [node](float v) {
+                node->setAnchoredPosition({node->anchoredPosition().x, v});
+            },
+            y, seconds)
+        .forShow();
 }
 
 } // namespace glyph::motion

@@ -159,8 +159,10 @@ void Tutorial::beginStep(const LessonStep& s) {
     showToggle(gm.BtnShow2Round, true);
     if (gm.BuildingUIContent) {
         gm.world().tweens().killTarget(gm.BuildingUIContent->handle());
-        gm.world().tweens().anchoredPosition(*gm.BuildingUIContent, gm.BuildingUIContent_secondRow,
-                                             kToolbarSlide);
+        gm.world()
+            .tweens()
+            .anchoredPosition(*gm.BuildingUIContent, gm.BuildingUIContent_secondRow, kToolbarSlide)
+            .forShow();
     }
     if (gm.BtnShow2Round) {
         gm.BtnShow2Round->setState(1);

@@ -119,6 +119,7 @@ void WinCelebration::stop() {
     routine_ = {};
     killTweens(w, game_.Win_shadow_top);
     killTweens(w, game_.Win_shadow_bottom);
+    showBars();
     bars_ = Bars::NotPlaced;
     hideStars();
     dimMachine();
@@ -193,6 +194,16 @@ void WinCelebration::closeBars() {
     const WinBarPlaces at = barPlaces();
     World& w = game_.world();
     bars_ = Bars::Closing;
+    // With less motion the bars stand closed at once (their slides are for show) and fade
+    // in over the same second instead.
+    if (w.presentation().reducedMotion) {
+        for (Node* bar : {game_.Win_shadow_top, game_.Win_shadow_bottom}) {
+            if (FadeGroup* g = bar ? bar->getComponent<FadeGroup>() : nullptr) {
+                g->setAlpha(0);
+                fadeTo(w, *g, 1, kBarCloseTime);
+            }
+        }
+    }
     if (Node* top = game_.Win_shadow_top) {
         anchoredYTo(w, *top, at.topClosed, kBarCloseTime).ease(Ease::OutCubic);
     }
@@ -207,8 +218,17 @@ void WinCelebration::closeBars() {
     }
 }
 
+void WinCelebration::showBars() {
+    for (Node* bar : {game_.Win_shadow_top, game_.Win_shadow_bottom}) {
+        if (FadeGroup* g = bar ? bar->getComponent<FadeGroup>() : nullptr) {
+            g->setAlpha(1);
+        }
+    }
+}
+
 void WinCelebration::placeBars(Bars bars) {
     bars_ = bars;
+    showBars();
     const WinBarPlaces at = barPlaces();
     const bool closed = bars == Bars::Closed;
     if (Node* top = game_.Win_shadow_top) {
@@ -235,7 +255,7 @@ void WinCelebration::countStar(int index) {
     }
     star->setActive(true);
     star->setLocalScale({0, 0, 1});
-    game_.world().tweens().localScale(*star, {1, 1, 1}, kStarPop).ease(Ease::OutBack);
+    game_.world().tweens().localScale(*star, {1, 1, 1}, kStarPop).ease(Ease::OutBack).forShow();
     starsShown_ = index + 1;
 }
 

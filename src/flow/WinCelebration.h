@@ -79,6 +79,8 @@ private:
     // banner opening), away while the machine is lit, closing, or closed at rest.
     enum class Bars { NotPlaced, Away, Closing, Closed };
     void placeBars(Bars bars);
+    // Both bars fully seen (a fade cut short leaves none half seen).
+    void showBars();
 
     GameManager& game_;
     RoutineHandle routine_;

@@ -146,13 +146,14 @@ void Character::InitBuilding(int charId, BuildingBase* _buildingBase, BuildingHo
                          .ease(Ease::InQuint)
                          .delay(lead);
     }
-    AnimTween =
-        tweens
-            .localPosition(node(), start + Vec3{static_cast<float>(dx), static_cast<float>(dy), 0},
-                           kPuffDuration)
-            .ease(Ease::OutQuint)
-            .delay(lead)
-            .onComplete([this] { finishPuff(); });
+    // With reduced motion a puff only fades where it starts.
+    const Vec3 drift = world().presentation().reducedMotion
+                           ? Vec3{}
+                           : Vec3{static_cast<float>(dx), static_cast<float>(dy), 0};
+    AnimTween = tweens.localPosition(node(), start + drift, kPuffDuration)
+                    .ease(Ease::OutQuint)
+                    .delay(lead)
+                    .onComplete([this] { finishPuff(); });
 }
 
 void Character::finishPuff() {

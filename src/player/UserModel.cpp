@@ -19,6 +19,7 @@ void UserModel::onCreate() {
     LoadBest();
     LoadStars();
     LoadLetters();
+    LoadSettings();
 }
 
 void UserModel::onDestroy() {
@@ -135,6 +136,28 @@ bool UserModel::RecordLetter(int letter) {
     return lettersMade.insert(letter).second;
 }
 
+void UserModel::LoadSettings() {
+    KeyValueStore* store = world().services().store;
+    settings = PlayerSettings();
+    if (store && store->hasKey(kSettingsKey)) {
+        const std::string text = store->getString(kSettingsKey, "");
+        const std::string why = text.size() > kMaxStoredBytes
+                                    ? "too long: " + std::to_string(text.size()) + " bytes"
+                                    : readPlayerSettings(text, settings);
+        if (!why.empty()) {
+            world().log().error(std::string(kSettingsKey) + ": the stored settings are damaged (" +
+                                why + "); the game uses the default ones");
+        }
+    }
+    ApplySettings();
+}
+
+void UserModel::ApplySettings() {
+    Presentation& shown = world().presentation();
+    shown.textScale = settings.textScale();
+    shown.reducedMotion = settings.ReducedMotion;
+}
+
 bool UserModel::RecordBest(int level, int placed) {
     if (level < 0 || level >= Config::totalLevel || placed < 1) {
         return false;
@@ -190,6 +213,14 @@ bool UserModel::SaveData() {
         store->setString(kLettersKey, lettersMadeText(lettersMade));
     } else if (!keepStoredLetters_ && store->hasKey(kLettersKey)) {
         store->deleteKey(kLettersKey);
+    }
+    // No key while the settings are a new player's, so an older store stays as it was.
+    const PlayerSettings defaults;
+    if (store->hasKey(kSettingsKey) || !settings.kept.empty() ||
+        settings.TextSize != defaults.TextSize ||
+        settings.ReducedMotion != defaults.ReducedMotion ||
+        settings.Vibration != defaults.Vibration) {
+        store->setString(kSettingsKey, playerSettingsText(settings));
     }
     return store->save();
 }

@@ -4,6 +4,7 @@
 #include "platform/core/SingleInstance.h"
 #include "player/BestRecord.h"
 #include "player/LettersMade.h"
+#include "player/PlayerSettings.h"
 #include "player/SoundSettings.h"
 #include "player/StarRecord.h"
 #include "player/UserData.h"
@@ -27,6 +28,8 @@ public:
     static constexpr const char* kStarsKey = "Stars";
     // The store key of the letters delivered, saved with the bests.
     static constexpr const char* kLettersKey = "LettersMade";
+    // The store key of the display and feel settings, saved with the record.
+    static constexpr const char* kSettingsKey = "Settings";
     // The longest stored record or bests that is parsed. The record is about 200 bytes (two
     // per level in its list), the bests at most 14 per level; 64 KiB is room for hundreds of
     // times that, and a text of nested brackets this long parses in a few megabytes.
@@ -58,6 +61,16 @@ public:
     LettersMade lettersMade;
     // Keeps `letter` as made. True when it is new. Saved with the record.
     bool RecordLetter(int letter);
+    // Text size, reduced motion, vibration. Kept when the progress starts over.
+    PlayerSettings settings;
+    // Hands the text size and the motion switch to the world's presentation; run after
+    // loading and after every change.
+    void ApplySettings();
+    // The settings of that world's owner; null while it has none.
+    static PlayerSettings* settingsIn(const World& world) {
+        UserModel* model = instanceIn(world);
+        return model ? &model->settings : nullptr;
+    }
     // No record was stored when this run began: the player's very first session.
     bool isFirstSession = false;
 
@@ -87,6 +100,7 @@ private:
     void LoadBest();
     void LoadStars();
     void LoadLetters();
+    void LoadSettings();
 
     // The stored bests could not be read: they stay in the store until there is a best to
     // write over them, so a save never deletes what the player may still have.

@@ -112,7 +112,7 @@ void BuildingBase::scalePortsIn() {
         }
         tweens.killTarget(port->handle()); // a click during the scale-in starts it over
         port->setLocalScale({0, 0, 0});
-        tweens.localScale(*port, {1, 1, 1}, kPortScaleDuration).ease(Ease::OutBack);
+        tweens.localScale(*port, {1, 1, 1}, kPortScaleDuration).ease(Ease::OutBack).forShow();
     };
     for (Node* port : Ins) {
         scaleIn(port);

@@ -323,8 +323,10 @@ void BuildingBase::shake() {
     TweenManager& tweens = world().tweens();
     tweens.killTarget(node().handle());
     node().setLocalRotation(0);
-    tweens.shakeRotation(node(), kShakeDuration, kShakeStrength, kShakeVibrato, kShakeRandomness,
-                         true);
+    tweens
+        .shakeRotation(node(), kShakeDuration, kShakeStrength, kShakeVibrato, kShakeRandomness,
+                       true)
+        .forShow();
 }
 
 void BuildingBase::OnMove() {

@@ -136,6 +136,7 @@ Node* winBar(Node& win, const char* name, bool top) {
     Node* bar = child(win, name, kWinBarSize);
     bar->pivot = {0.5f, top ? 0.0f : 1.0f};
     bar->addComponent<Image>("", kBarColour);
+    bar->addComponent<FadeGroup>(); // with less motion the bars fade in where they close
     Node* seam = onSeam(*bar, "Seam", {kWinBarSize.x, 8}, {0, top ? 4.0f : -4.0f});
     seam->addComponent<Image>("", kNavy)->raycastTarget = false;
     return bar;

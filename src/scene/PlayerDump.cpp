@@ -20,6 +20,11 @@ void registerPlayerHooks(HeadlessHooks& hooks) {
         out = Texts::Instance ? nlohmann::json{{"language", Texts::Instance->language()}}
                               : nlohmann::json(nullptr);
     });
+    hooks.dump.add("settings", [](nlohmann::json& out) {
+        out = UserModel::Instance
+                  ? nlohmann::json::parse(playerSettingsText(UserModel::Instance->settings))
+                  : nlohmann::json(nullptr);
+    });
 }
 
 } // namespace glyph

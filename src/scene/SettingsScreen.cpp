@@ -25,14 +25,16 @@ using namespace widgets;
 constexpr Color kLinkBlue{0.16f, 0.38f, 0.78f, 1};
 constexpr float kRowLabelX = -70;
 constexpr float kSwitchX = 235;
-constexpr float kTitleY = 595;
-constexpr float kSoundY = 365;
-constexpr float kMusicY = 175;
-constexpr float kLanguageY = -15;
-constexpr float kHomeY = -200;
-constexpr float kResetY = -360;
-constexpr float kPrivacyY = -510;
-constexpr float kVersionY = -615;
+// From the top: the title, six rows of settings one pitch apart, home, reset, privacy,
+// the version line.
+constexpr float kTitleY = 800;
+constexpr float kFirstRowY = 570;
+constexpr float kRowPitch = 160;
+constexpr float kHomeY = -405;
+constexpr float kResetY = -565;
+constexpr float kPrivacyY = -715;
+constexpr float kVersionY = -820;
+constexpr int kRows = 6;
 constexpr Color kDividerColour{kNavy.r, kNavy.g, kNavy.b, 0.15f};
 
 void onClick(Button* button, std::function<void()> fn) {
@@ -42,12 +44,12 @@ void onClick(Button* button, std::function<void()> fn) {
 // One row: an icon, the switch's name and the switch itself, whose two looks are a green
 // track with the knob on the right ("On") and a grey one with the knob on the left ("Off").
 StateSwitcher* switchRow(Node& panel, const char* name, const char* icon, const char* caption,
-                         float y) {
+                         float y, float captionSize = 60) {
     child(panel, (std::string(name) + "Icon").c_str(), {100, 100}, {-310, y})
         ->addComponent<Image>(icon)
         ->raycastTarget = false;
-    TextLabel* text =
-        label(panel, (std::string(name) + "Label").c_str(), {300, 90}, {kRowLabelX, y}, 60, kNavy);
+    TextLabel* text = label(panel, (std::string(name) + "Label").c_str(), {300, 90},
+                            {kRowLabelX, y}, captionSize, kNavy);
     LocalizedText::set(*text, caption);
     text->horizontal = HAlign::Left;
 
@@ -79,6 +81,21 @@ Button* languageRow(Node& panel, float y) {
     return b;
 }
 
+// The text size: its name and a button showing the size now, which takes the next one.
+Button* textSizeRow(Node& panel, float y, TextLabel*& sizeText) {
+    child(panel, "BtnTextSizeIcon", {100, 100}, {-310, y})
+        ->addComponent<Image>("Settings/IconTextSize")
+        ->raycastTarget = false;
+    TextLabel* text = label(panel, "BtnTextSizeLabel", {300, 90}, {kRowLabelX, y}, 60, kNavy);
+    LocalizedText::set(*text, "Text size");
+    text->horizontal = HAlign::Left;
+    Button* button =
+        widgets::button(panel, "BtnTextSize", "Settings/SizeButton", kSwitchSize, {kSwitchX, y});
+    sizeText = label(button->node(), "SizeText", {160, 90}, {-14, 0}, 50, kNavy);
+    sizeText->text = "100 %";
+    return button;
+}
+
 // A faint line across the panel between two rows; a node of its own, so it moves with the
 // rows when the panel closes up.
 void divider(Node& panel, float y) {
@@ -97,10 +114,12 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     ui->privacyPolicyUrl = kPrivacyPolicyUrl;
     Node& panel = *frame.panel;
 
-    // Under the title, between the switches, around the language and below the home button.
-    for (const float y : {478.0f, 268.0f, 80.0f, -110.0f, -280.0f}) {
-        divider(panel, y);
+    // Under the title, between the rows, above and below the home button.
+    divider(panel, kFirstRowY + kRowPitch * 0.7f);
+    for (int i = 0; i < kRows; ++i) {
+        divider(panel, kFirstRowY - kRowPitch * (static_cast<float>(i) + 0.5f));
     }
+    divider(panel, kHomeY - 80);
     Node* plate = child(panel, "TitlePlate", {520, 130}, {0, kTitleY});
     plate->addComponent<Image>("UI/TitlePlate")->raycastTarget = false;
     TextLabel* title = label(*plate, "TitleText", {460, 100}, {0, 0}, 66, kNavy);
@@ -108,10 +127,16 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
     title->font = TextFont::Display;
 
     Button* close = button(panel, "BtnClose", "Settings/BtnClose", {144, 144}, {352, kTitleY});
-    ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", kSoundY);
-    ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", kMusicY);
-    Button* language = languageRow(panel, kLanguageY);
+    const auto rowY = [](int i) { return kFirstRowY - kRowPitch * static_cast<float>(i); };
+    ui->sound = switchRow(panel, "BtnSound", "Settings/IconSound", "Sound", rowY(0));
+    ui->music = switchRow(panel, "BtnMusic", "Settings/IconMusic", "Music", rowY(1));
+    Button* language = languageRow(panel, rowY(2));
     ui->languageText = language->node().findChild("LanguageName")->getComponent<TextLabel>();
+    Button* textSize = textSizeRow(panel, rowY(3), ui->textSizeText);
+    ui->reducedMotion =
+        switchRow(panel, "BtnMotion", "Settings/IconMotion", "Less motion", rowY(4), 50);
+    ui->vibration =
+        switchRow(panel, "BtnVibration", "Settings/IconVibration", "Vibration", rowY(5));
 
     Button* home = button(panel, "BtnHome", "Settings/BtnHome", {440, 144}, {0, kHomeY});
     LocalizedText::set(*label(home->node(), "HomeText", {260, 90}, {45, 0}, 58, kNavy), "Home");
@@ -134,12 +159,15 @@ PauseGameUI* buildSettingsScreen(Node& canvas) {
         ->raycastTarget = false;
 
     ui->versionText = label(panel, "versionText", {600, 60}, {0, kVersionY}, 36,
-                            {kNavy.r, kNavy.g, kNavy.b, 0.65f});
+                            {kNavy.r, kNavy.g, kNavy.b, 0.8f});
 
     onClick(close, [ui] { ui->OnClose(); });
     onClick(ui->sound->node().getComponent<Button>(), [ui] { ui->OnSound(); });
     onClick(ui->music->node().getComponent<Button>(), [ui] { ui->OnMusic(); });
     onClick(language, [ui] { ui->OnLanguage(); });
+    onClick(textSize, [ui] { ui->OnTextSize(); });
+    onClick(ui->reducedMotion->node().getComponent<Button>(), [ui] { ui->OnReducedMotion(); });
+    onClick(ui->vibration->node().getComponent<Button>(), [ui] { ui->OnVibration(); });
     onClick(home, [ui] { ui->OnHome(); });
     onClick(reset, [ui] { ui->OnReset(); });
     onClick(privacy, [ui] { ui->OnToU(); });

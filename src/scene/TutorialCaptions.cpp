@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "flow/TutorialLessons.h"
 #include "platform/core/Node.h"
+#include "platform/core/World.h"
 #include "rules/BuildingBase.h"
 #include "screens/TutorialArrowAnim.h"
 
@@ -65,6 +66,8 @@ void TutorialCaptions::arrange() {
                 Vec2{room.x / 2 - kMargin, room.y / 2 - kMargin}};
     }
     const float width = std::max(0.0f, std::min(kWidest, band.size().x));
+    // Larger text needs taller plates: the stack grows upward from the same floor.
+    const float textScale = std::max(1.0f, world().presentation().textScale);
     const float middle = band.center().x;
     // The floor: the top of whatever along the bottom the captions' column would cover.
     float floor = band.min.y;
@@ -113,9 +116,15 @@ void TutorialCaptions::arrange() {
         }
         Node& plate = *e->caption;
         plate.size.x = width;
+        if (e->plateHeight > 0) {
+            plate.size.y = e->plateHeight * textScale;
+        }
         plate.setLocalPosition({middle, y + plate.size.y / 2, 0});
         if (e->text) {
             e->text->size.x = std::max(0.0f, width - 50);
+            if (e->textHeight > 0) {
+                e->text->size.y = e->textHeight * textScale;
+            }
         }
         y += plate.size.y + kGap;
     }

@@ -27,6 +27,10 @@ public:
         int step = 0;
         bool onToolbar = false; // its hand points into the toolbar: kept clear too
         bool whileHeld = false; // shown while the step's building is held, else until then
+        // The plate's and its label's heights at the authored text size; the player's text
+        // size makes both taller (none: the plate keeps its height).
+        float plateHeight = 0;
+        float textHeight = 0;
     };
 
     GameManager* game = nullptr;

@@ -67,6 +67,8 @@ TutorialCaptions::Entry caption(Node& layer, const std::string& hintName, std::s
     TutorialCaptions::Entry e;
     e.caption = plate;
     e.text = &words->node();
+    e.plateHeight = plate->size.y;
+    e.textHeight = words->node().size.y;
     return e;
 }
 

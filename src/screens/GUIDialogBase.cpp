@@ -49,10 +49,12 @@ void GUIDialogBase::Show(UIManager* _uIManager, const DialogParameter& /*paramet
     }
     if (scaleNote) {
         scaleNote->setLocalScale({1, 1, 1});
-        const Vec3 grown{1.2f, 1.2f, 1.2f};
+        // With reduced motion the panel only fades in, at its size.
+        const Vec3 grown =
+            world().presentation().reducedMotion ? Vec3{1, 1, 1} : Vec3{1.2f, 1.2f, 1.2f};
         bounce_ = tw.sequence()
-                      .append(tw.localScale(*scaleNote, grown, animTime / 3))
-                      .append(tw.localScale(*scaleNote, {1, 1, 1}, 2 * animTime / 3))
+                      .append(tw.localScale(*scaleNote, grown, animTime / 3).forShow())
+                      .append(tw.localScale(*scaleNote, {1, 1, 1}, 2 * animTime / 3).forShow())
                       .realTime()
                       .target(node().handle())
                       .onComplete([this] {

@@ -49,7 +49,9 @@ void HButton::feedback(bool pressed) {
     if (Node* target = live(targetAnim, targetHandle_); scaleAnim && target) {
         TweenManager& tw = world().tweens();
         tw.killAndForget(tween);
-        tween = tw.localScale(*target, pressed ? scaleTo : baseScale, animTime);
+        // With reduced motion a press shows in the button's tint alone.
+        const bool shrink = pressed && !world().presentation().reducedMotion;
+        tween = tw.localScale(*target, shrink ? scaleTo : baseScale, animTime).forShow();
     } else if (Node* label = live(textMove, textHandle_)) {
         label->setLocalPosition(pressed ? toTextPos : baseTextPos);
     }

@@ -13,9 +13,13 @@
 #include "screens/CollapsibleRow.h"
 #include "screens/UIManager.h"
 
+#include <string>
+
 namespace glyph {
 
 namespace {
+
+constexpr int kSettingVibrationMs = 40;
 
 void showSwitch(StateSwitcher* look, bool on) {
     if (look) {
@@ -41,6 +45,7 @@ void PauseGameUI::Show(UIManager* _uIManager, const DialogParameter& parameter) 
         showSwitch(sound, userData->IsSound);
         showSwitch(music, userData->IsMusic);
     }
+    showSettings();
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->OnPauseGame.fire();
     }
@@ -101,6 +106,44 @@ void PauseGameUI::showLanguage() {
     for (const Language& l : kLanguages) {
         if (texts && texts->language() == l.code) {
             languageText->text = l.name;
+        }
+    }
+}
+
+void PauseGameUI::showSettings() {
+    const PlayerSettings* settings = UserModel::settingsIn(world());
+    if (!settings) {
+        return;
+    }
+    if (textSizeText) {
+        textSizeText->text = std::to_string(settings->TextSize) + " %";
+    }
+    showSwitch(reducedMotion, settings->ReducedMotion);
+    showSwitch(vibration, settings->Vibration);
+}
+
+void PauseGameUI::OnTextSize() {
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->settings.TextSize = model->settings.nextTextSize();
+        model->ApplySettings();
+        showSettings();
+    }
+}
+
+void PauseGameUI::OnReducedMotion() {
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->settings.ReducedMotion = !model->settings.ReducedMotion;
+        model->ApplySettings();
+        showSettings();
+    }
+}
+
+void PauseGameUI::OnVibration() {
+    if (UserModel* model = UserModel::instanceIn(world())) {
+        model->settings.Vibration = !model->settings.Vibration;
+        showSettings();
+        if (Device* device = world().services().device; device && model->settings.Vibration) {
+            device->vibrate(kSettingVibrationMs, 0.6f); // so the player feels what they chose
         }
     }
 }

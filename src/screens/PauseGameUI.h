@@ -19,6 +19,10 @@ class PauseGameUI : public GUIDialogBase {
 public:
     StateSwitcher* sound = nullptr; // look 1 = on, 0 = off
     StateSwitcher* music = nullptr; // look 1 = on, 0 = off
+    // The text size's button shows the size now ("125 %"); each press takes the next.
+    TextLabel* textSizeText = nullptr;
+    StateSwitcher* reducedMotion = nullptr; // look 1 = on, 0 = off
+    StateSwitcher* vibration = nullptr;     // look 1 = on, 0 = off
     TextLabel* versionText = nullptr;
     TextLabel* languageText = nullptr; // the language's name, in its own words
     Node* BtnReset = nullptr;          // shown only outside play; a CollapsibleRow leaves no gap
@@ -37,6 +41,9 @@ public:
     void OnMusic();
     // The next language of the game's, shown at once and kept with the settings.
     void OnLanguage();
+    void OnTextSize();
+    void OnReducedMotion();
+    void OnVibration();
     void OnToU();
     void OnHome();
     void OnClose();
@@ -53,6 +60,7 @@ private:
     void showLanguage();
     // Open and not on its way out.
     bool takesTaps() const;
+    void showSettings();
 };
 
 } // namespace glyph

@@ -34,11 +34,14 @@ void TutorialArrowAnim::onDisable() {
 
 void TutorialArrowAnim::bob() {
     TweenManager& tweens = world().tweens();
-    tweens.localPosition(node(), toPos, animDuration).ease(Ease::InCubic).onComplete([this] {
+    // With reduced motion the hand stands still at its place, asking again each beat.
+    const Vec3 to = world().presentation().reducedMotion ? BasePos : toPos;
+    tweens.localPosition(node(), to, animDuration).ease(Ease::InCubic).forShow().onComplete([this] {
         world()
             .tweens()
             .localPosition(node(), BasePos, animDuration)
             .ease(Ease::OutCubic)
+            .forShow()
             .onComplete([this] { bob(); });
     });
 }

@@ -47,6 +47,9 @@ nlohmann::json uiDump(const UIManager& ui) {
         settings && settings->node().activeSelf()) {
         out["settings"] = {{"sound", look(settings->sound)},
                            {"music", look(settings->music)},
+                           {"textSize", text(settings->textSizeText)},
+                           {"reducedMotion", look(settings->reducedMotion)},
+                           {"vibration", look(settings->vibration)},
                            {"version", text(settings->versionText)},
                            {"language", text(settings->languageText)}};
     }

@@ -12,9 +12,13 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Contrast.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Raycast.h"
+#include "platform/ui/TextLabel.h"
 #include "player/UserModel.h"
 #include "rules/BuildingBase.h"
+#include "rules/DropPlan.h"
 #include "scene/CanvasLayout.h"
 #include "screens/UIManager.h"
 #include "support/HeadlessScene.h"
@@ -26,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +41,7 @@
 
 namespace {
 
+using glyph::Color;
 using glyph::Insets;
 using glyph::Node;
 using glyph::Rect;
@@ -86,6 +92,20 @@ const OpenScreen kScreens[] = {
      [](Vec2 px) { return std::make_unique<HeadlessScene>(20, px); },
      nullptr,
      {"Canvas/GameplayUI/LevelTitle"},
+     true},
+    // A refused drop's caption over the map.
+    {"DropCaption",
+     [](Vec2 px) {
+         auto s = std::make_unique<HeadlessScene>(3, px);
+         glyph::DropPlan plan;
+         plan.kind = glyph::DropKind::Refused;
+         plan.refusal = glyph::DropRefusal::SpotTaken;
+         plan.size = {100, 100};
+         s->gm->showDropCaption(plan);
+         return s;
+     },
+     nullptr,
+     {},
      true},
     // As the win's payoff leaves it: the bars closed, the stars counted in.
     {"WinBanner",
@@ -419,6 +439,189 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShape,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// The largest text size: the text grows inside its boxes, so every screen still lays out
+// as it does at 100 %.
+class ScreenShapeLargeText : public ::testing::TestWithParam<std::tuple<OpenScreen, Shape>> {};
+
+TEST_P(ScreenShapeLargeText, EverythingStillFitsAtTheLargestTextSize) {
+    const auto& [screen, shape] = GetParam();
+    std::unique_ptr<HeadlessScene> scene = screen.open(shape.pixels);
+    glyph::UserModel& model = *glyph::UserModel::Instance;
+    model.settings.TextSize = glyph::PlayerSettings::kTextSizes.back();
+    model.ApplySettings();
+    ASSERT_FLOAT_EQ(scene->world().presentation().textScale, 1.5f);
+    auto* device = dynamic_cast<glyph::HeadlessDevice*>(scene->world().services().device);
+    ASSERT_NE(device, nullptr);
+    device->setSafeInsets(shape.insets);
+    glyph::Canvas::updateAll(scene->world(), shape.pixels);
+    for (int i = 0; i < 30; ++i) {
+        scene->world().frame(HeadlessScene::kFrame);
+    }
+    const auto faults = layoutFaults(*scene, screen, Check{});
+    EXPECT_TRUE(faults.empty()) << screen.name << " on " << shape.name << ":" << joined(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapeLargeText,
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::ValuesIn(kShapes)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Every text the player reads stands out from what is drawn behind it by at least 4.5 : 1.
+// Behind a text is every picture drawn before it that covers its middle, each blended over
+// the ones below it from the window's clear colour up.
+constexpr Color kClearColour{0.09f, 0.1f, 0.13f, 1};
+
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The rectangles and circles of a picture with the colour they are filled with, in the
+// picture's own units (y down), and its size.
+struct PaperShape {
+    bool circle = false;
+    float x = 0, y = 0, w = 0, h = 0; // a circle: centre x, y and radius w
+    Color fill;
+};
+struct Paper {
+    Vec2 size;
+    std::vector<PaperShape> shapes;
+    std::optional<Color> firstFill; // for a point no rectangle or circle covers
+};
+
+float attribute(const std::string& element, const char* name, float otherwise = 0) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const std::size_t at = element.find(key);
+    return at == std::string::npos ? otherwise : std::stof(element.substr(at + key.size()));
+}
+
+const Paper& paperOf(const std::string& picture) {
+    static std::map<std::string, Paper> known;
+    if (const auto it = known.find(picture); it != known.end()) {
+        return it->second;
+    }
+    std::ifstream in(std::string(GLYPH_SOURCE_DIR "/assets/Pictures/") + picture + ".svg");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string svg = text.str();
+    Paper paper;
+    for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        const std::string element = svg.substr(at, svg.find('>', at) - at);
+        const std::size_t f = element.find(" fill=\"");
+        const std::optional<Color> fill =
+            f == std::string::npos
+                ? std::nullopt
+                : glyph::parseHexColor(element.substr(f + 7, element.find('"', f + 7) - f - 7));
+        if (element.rfind("<svg", 0) == 0) {
+            paper.size = {attribute(element, "width"), attribute(element, "height")};
+        } else if (fill && element.rfind("<rect", 0) == 0) {
+            paper.shapes.push_back({false, attribute(element, "x"), attribute(element, "y"),
+                                    attribute(element, "width"), attribute(element, "height"),
+                                    *fill});
+        } else if (fill && element.rfind("<circle", 0) == 0) {
+            paper.shapes.push_back({true, attribute(element, "cx"), attribute(element, "cy"),
+                                    attribute(element, "r"), 0, *fill});
+        }
+        if (fill && !paper.firstFill) {
+            paper.firstFill = fill;
+        }
+    }
+    return known[picture] = paper;
+}
+
+// The colour an image paints at a screen point: a plain rectangle its colour, a picture the
+// topmost of its filled rectangles and circles there (else its first fill), tinted.
+Color paintAt(const glyph::Image& image, Vec2 p) {
+    const Color tint = glyph::drawColor(image);
+    if (image.picture.empty()) {
+        return tint;
+    }
+    const Paper& paper = paperOf(image.picture);
+    const Rect r = image.node().worldRect();
+    const Vec2 at{(p.x - r.min.x) / std::max(r.size().x, 1.0f) * paper.size.x,
+                  (r.max.y - p.y) / std::max(r.size().y, 1.0f) * paper.size.y};
+    std::optional<Color> body = paper.firstFill;
+    for (const PaperShape& s : paper.shapes) {
+        const bool covers =
+            s.circle ? (at.x - s.x) * (at.x - s.x) + (at.y - s.y) * (at.y - s.y) <= s.w * s.w
+                     : at.x >= s.x && at.x <= s.x + s.w && at.y >= s.y && at.y <= s.y + s.h;
+        if (covers) {
+            body = s.fill;
+        }
+    }
+    return body ? times(*body, tint) : Color{1, 1, 1, 0}; // no picture file: nothing seen
+}
+
+// The graphics of the shown tree in the order they are drawn.
+void drawOrder(const Node& n, std::vector<const glyph::Graphic*>& out) {
+    if (!n.activeSelf()) {
+        return;
+    }
+    for (const auto& c : n.components()) {
+        if (const auto* g = dynamic_cast<const glyph::Graphic*>(c.get()); g && g->enabled()) {
+            out.push_back(g);
+        }
+    }
+    for (const auto& child : n.children()) {
+        drawOrder(*child, out);
+    }
+}
+
+bool holds(const Rect& r, Vec2 p) {
+    return p.x >= r.min.x && p.x <= r.max.x && p.y >= r.min.y && p.y <= r.max.y;
+}
+
+// One line per text that reads below 4.5 : 1 on the open screen.
+std::vector<std::string> contrastFaults(glyph::World& world) {
+    std::vector<const glyph::Graphic*> order;
+    drawOrder(world.root(), order);
+    std::vector<std::string> faults;
+    int texts = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto* text = dynamic_cast<const glyph::TextLabel*>(order[i]);
+        const Color ink = text ? glyph::drawColor(*text) : Color{};
+        if (!text || text->text.empty() || ink.a < 0.05f) {
+            continue; // not a text, or not seen now
+        }
+        ++texts;
+        const Vec2 middle = text->node().worldRect().center();
+        Color behind = kClearColour;
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto* image = dynamic_cast<const glyph::Image*>(order[j]);
+            if (!image || !holds(image->node().worldRect(), middle)) {
+                continue;
+            }
+            const Color paint = paintAt(*image, middle);
+            if (paint.a > 0) {
+                behind = glyph::blendOver(paint, behind);
+            }
+        }
+        const float ratio = glyph::contrastRatio(glyph::blendOver(ink, behind), behind);
+        if (ratio < 4.5f) {
+            std::ostringstream line;
+            line << text->node().path() << " \"" << text->text << "\": " << ratio << " : 1";
+            faults.push_back(line.str());
+        }
+    }
+    if (texts == 0) {
+        faults.push_back("no text shown");
+    }
+    return faults;
+}
+
+class TextContrast : public ::testing::TestWithParam<OpenScreen> {};
+
+TEST_P(TextContrast, EveryTextReadsAtFourAndAHalfToOneOnWhatIsBehindIt) {
+    const auto scene = openOn(GetParam(), {1080, 2400}, {});
+    const auto faults = contrastFaults(scene->world());
+    EXPECT_TRUE(faults.empty()) << GetParam().name << ":" << joined(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextContrast, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The smallest and largest windows, and the thinnest strips between them: a window that
 // small cannot give 48 dp, but every control stays inside it and clear of the others.

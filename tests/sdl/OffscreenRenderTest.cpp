@@ -316,6 +316,56 @@ TEST_F(OffscreenRenderTest, CentredTextHasInkInTheMiddle) {
     EXPECT_EQ(stray, 0);
 }
 
+// The height of the ink (green above half) in rows `fromY` to `toY`, 0 for none.
+int inkHeight(const OffscreenRenderer& out, int fromY, int toY) {
+    int lo = kH, hi = -1;
+    for (int y = fromY; y < toY; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (out.pixel(x, kH - 1 - y).g > 128) {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+        }
+    }
+    return hi < lo ? 0 : hi - lo + 1;
+}
+
+// The player's text size: text in a roomy box grows by it, text whose box it already fills
+// stays as authored, and never shrinks.
+TEST_F(OffscreenRenderTest, LargerTextGrowsAsFarAsItsBoxHoldsIt) {
+    Node* roomy = world.createNode("roomy");
+    roomy->setLocalPosition({100, 150, 0});
+    roomy->size = {190, 90};
+    roomy->addComponent<TextLabel>("Hi", 30.0f);
+    Node* tight = world.createNode("tight");
+    tight->setLocalPosition({100, 50, 0});
+    tight->size = {190, 36};
+    tight->addComponent<TextLabel>("Hi", 30.0f);
+    render();
+    const int roomyAt1 = inkHeight(out, 100, 200), tightAt1 = inkHeight(out, 0, 100);
+    ASSERT_GT(roomyAt1, 10);
+    world.presentation().textScale = 1.5f;
+    render();
+    EXPECT_NEAR(inkHeight(out, 100, 200), roomyAt1 * 1.5f, 3);
+    EXPECT_NEAR(inkHeight(out, 0, 100), tightAt1, 4) << "no room to grow: kept, not shrunk";
+}
+
+// One text on two labels at sizes that share a cached size step: both drawn in one frame,
+// each from pixels that live until the frame is drawn.
+TEST_F(OffscreenRenderTest, OneTextAtTwoSizesInOneFrameDrawsBoth) {
+    for (const float size : {61.0f, 63.0f}) {
+        Node* n = world.createNode("label");
+        n->setLocalPosition({100, size < 62 ? 150.0f : 50.0f, 0});
+        n->size = {200, 90};
+        n->addComponent<TextLabel>("Hi", size);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        render();
+        EXPECT_GT(inkHeight(out, 100, 200), 20);
+        EXPECT_GT(inkHeight(out, 0, 100), 20);
+    }
+}
+
 TEST_F(OffscreenRenderTest, ParticlesDrawWhereTheyAreInTheNodesSpace) {
     Node* n = world.createNode("sparks");
     n->setLocalPosition({50, 50, 0});

@@ -36,6 +36,10 @@ void ParticleEffect::stop(bool clearParticles) {
 }
 
 void ParticleEffect::emit() {
+    // Puffs, sparks and smoke are all for show: none while the player asks for less motion.
+    if (attached() && world().presentation().reducedMotion) {
+        return;
+    }
     if (count_ >= slots_.size()) {
         return; // every slot taken
     }

@@ -155,6 +155,10 @@ void SkeletonAnimation::applyPose() {
     } else {
         t = std::min(t, clip.duration);
     }
+    if (attached() && world().presentation().reducedMotion) {
+        // No bounce or sway: a loop holds its first pose, a clip played once its last.
+        t = current_.loop ? 0.0f : clip.duration;
+    }
     Node* n = target();
     if (const auto s = clip.sampleScale(t)) {
         n->setLocalScale({restScale_.x * s->x, restScale_.y * s->y, restScale_.z});

@@ -26,6 +26,8 @@ public:
     virtual ~Component() = default;
 
     Node& node() const { return *node_; }
+    // On a node (a component made on its own, as a test may, is not).
+    bool attached() const { return node_ != nullptr; }
     World& world() const;
 
     bool enabled() const { return enabled_; }

@@ -4,6 +4,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/Presentation.h"
 #include "platform/core/Time.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     EventSystem& events() { return *events_; }
     ObjectPool& pool() { return *pool_; }
+    Presentation& presentation() { return presentation_; }
+    const Presentation& presentation() const { return presentation_; }
     // Work handed to the main thread from other threads; shared so a worker may keep it
     // past the world's end (it is closed then, and drops what comes).
     MainThreadDispatcher& dispatcher() { return *dispatcher_; }
@@ -102,6 +105,7 @@ private:
     Time time_;
     Input input_;
     Log log_;
+    Presentation presentation_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Component*> components_;

@@ -97,6 +97,12 @@ void HeadlessBackend::registerContributors() {
                {"playing", music_->isPlaying()},
                {"volume", music_->volume()}};
     });
+    hooks_.dump.add("vibrations", [this](nlohmann::json& out) {
+        out = nlohmann::json::array();
+        for (const HeadlessDevice::Pulse& p : device_->vibrations()) {
+            out.push_back({{"t", p.t}, {"ms", p.milliseconds}, {"strength", p.strength}});
+        }
+    });
     hooks_.dump.add("store", [this](nlohmann::json& out) {
         out = nlohmann::json::object();
         for (const std::string& key : store_->keys()) {

@@ -76,10 +76,12 @@ void Renderer::invalidate() {
 }
 
 void Renderer::draw(const World& world) {
+    textScale_ = world.presentation().textScale;
     drawFrame([this, &world] { list_.collect(world, {screenWidth_, screenHeight_}, pictures_); });
 }
 
 void Renderer::drawLayers(std::span<const PictureLayer> layers) {
+    textScale_ = 1; // a picture of the machine keeps the texts as authored
     drawFrame([this, layers] { list_.collect(layers, {screenWidth_, screenHeight_}, pictures_); });
 }
 
@@ -313,7 +315,25 @@ void Renderer::resolveLabel(const DrawItem& item) {
     // Without its own font a display text is drawn in the body's (its line says why).
     TextCache& cache =
         label.font == TextFont::Display && displayTexts_.hasFont() ? displayTexts_ : texts_;
-    TextCache::Text* t = cache.get(label.text, label.fontSize * sy, label.horizontal);
+    float fontSize = label.fontSize;
+    TextCache::Text* t = cache.get(label.text, fontSize * sy, label.horizontal);
+    if (t && textScale_ > 1 && t->pixelSize > 0) {
+        // As much larger as the player asked, as far as the label's box holds it; never
+        // smaller than authored.
+        const float k = fontSize / static_cast<float>(t->pixelSize);
+        const Vec2 authored{t->width * k, t->height * k};
+        float grow = textScale_;
+        if (authored.x > 0) {
+            grow = std::min(grow, n.size.x / authored.x);
+        }
+        if (authored.y > 0) {
+            grow = std::min(grow, n.size.y / authored.y);
+        }
+        if (grow > 1.01f) {
+            fontSize *= grow;
+            t = cache.get(label.text, fontSize * sy, label.horizontal);
+        }
+    }
     if (!t) {
         if (!cache.hasFont()) {
             blit(pictures_.placeholder(), m, n.rectMin(), n.size, {1, 1, 1, c.a});
@@ -322,7 +342,7 @@ void Renderer::resolveLabel(const DrawItem& item) {
     }
     // The text block in the label's own units, placed in its rectangle, drawn smaller where
     // it would not fit.
-    float k = label.fontSize / static_cast<float>(t->pixelSize);
+    float k = fontSize / static_cast<float>(t->pixelSize);
     k *= fitScale({t->width * k, t->height * k}, n.size);
     const Vec2 block{t->width * k, t->height * k};
     const Vec2 lo = n.rectMin();

@@ -108,6 +108,7 @@ private:
     int prefetchThreads_ = -1;
     float screenWidth_ = 0;
     float screenHeight_ = 0;
+    float textScale_ = 1; // the world's presentation, this frame
 };
 
 } // namespace glyph

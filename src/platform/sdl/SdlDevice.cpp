@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -21,6 +22,55 @@ void drawableSize(SDL_Window* window, int& w, int& h) {
 }
 
 } // namespace
+
+SdlDevice::SdlDevice(SDL_Window* window, Log& log, BrowserVibrate browser)
+    : window_(window), log_(log), browser_(browser) {
+    if (browser_) {
+        browserCan_ = browser_(0);
+        return;
+    }
+    // No haptic subsystem, or no device with a rumble: the game simply does not vibrate.
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+        return;
+    }
+    for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
+        haptic_ = SDL_HapticOpen(i);
+        if (haptic_ && (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE ||
+                        SDL_HapticRumbleInit(haptic_) != 0)) {
+            SDL_HapticClose(haptic_);
+            haptic_ = nullptr;
+        }
+    }
+}
+
+SdlDevice::~SdlDevice() {
+    if (haptic_) {
+        SDL_HapticClose(haptic_);
+    }
+    if (!browser_) {
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    }
+}
+
+bool SdlDevice::canVibrate() const {
+    return browser_ ? browserCan_ : haptic_ != nullptr;
+}
+
+void SdlDevice::vibrate(int milliseconds, float strength) {
+    if (milliseconds <= 0) {
+        return;
+    }
+    if (browser_) {
+        if (browserCan_) {
+            browser_(milliseconds);
+        }
+        return;
+    }
+    if (haptic_ && SDL_HapticRumblePlay(haptic_, std::clamp(strength, 0.0f, 1.0f),
+                                        static_cast<Uint32>(milliseconds)) != 0) {
+        log_.warning(std::string("cannot vibrate: ") + SDL_GetError());
+    }
+}
 
 int SdlDevice::screenWidth() const {
     int w, h;

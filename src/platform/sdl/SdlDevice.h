@@ -9,12 +9,20 @@ namespace glyph {
 class Log;
 
 // The desktop as the game's device: the window's drawable size, the display's density,
-// the browser through SDL_OpenURL, quitting through the window's loop.
+// the browser through SDL_OpenURL, quitting through the window's loop, vibration through
+// SDL's haptic rumble where a device has one (a phone's motor, a controller) or through the
+// page's vibration in the browser build.
 class SdlDevice : public Device {
 public:
     static constexpr float kFallbackDpi = 96.0f;
+    // The browser's vibration: true when the page can vibrate (asked with 0 ms), pulses
+    // otherwise. Set by the browser build's entry.
+    using BrowserVibrate = bool (*)(int milliseconds);
 
-    SdlDevice(SDL_Window* window, Log& log) : window_(window), log_(log) {}
+    SdlDevice(SDL_Window* window, Log& log, BrowserVibrate browser = nullptr);
+    ~SdlDevice() override;
+    SdlDevice(const SdlDevice&) = delete;
+    SdlDevice& operator=(const SdlDevice&) = delete;
 
     int screenWidth() const override;
     int screenHeight() const override;
@@ -27,6 +35,8 @@ public:
     void setSafeInsets(Insets insets) { insets_ = insets; }
     // SDL's preferred locales ("de" with "DE" becomes "de_DE").
     std::vector<std::string> preferredLanguages() const override;
+    bool canVibrate() const override;
+    void vibrate(int milliseconds, float strength) override;
 
     // The loop carries out a quit asked for during a frame once the frame is over.
     bool quitAsked() const { return quitAsked_; }
@@ -36,6 +46,9 @@ private:
     Log& log_;
     bool quitAsked_ = false;
     Insets insets_;
+    BrowserVibrate browser_ = nullptr;
+    bool browserCan_ = false;
+    SDL_Haptic* haptic_ = nullptr; // the first haptic device with a rumble, opened at start
 };
 
 } // namespace glyph

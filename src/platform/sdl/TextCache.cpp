@@ -145,6 +145,9 @@ const SoftPicture* TextCache::softCopy(Text& e, int width, int height) {
     if (!filled) {
         return nullptr;
     }
+    if (e.soft) {
+        e.drawnThisFrame.push_back(std::move(e.soft));
+    }
     e.soft = std::move(soft);
     return e.soft.get();
 }
@@ -155,6 +158,7 @@ void TextCache::release(Text& t) {
     t.texture = nullptr;
     t.surface = nullptr;
     t.soft.reset();
+    t.drawnThisFrame.clear();
 }
 
 std::string TextCache::storeKey(std::string_view text, int size, HAlign align) {
@@ -209,6 +213,10 @@ void TextCache::clear() {
 
 void TextCache::endFrame() {
     ++frame_;
+    // The frame is drawn: the copies it replaced are no longer read.
+    for (auto& [key, e] : texts_) {
+        e.text.drawnThisFrame.clear();
+    }
     if (texts_.size() < kManyTexts) {
         return;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -42,6 +43,9 @@ public:
         int pixelSize = 0;                 // the font size it was drawn at
         SDL_Surface* surface = nullptr;    // its ARGB pixels, with keepSoftCopies on
         std::unique_ptr<SoftPicture> soft; // the pixels at the size last drawn
+        // Copies at other sizes made earlier this frame: still queued to be drawn, so kept
+        // until the frame ends (one text on two labels may be drawn at two sizes).
+        std::vector<std::unique_ptr<SoftPicture>> drawnThisFrame;
     };
     // Null when there is no font or nothing to draw.
     Text* get(std::string_view text, float pixelSize, HAlign align);

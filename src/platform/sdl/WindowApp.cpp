@@ -131,7 +131,7 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     app->audio_ = std::make_unique<SdlAudio>(
         config.assetsDir, world.log(), world.time(), SdlAudio::kMixerFile,
         soundCheck.valid() ? std::optional(soundCheck.get()) : std::nullopt);
-    app->device_ = std::make_unique<SdlDevice>(app->window_, world.log());
+    app->device_ = std::make_unique<SdlDevice>(app->window_, world.log(), config.browserVibrate);
     app->device_->setSafeInsets(config.safeArea);
     if (config.seed) {
         app->device_->seedRandom(*config.seed);

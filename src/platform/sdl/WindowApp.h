@@ -41,6 +41,8 @@ struct WindowConfig {
     // start-up all run on the main thread (the browser build has no threads).
     bool singleThreaded = false;
     Insets safeArea; // the safe-area insets the device reports, in pixels (none on the desktop)
+    // The page's vibration in the browser build (SdlDevice::BrowserVibrate); null elsewhere.
+    bool (*browserVibrate)(int milliseconds) = nullptr;
 };
 
 // The game in a desktop window: the world, its services (on-disk store, text resources,

@@ -37,6 +37,15 @@ public:
     // Asks the app to quit after the current frame.
     virtual void requestQuit() = 0;
     virtual LocalDateTime localNow() const = 0;
+    // Whether the device can vibrate at all (a phone's motor, a browser's vibration, a
+    // rumbling controller).
+    virtual bool canVibrate() const { return false; }
+    // One pulse of `milliseconds` at `strength` (0 to 1, where the device can vary it).
+    // Nothing on a device without a vibrator.
+    virtual void vibrate(int milliseconds, float strength) {
+        (void)milliseconds;
+        (void)strength;
+    }
 
     // Random numbers from one seedable source (see Random).
     void seedRandom(std::uint64_t seed) { random_.seed(seed); }

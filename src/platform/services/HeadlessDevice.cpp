@@ -3,6 +3,7 @@
 #include "platform/core/Time.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace glyph {
 
@@ -15,6 +16,18 @@ void HeadlessDevice::requestQuit() {
     if (onQuit_) {
         onQuit_();
     }
+}
+
+void HeadlessDevice::vibrate(int milliseconds, float strength) {
+    if (!canVibrate_) {
+        return;
+    }
+    // The newest ones are what a test or a report looks at.
+    constexpr std::size_t kKept = 1024;
+    if (pulses_.size() >= kKept) {
+        pulses_.erase(pulses_.begin());
+    }
+    pulses_.push_back({time_.realTime, milliseconds, strength});
 }
 
 LocalDateTime HeadlessDevice::localNow() const {

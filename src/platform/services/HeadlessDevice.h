@@ -48,6 +48,18 @@ public:
     void requestQuit() override;
     LocalDateTime localNow() const override;
 
+    // One vibration asked for: when (the unscaled clock), how long and how strong.
+    struct Pulse {
+        double t = 0;
+        int milliseconds = 0;
+        float strength = 0;
+    };
+    // A phone with a vibrator by default; off, pulses are not recorded.
+    void setCanVibrate(bool can) { canVibrate_ = can; }
+    bool canVibrate() const override { return canVibrate_; }
+    void vibrate(int milliseconds, float strength) override;
+    const std::vector<Pulse>& vibrations() const { return pulses_; }
+
     const std::vector<std::string>& openedUrls() const { return urls_; }
     bool quitRequested() const { return quitRequests_ > 0; }
     int quitRequests() const { return quitRequests_; }
@@ -64,6 +76,8 @@ private:
     std::function<void()> onQuit_;
     std::vector<std::string> urls_;
     int quitRequests_ = 0;
+    bool canVibrate_ = true;
+    std::vector<Pulse> pulses_;
 };
 
 } // namespace glyph

@@ -99,6 +99,7 @@ struct TweenManager::Record {
     Prop prop = Prop::Custom;
     Ease ease = kDefaultEase;
     bool realTime = false;
+    bool forShow = false;
     bool started = false;
     bool done = false;
     Handle target;
@@ -141,7 +142,7 @@ struct TweenManager::Record {
         kind = Kind::Value;
         prop = Prop::Custom;
         ease = kDefaultEase;
-        realTime = started = done = false;
+        realTime = forShow = started = done = false;
         target = {};
         parent = firstChild = nextSibling = 0;
         elapsed = at = length = lastAt = cursor = 0;
@@ -605,6 +606,10 @@ TweenManager::Step TweenManager::drive(std::uint32_t index, double t, TweenHandl
     return end ? Step::Finished : Step::Running;
 }
 
+bool TweenManager::still(const Record& r) const {
+    return r.forShow && world_.presentation().reducedMotion;
+}
+
 bool TweenManager::stepValue(Record& r, Node* node, double p) {
     auto read = [&]() -> Vec3 {
         switch (r.prop) {
@@ -651,7 +656,9 @@ bool TweenManager::stepValue(Record& r, Node* node, double p) {
         r.from = read();
     }
     const bool end = p + kEps >= r.duration;
-    write(end ? r.to : lerp(r.from, r.to, evaluate(r.ease, static_cast<float>(p / r.duration))));
+    write(end || still(r)
+              ? r.to
+              : lerp(r.from, r.to, evaluate(r.ease, static_cast<float>(p / r.duration))));
     return end;
 }
 
@@ -673,9 +680,9 @@ bool TweenManager::stepShake(Record& r, Node& node, double p) {
         r.swingFrom = 0;
         r.swingTo = swing(1);
     }
-    if (p + kEps >= r.duration) {
+    if (p + kEps >= r.duration || still(r)) {
         node.setLocalRotation(r.from.x);
-        return true;
+        return p + kEps >= r.duration;
     }
     const double pos = p / r.duration * r.segments;
     const int k = std::min(static_cast<int>(pos), r.segments - 1);
@@ -843,6 +850,13 @@ template class TweenOptions<Sequence>;
 Tween& Tween::ease(Ease curve) {
     if (auto* r = manager_->live(handle_)) {
         r->ease = curve;
+    }
+    return *this;
+}
+
+Tween& Tween::forShow() {
+    if (auto* r = manager_->live(handle_)) {
+        r->forShow = true;
     }
     return *this;
 }

@@ -48,6 +48,10 @@ public:
     Tween& ease(Ease curve);
     // Shakes only: the random source of the shake's swings.
     Tween& seed(std::uint64_t seed);
+    // Moves, scales or turns only for show (a bounce, a shake, a slide, a pop): while the
+    // world's presentation asks for reduced motion it holds its end value from its first
+    // step (a shake keeps its rest) and still ends, and calls back, on time.
+    Tween& forShow();
 
 private:
     friend class TweenManager;
@@ -213,6 +217,8 @@ private:
 
     Step drive(std::uint32_t index, double t, TweenHandle root);
     bool stepValue(Record& r, Node* node, double p);
+    // A tween for show while the player asks for reduced motion.
+    bool still(const Record& r) const;
     bool stepShake(Record& r, Node& node, double p);
     Step stepSequence(Record& r, double p, TweenHandle root);
     Step stepSequenceTo(Record& r, double p, TweenHandle root);

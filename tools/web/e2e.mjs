@@ -52,13 +52,21 @@ const origin = await new Promise((resolve, reject) => {
 
 const browser = await PhoneBrowser.open({log: () => {}});
 const dump = () => browser.eval('glyphmill.dump()');
-async function started(minFrame = 60) {
-  for (let i = 0; i < 200; ++i) {
-    const d = await browser.eval('window.glyphmill && glyphmill.dump()').catch(() => null);
-    if (d && d.frame >= minFrame) return d;
+// The first dump for which ok(d) holds, polled for up to `seconds` (a busy machine draws
+// slowly), else the last one.
+async function waitFor(ok, seconds = 10) {
+  let d = null;
+  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+    d = await browser.eval('window.glyphmill ? glyphmill.dump() : null').catch(() => null);
+    if (d && ok(d)) return d;
     await sleep(100);
   }
-  throw new Error('the game did not start');
+  return d;
+}
+async function started(minFrame = 60) {
+  const d = await waitFor((x) => x.frame >= minFrame, 60);
+  if (!d || d.frame < minFrame) throw new Error('the game did not start');
+  return d;
 }
 const point = async (expr) => {
   const p = await browser.eval(expr);
@@ -187,18 +195,24 @@ const describeTimes = (t) => `${t.frames} frames, the game's step ${t.work.media
 // (the map's drag layer, "tempHodler", is empty), no press goes on (map.drop is null), and
 // the press ended as the plan said, as a lift there would (as the window does when it
 // loses a press): a copy placed where the plan was a move, nothing placed otherwise.
-async function calm(name, buildingsBefore, plan) {
-  await sleep(600);
-  const d = await dump();
+const copiesOf = (d) => {
   const layer = findNodes(d.nodes, 'tempHodler')[0];
-  const copies = layer ? (layer.children || []).length : -1;
+  return layer ? (layer.children || []).length : -1;
+};
+async function calm(name, buildingsBefore, plan) {
+  await sleep(300);
+  const d = await waitFor((x) => copiesOf(x) === 0 && x.map.drop === null, 3);
+  const copies = copiesOf(d);
   const count = d.map.buildings.length;
   const placed = !!plan && plan.kind === 'move';
   check(`${name}: a drag was under way`, !!plan, JSON.stringify(plan));
   check(`${name}: no copy left, no press held`, copies === 0 && d.map.drop === null,
     `copies ${copies}, drop ${JSON.stringify(d.map.drop)}`);
-  check(`${name}: ${placed ? 'the copy is placed' : 'nothing is placed'} (the plan was ${plan && plan.kind})`,
-    count === buildingsBefore + (placed ? 1 : 0), `${buildingsBefore} -> ${count} buildings`);
+  const at = placed && d.map.buildings.some((b) =>
+    Math.abs(b.position[0] - plan.at[0]) < 0.5 && Math.abs(b.position[1] - plan.at[1]) < 0.5);
+  check(`${name}: ${placed ? 'the copy is placed where the plan said' : 'nothing is placed'} ` +
+    `(the plan was ${plan && plan.kind})`, count === buildingsBefore + (placed ? 1 : 0) && (!placed || at),
+    `${buildingsBefore} -> ${count} buildings${placed ? `, one at ${plan.at}: ${at}` : ''}`);
   return count;
 }
 const plan = async () => (await dump()).map.drop;
@@ -258,7 +272,7 @@ async function badInput() {
   await sleep(500);
   await browser.setHidden(false);
   await sleep(300);
-  await browser.touch('touchMove', [[mx + 20, my + 140]]);
+  await browser.touch('touchMove', [[mx + 120, my + 120]]); // elsewhere: a lift here would drop here
   await browser.touch('touchEnd', []);
   n = await calm('a tab hidden mid-drag', n, p);
   const d = await dump();
@@ -328,8 +342,7 @@ try {
   const [gx, gy] = await point(`glyphmill.mapPoint(${guide[0]}, ${guide[1]})`);
   await browser.drag(tx, ty, gx, gy, 0.8);
   check('its audio runs after the first touch', (await audioSettled()) === 'running', await audioState());
-  await sleep(1500);
-  d = await dump();
+  d = await waitFor((x) => x.map.buildings.some((b) => b.kind === 'BuildingSupply'), 5);
   const supply = d.map.buildings.find((b) => b.kind === 'BuildingSupply');
   check('the dragged supply is on the map', !!supply);
   if (supply) {
@@ -337,8 +350,7 @@ try {
     const [rx, ry] = await point(`glyphmill.mapPoint(${result[0]}, ${result[1]})`);
     await browser.drag(sx, sy, rx, ry, 0.8);
   }
-  await sleep(3000);
-  d = await dump();
+  d = await waitFor((x) => x.level.won, 10);
   check('level 0 is won', d.level.won === true, JSON.stringify(d.level));
   check('the page neither scrolled nor zoomed', (await pageMoved()) === '0,0,1', await pageMoved());
   await sleep(1500); // the page writes the store a moment after the save
@@ -361,7 +373,8 @@ try {
   budgets.transfer = {bytes, files: files.length};
   check(`the page loads ${(bytes / 1e6).toFixed(2)} MB compressed (${files.length} files)`, bytes <= 3e6);
   // From the navigation to the first frame drawn: at most twice a minimal SDL page's, each
-  // the middle of three loads taken in turn.
+  // the median of five loads taken in turn (on a busy machine one load of either can take
+  // twice its usual time).
   const firstFrame = async (url) => {
     await browser.navigate(url);
     for (let i = 0; i < 300; ++i) {
@@ -372,12 +385,12 @@ try {
     throw new Error(`no first frame at ${url}`);
   };
   const game = [], minimal = [];
-  for (let i = 0; i < 3; ++i) {
+  for (let i = 0; i < 5; ++i) {
     minimal.push(await firstFrame(`${origin}minimal/`));
     game.push(await firstFrame(origin));
   }
-  const middle = (a) => a.sort((x, y) => x - y)[1];
-  budgets.firstFrame = {game: middle(game), minimal: middle(minimal)};
+  const middle = (a) => a.sort((x, y) => x - y)[Math.floor(a.length / 2)];
+  budgets.firstFrame = {game: middle(game), minimal: middle(minimal), loads: {game, minimal}};
   check(`the first frame comes after ${middle(game).toFixed(0)} ms, the minimal page's after ` +
     `${middle(minimal).toFixed(0)} ms`, middle(game) <= 2 * middle(minimal));
 
@@ -392,9 +405,9 @@ try {
   await started(120);
   await startFrameTimes();
   await playScript(levelScript);
-  await sleep(3000); // the letters run to the results
+  d = await waitFor((x) => x.level.won, 10); // the letters run to the results
+  await sleep(1000); // and the win's first moments
   budgets.level10 = await frameTimes();
-  d = await dump();
   check('level 10 is won by its script', d.level.won === true, JSON.stringify(d.level));
   check(`level 10 played: ${describeTimes(budgets.level10)}`, budgets.level10.frames > 0);
 

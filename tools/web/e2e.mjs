@@ -128,14 +128,18 @@ function sendKey(type, name) {
   return browser.send('Input.dispatchKeyEvent', {type, key: k[0], code: k[1], windowsVirtualKeyCode: k[2]});
 }
 
-// Plays a headless script with real touches and keys, each line at its time.
+// Plays a headless script with real touches and keys, each line at its time on the game's
+// clock (so a slow machine's long frames do not hurry it), a drag's moves over its seconds.
+const gameTime = () => browser.eval('Module._glyphmill_game_time()');
+async function untilGameTime(t) {
+  while ((await gameTime()) < t) await sleep(5);
+}
 async function playScript(text) {
   const lines = text.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
-  const t0 = Date.now();
+  const t0 = await gameTime();
   for (const line of lines) {
     const [time, verb, ...args] = line.split(/\s+/);
-    const wait = t0 + Number(time) * 1000 - Date.now();
-    if (wait > 0) await sleep(wait);
+    await untilGameTime(t0 + Number(time));
     if (process.env.GLYPHMILL_E2E_VERBOSE) {
       const d = await dump();
       console.log(`  ${line}: ${d.map.buildings.length} buildings, view ${JSON.stringify(d.map.view)}`);
@@ -145,12 +149,18 @@ async function playScript(text) {
       case 'keydown': await sendKey('keyDown', args[0]); break;
       case 'keyup': await sendKey('keyUp', args[0]); break;
       case 'tap': { const [x, y] = await scriptPoint(args[0]); await browser.tap(x, y); break; }
-      case 'drag': { // as the script's: down, moves over its seconds, up the frame after
+      case 'drag': { // as the script's: down, a move each frame over its seconds, up after
         const [x0, y0] = await scriptPoint(args[0]);
         const [x1, y1] = await scriptPoint(args[1]);
         await browser.touch('touchStart', [[x0, y0]]);
-        await browser.moveOver(Number(args[2]), (t) => [[x0 + (x1 - x0) * t, y0 + (y1 - y0) * t]]);
-        await sleep(1000 / 60);
+        const start = await gameTime();
+        const seconds = Number(args[2]);
+        for (let t = 0; t < 1;) {
+          await sleep(1000 / 60);
+          t = Math.min(1, ((await gameTime()) - start) / seconds);
+          await browser.touch('touchMove', [[x0 + (x1 - x0) * t, y0 + (y1 - y0) * t]]);
+        }
+        await untilGameTime((await gameTime()) + 1 / 60);
         await browser.touch('touchEnd', []);
         break;
       }

@@ -39,6 +39,7 @@ function check(name, ok, detail = '') {
   else ++failed;
 }
 const budgets = {ws: wsVersion};
+const began = Date.now();
 
 const here = new URL('.', import.meta.url).pathname;
 const server = spawn('python3', [join(here, 'serve.py'), site], {stdio: ['ignore', 'pipe', 'inherit']});
@@ -51,6 +52,14 @@ const origin = await new Promise((resolve, reject) => {
 });
 
 const browser = await PhoneBrowser.open({log: () => {}});
+// A browser that stops answering fails the run rather than holding ./test.sh.
+setTimeout(() => {
+  check('the run', false, 'no end after 15 minutes');
+  console.log(`${passed} passed, ${failed} failed`);
+  browser.process.kill();
+  server.kill();
+  process.exit(1);
+}, 15 * 60 * 1000).unref();
 const dump = () => browser.eval('glyphmill.dump()');
 // The first dump for which ok(d) holds, polled for up to `seconds` (a busy machine draws
 // slowly), else the last one.
@@ -134,11 +143,26 @@ const gameTime = () => browser.eval('Module._glyphmill_game_time()');
 async function untilGameTime(t) {
   while ((await gameTime()) < t) await sleep(5);
 }
+// A toolbar point once the toolbar stands still (a row shown a moment ago may still be
+// sliding in where frames come slowly).
+async function settledPoint(p) {
+  let was = await scriptPoint(p);
+  for (let i = 0; i < 30 && p.startsWith('tool:'); ++i) {
+    await sleep(1000 / 30);
+    const now = await scriptPoint(p);
+    if (now[0] === was[0] && now[1] === was[1]) break;
+    was = now;
+  }
+  return was;
+}
 async function playScript(text) {
   const lines = text.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
   const t0 = await gameTime();
   for (const line of lines) {
     const [time, verb, ...args] = line.split(/\s+/);
+    // A control's point is read ahead (the dump takes a while on a slow machine), so the
+    // tap lands at its time.
+    const ahead = verb === 'tap' && args[0].startsWith('name:') ? await scriptPoint(args[0]) : null;
     await untilGameTime(t0 + Number(time));
     if (process.env.GLYPHMILL_E2E_VERBOSE) {
       const d = await dump();
@@ -148,9 +172,9 @@ async function playScript(text) {
       case 'key': await sendKey('keyDown', args[0]); await sendKey('keyUp', args[0]); break;
       case 'keydown': await sendKey('keyDown', args[0]); break;
       case 'keyup': await sendKey('keyUp', args[0]); break;
-      case 'tap': { const [x, y] = await scriptPoint(args[0]); await browser.tap(x, y); break; }
+      case 'tap': { const [x, y] = ahead || (await scriptPoint(args[0])); await browser.tap(x, y); break; }
       case 'drag': { // as the script's: down, a move each frame over its seconds, up after
-        const [x0, y0] = await scriptPoint(args[0]);
+        const [x0, y0] = await settledPoint(args[0]);
         const [x1, y1] = await scriptPoint(args[1]);
         await browser.touch('touchStart', [[x0, y0]]);
         const start = await gameTime();
@@ -439,5 +463,6 @@ try {
   server.kill();
 }
 writeFileSync(join(outDir, 'budgets.json'), `${JSON.stringify(budgets, null, 2)}\n`);
+console.log(`e2e.mjs: ${Math.round((Date.now() - began) / 1000)} s in the browser, budgets in ${join(outDir, 'budgets.json')}`);
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -20,11 +20,9 @@ cmake -S . -B build/web-test -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WebToolchain.cmake" -DGLYPHMILL_WEB_PREFIX="$prefix" \
   -DGLYPHMILL_WEB_HOST_BUILD="$host" >/dev/null
 cmake --build build/web-test
-built=$SECONDS
+echo "tools/web/test.sh: $((SECONDS - start)) s to install and build; the browser tests:"
 out=build/web-test/e2e
 rm -rf "$out"
 mkdir -p "$out"
-status=0
-node tools/web/e2e.mjs build/web-test/site "$host" "$out" || status=$?
-echo "tools/web/test.sh: $((built - start)) s to install and build, $((SECONDS - built)) s in the browser"
-exit "$status"
+# Its last line is the count: "N passed, N failed".
+exec node tools/web/e2e.mjs build/web-test/site "$host" "$out"

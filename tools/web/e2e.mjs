@@ -143,6 +143,11 @@ const gameTime = () => browser.eval('Module._glyphmill_game_time()');
 async function untilGameTime(t) {
   while ((await gameTime()) < t) await sleep(5);
 }
+// Until a frame has run after what was sent so far.
+async function nextFrame() {
+  const now = await gameTime();
+  while ((await gameTime()) <= now) await sleep(5);
+}
 // A toolbar point once the toolbar stands still (a row shown a moment ago may still be
 // sliding in where frames come slowly).
 async function settledPoint(p) {
@@ -177,6 +182,7 @@ async function playScript(text) {
         const [x0, y0] = await settledPoint(args[0]);
         const [x1, y1] = await scriptPoint(args[1]);
         await browser.touch('touchStart', [[x0, y0]]);
+        await nextFrame();
         const start = await gameTime();
         const seconds = Number(args[2]);
         for (let t = 0; t < 1;) {
@@ -188,8 +194,10 @@ async function playScript(text) {
         await browser.touch('touchEnd', []);
         break;
       }
-      case 'down': { const p = await scriptPoint(args[0]); await browser.touch('touchStart', [p]); break; }
-      case 'move': { const p = await scriptPoint(args[0]); await browser.touch('touchMove', [p]); break; }
+      // Each seen by a frame of its own, as in the script: a down and its move in one slow
+      // frame would press where the move went.
+      case 'down': { const p = await scriptPoint(args[0]); await browser.touch('touchStart', [p]); await nextFrame(); break; }
+      case 'move': { const p = await scriptPoint(args[0]); await browser.touch('touchMove', [p]); await nextFrame(); break; }
       case 'up': await browser.touch('touchEnd', []); break;
       default: throw new Error(`the script has a verb this player does not know: ${line}`);
     }

@@ -160,11 +160,24 @@ async function settledPoint(p) {
   }
   return was;
 }
-async function playScript(text) {
+// The script's keys at its start set up the view its points were searched in; `view` is
+// the pose the headless run reached with them, which the map is put at once they are
+// played (a key held across slow frames pans a frame more or less). Returns how far off
+// the keys left it.
+async function playScript(text, view) {
   const lines = text.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'));
   const t0 = await gameTime();
+  let setUp = true;
+  let off = 0;
   for (const line of lines) {
     const [time, verb, ...args] = line.split(/\s+/);
+    if (setUp && !verb.startsWith('key')) {
+      setUp = false;
+      const now = (await dump()).map.view;
+      off = Math.hypot(now.position[0] - view.position[0], now.position[1] - view.position[1]);
+      await browser.eval(`Module._glyphmill_set_map_view(${view.position[0]}, ${view.position[1]})`);
+      await nextFrame();
+    }
     // A control's point is read ahead (the dump takes a while on a slow machine), so the
     // tap lands at its time.
     const ahead = verb === 'tap' && args[0].startsWith('name:') ? await scriptPoint(args[0]) : null;
@@ -202,6 +215,18 @@ async function playScript(text) {
       default: throw new Error(`the script has a verb this player does not know: ${line}`);
     }
   }
+  return off;
+}
+// The view after a script's keys at its start, in the native headless run of it.
+function setUpView(text, level, size) {
+  const lines = text.split('\n').filter((l) => /^\s*[\d.]+\s+key/.test(l));
+  const first = text.split('\n').find((l) => /^\s*[\d.]+\s+/.test(l) && !/^\s*[\d.]+\s+key/.test(l));
+  const script = join(outDir, `level${level}-setup.txt`);
+  const out = join(outDir, `level${level}-setup.json`);
+  writeFileSync(script, `${lines.join('\n')}\n`);
+  execFileSync(nativeGame, ['--headless', '--level', String(level), '--size', size, '--script', script,
+    '--until', String(Number(first.trim().split(/\s+/)[0]) - 0.05), '--dump', out], {stdio: 'ignore'});
+  return JSON.parse(readFileSync(out, 'utf8')).map.view;
 }
 
 // Frame times from the page's own loop: the game's step (the time inside each animation
@@ -445,12 +470,14 @@ try {
     {...phone, width: Math.round(sw / 2.5), height: Math.round(sh / 2.5), deviceScaleFactor: 2.5});
   await browser.navigate(`${origin}?level=10`);
   await started(120);
+  const view = setUpView(levelScript, 10, `${sw}x${sh}`);
   await startFrameTimes();
-  await playScript(levelScript);
+  const off = await playScript(levelScript, view);
   d = await waitFor((x) => x.level.won, 10); // the letters run to the results
   await sleep(1000); // and the win's first moments
   budgets.level10 = await frameTimes();
-  check('level 10 is won by its script', d.level.won === true, JSON.stringify(d.level));
+  check('level 10 is won by its script', d.level.won === true,
+    `${JSON.stringify(d.level)}; its keys left the view ${off.toFixed(1)} units from the native run's`);
   check(`level 10 played: ${describeTimes(budgets.level10)}`, budgets.level10.frames > 0);
 
   // The stress map, whole on the screen, its links filled.

@@ -71,29 +71,19 @@ add_compile_options(-Wno-deprecated-experimental-coroutine) # that is the header
 configure_file(cmake/Version.h.in ${CMAKE_BINARY_DIR}/generated/Version.h @ONLY)
 include(cmake/GlyphTargets.cmake)
 include(cmake/Install.cmake)
-# The native build's libraries (src/CMakeLists.txt) but the headless runner, which the
-# page has no use for, and with SDL_image, SDL_ttf and SDL_mixer linked.
+# The native build's libraries (src/CMakeLists.txt, the same list), with SDL_image, SDL_ttf
+# and SDL_mixer linked; neither the headless backend nor the native program.
+add_subdirectory(src)
 set(S ${CMAKE_SOURCE_DIR}/src)
-glyph_library(glyph_base DIRS ${S}/base)
-target_include_directories(glyph_base PUBLIC ${S})
-glyph_library(glyph_rules DIRS ${S}/rules/tables ${S}/rules/solver DEPS glyph_base nlohmann_json::nlohmann_json)
-glyph_library(glyph_platform
-  DIRS ${S}/platform/core ${S}/platform/tween ${S}/platform/routine ${S}/platform/ui
-       ${S}/platform/pool ${S}/platform/anim ${S}/platform/services
-  DEPS glyph_base nlohmann_json::nlohmann_json PkgConfig::SQLITE3)
-target_include_directories(glyph_platform PUBLIC ${S} ${CMAKE_BINARY_DIR}/generated)
-target_include_directories(glyph_platform SYSTEM PRIVATE ${TWEENY_INCLUDE_DIR})
-glyph_library(glyph_sdl DIRS ${S}/platform/sdl DEPS glyph_platform SDL2::SDL2 ZLIB::ZLIB
-  SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
-glyph_library(glyph_game
-  DIRS ${S}/rules ${S}/map ${S}/flow ${S}/screens ${S}/player ${S}/services
-  DEPS glyph_platform glyph_rules)
-glyph_library(glyph_scene DIRS ${S}/scene DEPS glyph_game)
 # The dump of the headless runner, for the page's window.glyphmill.dump().
 add_library(glyph_web_app STATIC ${S}/app/Windowed.cpp ${S}/app/StartError.cpp
   ${S}/platform/headless/WorldDump.cpp)
 target_link_libraries(glyph_web_app PUBLIC glyph_scene glyph_sdl)
-add_executable(glyphmill ${S}/app/web/main.cpp)
+# The page's own entry and hooks; the stress map of the benchmarks (tests/support) for its
+# frame times.
+file(GLOB _web_sources CONFIGURE_DEPENDS ${S}/app/web/*.cpp)
+add_executable(glyphmill ${_web_sources})
+target_include_directories(glyphmill PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(glyphmill PRIVATE glyph_web_app)
 
 set(_site ${CMAKE_BINARY_DIR}/site)

@@ -28,9 +28,10 @@ for option in "$@"; do
       packages+=(emscripten dpkg-dev)
       ;;
     --browser)
-      # chromium: the headless browser the web page is checked in; imagemagick compares its
-      # screenshot with the native one (tools/web/e2e.mjs).
-      packages+=(chromium imagemagick)
+      # chromium: the headless browser the web page is checked in, driven over the DevTools
+      # protocol by node with Debian's WebSocket client (node-ws, pinned by Debian 12 to
+      # 8.11); imagemagick compares its screenshot with the native one (tools/web/e2e.mjs).
+      packages+=(chromium nodejs node-ws imagemagick)
       ;;
     *)
       echo "usage: tools/install-deps.sh [--tests] [--fuzz] [--web] [--browser]" >&2

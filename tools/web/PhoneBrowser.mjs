@@ -1,13 +1,46 @@
-// Debian's headless chromium as a phone, driven over the DevTools protocol with Node's own
-// WebSocket (node --experimental-websocket on Node 20): a 412 × 915 viewport at pixel
-// ratio 2.625 with touch, real touch events, screenshots, JavaScript values.
+// Debian's headless chromium as a phone, driven over the DevTools protocol with Debian's
+// WebSocket client (node-ws, tools/install-deps.sh --browser): a 412 × 915 viewport at
+// pixel ratio 2.625 with touch and a phone's autoplay rule (audio only after a gesture),
+// real touch events, screenshots, JavaScript values.
 import {spawn} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {get} from 'node:http';
+import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
+// Debian keeps its node modules in /usr/share/nodejs, which Debian's node searches and
+// other builds of node do not.
+const require = createRequire(import.meta.url);
+function resolveWs() {
+  try {
+    return require.resolve('ws');
+  } catch (e) {
+    return require.resolve('/usr/share/nodejs/ws');
+  }
+}
+const wsPath = resolveWs();
+const WebSocket = require(wsPath);
+export const wsVersion = JSON.parse(readFileSync(join(wsPath, '..', 'package.json'), 'utf8')).version;
+
 export const phone = {width: 412, height: 915, deviceScaleFactor: 2.625, mobile: true};
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function getJson(url) {
+  return new Promise((resolve, reject) => {
+    get(url, (res) => {
+      let body = '';
+      res.on('data', (d) => (body += d));
+      res.on('end', () => {
+        try {
+          resolve(JSON.parse(body));
+        } catch (e) {
+          reject(e);
+        }
+      });
+    }).on('error', reject);
+  });
+}
 
 export class PhoneBrowser {
   static async open({log = (line) => console.log(line)} = {}) {
@@ -17,6 +50,8 @@ export class PhoneBrowser {
     b.process = spawn('chromium', [
       '--headless=new', '--no-sandbox', '--no-first-run', '--no-default-browser-check',
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+      // A desktop's headless chromium lets audio start unasked; a phone's waits for a touch.
+      '--autoplay-policy=document-user-activation-required',
       `--user-data-dir=${b.profile}`, '--remote-debugging-port=0', 'about:blank',
     ], {stdio: ['ignore', 'ignore', 'pipe']});
     b.process.stderr.on('data', () => {});
@@ -27,12 +62,20 @@ export class PhoneBrowser {
       if (!port) await sleep(50);
     }
     if (!port) throw new Error('chromium did not start');
-    const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-    b.socket = new WebSocket(targets.find((t) => t.type === 'page').webSocketDebuggerUrl);
-    await new Promise((r) => b.socket.addEventListener('open', r));
+    const targets = await getJson(`http://127.0.0.1:${port}/json/list`);
+    b.socket = new WebSocket(targets.find((t) => t.type === 'page').webSocketDebuggerUrl,
+      {perMessageDeflate: false, maxPayload: 512 * 1024 * 1024});
+    await new Promise((resolve, reject) => {
+      b.socket.once('open', resolve);
+      b.socket.once('error', reject);
+    });
     b.nextId = 1;
     b.pending = new Map();
-    b.socket.addEventListener('message', (m) => b.received(JSON.parse(m.data)));
+    b.socket.on('message', (data) => b.received(JSON.parse(String(data))));
+    b.socket.on('close', () => {
+      for (const p of b.pending.values()) p.reject(new Error(`${p.method}: the browser went away`));
+      b.pending.clear();
+    });
     await b.send('Runtime.enable');
     await b.send('Page.enable');
     await b.send('Emulation.setDeviceMetricsOverride', phone);
@@ -90,11 +133,14 @@ export class PhoneBrowser {
     });
   }
 
+  // Moves the fingers along at(t), t from 0 to 1 over `seconds` of real time, about 30
+  // moves a second, the last at t = 1.
   async moveOver(seconds, at) {
-    const n = Math.max(2, Math.round(seconds * 30));
-    for (let i = 1; i <= n; ++i) {
-      await this.touch('touchMove', at(i / n));
+    const start = Date.now();
+    for (let t = 0; t < 1;) {
       await sleep(1000 / 30);
+      t = Math.min(1, (Date.now() - start) / (seconds * 1000));
+      await this.touch('touchMove', at(t));
     }
   }
 

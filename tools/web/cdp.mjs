@@ -1,6 +1,6 @@
 // Looks at the web build the way a phone shows it (PhoneBrowser.mjs), step by step.
 //
-//   node --experimental-websocket tools/web/cdp.mjs URL OUT_DIR [STEP ...]
+//   node tools/web/cdp.mjs URL OUT_DIR [STEP ...]
 //
 // Steps, run in order: wait:S (seconds), shot:NAME (OUT_DIR/NAME.png), tap:X,Y,
 // drag:X0,Y0,X1,Y1,S (one finger, CSS pixels), pinch:X,Y,D0,D1,S (two fingers about X,Y

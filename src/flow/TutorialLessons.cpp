@@ -20,13 +20,13 @@ constexpr std::array<LessonStep, 2> kSteps0{{
 constexpr std::array<LessonHint, 3> kHints0{{
     {0, true, {}, "Drag the supply building\nonto the map"},
     {0, false, {0, 0}, "Let go anywhere:\nit lands on the faded supply", true},
-    {1, false, {0, 10}, "Link the supply to the result:\ndrag from its output to the result"},
+    {1, false, {0, 10}, "Link the supply to the result:\ndrop it onto the result"},
 }};
 constexpr std::array<LessonPage, 2> kPages0{{
     {"Your first building", "Drag the supply building from the toolbar\nonto the map. Drop it "
                             "anywhere:\nit moves to the spot marked\nfor it."},
-    {"Link it up", "Drag from the supply's output, the port\non its top, to the result "
-                   "building.\nThe level is won when the result\ngets the letter it shows."},
+    {"Link it up", "Drag the supply onto the result\nbuilding and let go: they link.\nThe level "
+                   "is won when the result\ngets the letter it shows."},
 }};
 
 // Level 1: two supplies; the flip, then the merge, and the game links the line.
@@ -63,7 +63,7 @@ constexpr std::array<LessonPage, 3> kPages1{{
                       "the left supply. A flip turns\nthe letter that reaches it."},
     {"Join two letters", "Drag the merge building onto the map.\nIt lands on its spot; the "
                          "flip and\nthe right supply are linked into it."},
-    {"Finish the line", "Link the merge's output to the result.\nNot the letter it shows? "
+    {"Finish the line", "Drop the merge onto the result to link it.\nNot the letter it shows? "
                         "Tap the flip\nto turn the letter the other way."},
 }};
 
@@ -88,8 +88,8 @@ constexpr std::array<LessonHint, 2> kHints2{{
 constexpr std::array<LessonPage, 2> kPages2{{
     {"Bend a letter", "Drag the curve building onto the map.\nIt lands on its spot, linked\nfrom "
                       "the supply, and bends its letter."},
-    {"Finish the line", "Link the curve's output to the result:\ndrag from the port on its "
-                        "top to\nthe result building."},
+    {"Finish the line", "Link the curve to the result:\ndrag the curve onto the result\n"
+                        "building and let go."},
 }};
 
 constexpr std::array<TutorialLesson, kGuidedLevels> kLessons{{

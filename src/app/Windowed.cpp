@@ -126,6 +126,8 @@ int runWindowed(const AppOptions& options) {
     addWindowParts(pageHooks(), app->world().services());
 #endif
     scene.startLevel = options.startLevel;
+    scene.date = options.date;
+    scene.startDaily = options.startDaily;
     if (auto error = buildScene(scene)) {
         reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data

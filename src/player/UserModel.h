@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SingleInstance.h"
 #include "player/BestRecord.h"
+#include "player/DailyRecord.h"
 #include "player/SoundSettings.h"
 #include "player/StarRecord.h"
 #include "player/UserData.h"
@@ -24,6 +25,9 @@ public:
     static constexpr const char* kBestKey = "Best";
     // The store key of the stars, saved with the bests.
     static constexpr const char* kStarsKey = "Stars";
+    // The store keys of the daily puzzle's best and streak, saved with the record.
+    static constexpr const char* kDailyBestKey = "DailyBest";
+    static constexpr const char* kDailyStreakKey = "DailyStreak";
     // The longest stored record or bests that is parsed. The record is about 200 bytes (two
     // per level in its list), the bests at most 14 per level; 64 KiB is room for hundreds of
     // times that, and a text of nested brackets this long parses in a few megabytes.
@@ -51,6 +55,10 @@ public:
     bool RecordStars(int level, int earned);
     // The level's stars; 0 when it has none.
     int StarsOf(int level) const;
+    // The daily puzzle's best and the days won in a row. Neither is part of the level
+    // progress: a daily won leaves the record's levels as they were.
+    DailyBest dailyBest;
+    DailyStreak dailyStreak;
     // No record was stored when this run began: the player's very first session.
     bool isFirstSession = false;
 
@@ -59,7 +67,8 @@ public:
     void onAppPause(bool paused) override;
     void onAppQuit() override;
 
-    // Writes the record under "UserData", the bests under "Best" and the stars under "Stars" and
+    // Writes the record under "UserData", the bests under "Best" and the stars under "Stars"
+    // (the daily's under "DailyBest" and "DailyStreak") and
     // commits it in one store transaction, so an interrupted save leaves the old record or the new
     // one. Run on pause and quit; also for the screen manager's quit event and right after a level
     // is won. False when the record did not reach durable storage (the store said why) or there is
@@ -78,11 +87,14 @@ private:
     void LoadData();
     void LoadBest();
     void LoadStars();
+    void LoadDaily();
 
     // The stored bests could not be read: they stay in the store until there is a best to
     // write over them, so a save never deletes what the player may still have.
     bool keepStoredBest_ = false;
-    bool keepStoredStars_ = false; // the same for the stars
+    bool keepStoredStars_ = false;       // the same for the stars
+    bool keepStoredDailyBest_ = false;   // and for the daily's best
+    bool keepStoredDailyStreak_ = false; // and its streak
 };
 
 } // namespace glyph

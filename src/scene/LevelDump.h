@@ -16,6 +16,10 @@ nlohmann::json levelDump(const GameManager& gm);
 nlohmann::json bestDump();
 // The dump's `stars` section: the stored stars, level index to 1..3 ({} without a record).
 nlohmann::json starsDump();
+// The dump's `daily` section: today's date, the puzzle's targets and par (none and 0 when
+// there is no puzzle), the player's best and streak on that day, whether it is won, and
+// whether it is being played.
+nlohmann::json dailyDump(GameManager& gm);
 
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm);
 

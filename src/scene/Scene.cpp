@@ -100,6 +100,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     managerNode->setActive(false);
     auto* gm = managerNode->addComponent<GameManager>();
     gm->startLevel = context.startLevel;
+    gm->fixedDate = context.date;
+    gm->startDaily = context.startDaily;
 
     Node* canvas = world.createNode("Canvas");
     canvas->size = Canvas::kReferenceResolution;
@@ -129,7 +131,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
         registerTutorialHooks(*context.headless, *gm);
     }
     // The home screen and the level list over the level; their conveyors run on the map's pool.
-    ui->homeUI = buildHomeScreen(*canvas);
+    ui->homeUI = buildHomeScreen(*canvas, *gm);
     ui->levelUI = buildLevelListScreen(*gm, *canvas);
     ui->gameManagerHost = gm;
     // Settings and the yes/no popup, over everything; the canvas follows the device's screen.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CalendarDate.h"
 #include "platform/core/Vec.h"
 
 #include <optional>
@@ -18,6 +19,10 @@ struct SceneContext {
     HeadlessHooks* headless = nullptr;
     // A level to start on the first frame, as if picked in the level list (`--level`).
     std::optional<int> startLevel = std::nullopt;
+    // The day of the daily puzzle (`--date`); none: the device's local date.
+    std::optional<CalendarDate> date = std::nullopt;
+    // Start in the daily puzzle on the first frame (`--daily`).
+    bool startDaily = false;
 };
 
 // Creates the scene tree: the shared animation clips, the game manager (which loads the

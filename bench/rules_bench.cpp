@@ -7,6 +7,7 @@
 #include "rules/BuildingCurve.h"
 #include "rules/BuildingMerge.h"
 #include "rules/BuildingSupply.h"
+#include "rules/solver/Solver.h"
 #include "rules/tables/RuleTables.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +170,22 @@ void BM_LoadShippedTables(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadShippedTables);
+
+// The fewest buildings for every shipped letter, as a screen of the game would ask at run
+// time: the whole solve from the loaded tables.
+void BM_SolveShippedLetters(benchmark::State& state) {
+    RuleTables tables;
+    if (auto error = loadRuleTables(directoryTextLoader(std::string(GLYPH_SOURCE_DIR) + "/assets"),
+                                    tables)) {
+        state.SkipWithError(error->message().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const content::Solver solver(tables, content::shippedToolbar());
+        benchmark::DoNotOptimize(solver.cost(tables.letterCount - 1));
+    }
+}
+BENCHMARK(BM_SolveShippedLetters)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

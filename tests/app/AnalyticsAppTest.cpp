@@ -22,7 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-// Level 10 ("Bent Cross") won, then the next level opened with the banner's control.
+// Level 10 won, then the next level opened with the banner's control.
 const std::string kWinLevelTenAndNext = std::string(glyph::test::kWinLevelTen) +
                                         "15 tap name:BtnNext\n"
                                         "16 dump end.json\n";

@@ -1,5 +1,5 @@
-// A level end to end: the real binary, headless, starts level 10 ("Bent Cross": a merged
-// plus bent whole) with --level, builds its cheapest line by dragging from the toolbar and
+// A level end to end: the real binary, headless, starts level 10 ("Turn and Bend": a merge
+// turned and bent whole) with --level, builds its cheapest line by dragging from the toolbar and
 // dropping buildings on one another, wins, goes on with the banner's next control and pauses.
 #include "support/LevelTenScript.h"
 #include "support/Program.h"
@@ -45,7 +45,7 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
 
     const json won = dump("won.json");
     EXPECT_EQ(won["level"]["won"], true);
-    EXPECT_EQ(won["map"]["links"].size(), 5u);
+    EXPECT_EQ(won["map"]["links"].size(), static_cast<std::size_t>(glyph::test::kLevelTenPar));
     // Saved at the win, before any pause.
     const json stored = json::parse(won["store"]["UserData"].get<std::string>());
     EXPECT_EQ(stored["levelCompleted"][10], 1);
@@ -59,7 +59,9 @@ TEST(LevelApp, LevelTenIsWonRecordedAndTheNextLevelStarts) {
     EXPECT_EQ(next["level"]["playing"], true);
     EXPECT_EQ(next["level"]["won"], false);
     EXPECT_EQ(record["CurrentLevel"], 11);
-    EXPECT_EQ(next["map"]["buildings"].size(), 1u);
+    // A fresh map: only the next level's own result buildings.
+    EXPECT_EQ(next["map"]["buildings"].size(), next["level"]["results"].size());
+    EXPECT_FALSE(next["level"]["results"].empty());
 }
 
 } // namespace

@@ -53,15 +53,15 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     auto dump = [&](const char* name) { return json::parse(glyph::test::slurp(dir / name)); };
 
     const json start = dump("start.json");
-    EXPECT_EQ(start["level"]["par"], 5);
+    EXPECT_EQ(start["level"]["par"], glyph::test::kLevelTenPar);
     EXPECT_EQ(start["level"]["placed"], 0);
     EXPECT_EQ(start["best"], json::object());
 
     const json won = dump("won.json");
     ASSERT_EQ(won["level"]["won"], true);
-    EXPECT_EQ(won["level"]["placed"], 5);
-    EXPECT_EQ(won["best"], json::parse(R"({"10": 5})"));
-    EXPECT_EQ(won["store"]["Best"], R"({"10":5})");
+    EXPECT_EQ(won["level"]["placed"], glyph::test::kLevelTenPar);
+    EXPECT_EQ(won["best"], json::parse(R"({"10": 6})"));
+    EXPECT_EQ(won["store"]["Best"], R"({"10":6})");
     // The record's text keeps exactly its own members.
     const json record = json::parse(won["store"]["UserData"].get<std::string>());
     EXPECT_EQ(record.size(), 6u);
@@ -76,7 +76,7 @@ TEST(ParApp, LevelTenWonAtParKeepsItsBestAcrossRuns) {
     glyph::test::spit(dir / "again.txt", "0.5 dump again.json\n0.6 quit\n");
     const glyph::test::ProgramResult r2 = run("again.txt");
     ASSERT_EQ(r2.status, 0) << r2.err;
-    EXPECT_EQ(dump("again.json")["best"], json::parse(R"({"10": 5})"));
+    EXPECT_EQ(dump("again.json")["best"], json::parse(R"({"10": 6})"));
     EXPECT_EQ(dump("again.json")["stars"], json::parse(R"({"10": 3})"));
 }
 

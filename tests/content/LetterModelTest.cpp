@@ -35,7 +35,20 @@ TEST(LetterModel, CurveBendsEachStraightRunToItsLeft) {
         // Two runs on one line, apart: two half circles.
         {"line 0,-4 0,-2; line 0,2 0,4",
          "arc 0,-3 1 NW; arc 0,-3 1 SW; arc 0,3 1 NW; arc 0,3 1 SW"},
-        {"arc 0,0 2 NE", ""},   // nothing straight to bend
+        // A lone half circle becomes an S-wave on its diameter: the small half circle at
+        // its counter-clockwise start bulges out, the other in.
+        {"arc 0,0 2 NW; arc 0,0 2 SW", "arc 0,1 1 NW; arc 0,1 1 SW; arc 0,-1 1 SE; arc 0,-1 1 NE"},
+        {"arc 0,0 2 SW; arc 0,0 2 SE", "arc -1,0 1 SW; arc -1,0 1 SE; arc 1,0 1 NE; arc 1,0 1 NW"},
+        // A bar bends and a half circle waves in the same step; the new half circle stays.
+        {"line 0,-2 0,2; arc 0,0 2 NE; arc 0,0 2 SE",
+         "arc 0,0 2 NW; arc 0,0 2 SW; arc 0,-1 1 SE; arc 0,-1 1 NE; arc 0,1 1 NW; "
+         "arc 0,1 1 SW"},
+        // Only a half circle alone on its circle waves: three quarters, a full circle and a
+        // half circle whose small circles would leave the lattice stay, so nothing bends.
+        {"arc 0,0 2 NW; arc 0,0 2 SW; arc 0,0 2 SE", ""},
+        {"arc 0,0 2 NE; arc 0,0 2 NW; arc 0,0 2 SW; arc 0,0 2 SE", ""},
+        {"arc 0,1 1 NW; arc 0,1 1 SW", ""},
+        {"arc 0,0 2 NE", ""},   // a quarter alone has no diameter
         {"line -1,-1 1,1", ""}, // diagonals do not bend
         {"line 0,-1 0,0", ""},  // the middle of an odd run is off the lattice
         {"line 2,-2 2,2", "arc 2,0 2 NW; arc 2,0 2 SW"},
@@ -89,9 +102,15 @@ TEST(LetterModel, TextFormRoundTripsAndRejectsBadStrokes) {
 }
 
 TEST(LetterSetClosure, StartsAtIAndHoldsEveryRuleResult) {
-    const LetterSet set = LetterSet::closureOfI();
-    ASSERT_GT(set.size(), 2);
-    EXPECT_LE(set.size(), 128);
+    // Uncapped, the rules close on a finite set; the shipped set is its first part.
+    const LetterSet set = LetterSet::closureOfI(1000);
+    ASSERT_LT(set.size(), 1001);
+    const LetterSet shipped = LetterSet::closureOfI();
+    ASSERT_LT(shipped.size(), set.size());
+    for (const Letter& l : shipped.letters()) {
+        EXPECT_EQ(set[l.id].shape, l.shape) << l.name;
+        EXPECT_EQ(set[l.id].name, l.name);
+    }
     EXPECT_TRUE(set[0].shape.empty());
     EXPECT_EQ(set[1].name, "I");
     EXPECT_EQ(set[1].shape, shape("line 0,-2 0,2"));
@@ -110,6 +129,8 @@ TEST(LetterSetClosure, StartsAtIAndHoldsEveryRuleResult) {
         if (const auto c = curved(l.shape)) {
             EXPECT_TRUE(set.find(*c).has_value()) << l.name;
         }
+        // Every letter has a name of its own parts, no "Glyph" catch-all.
+        EXPECT_EQ(l.name.find("Glyph"), std::string::npos) << l.description;
     }
     // Some of the letters read as Latin capitals.
     for (const char* capital : {"C", "U", "O", "D"}) {
@@ -118,8 +139,18 @@ TEST(LetterSetClosure, StartsAtIAndHoldsEveryRuleResult) {
 }
 
 TEST(LetterSetClosure, StopsAtTheCapAndLeavesOutRulesThatLeaveTheSet) {
+    // I comes with Dash; C's family (C, U, n, reversed C) would make six, so it stops.
     const LetterSet small = LetterSet::closureOfI(4);
-    EXPECT_EQ(small.size(), 5);
+    EXPECT_EQ(small.size(), 3);
+    // The shipped set keeps every letter's turns and mirrors.
+    const LetterSet shipped = LetterSet::closureOfI();
+    EXPECT_LE(shipped.size(), 301);
+    for (const Letter& l : shipped.letters()) {
+        for (Turn t : {Turn::CounterClockwise, Turn::Clockwise, Turn::MirrorVertical,
+                       Turn::MirrorHorizontal}) {
+            EXPECT_TRUE(l.id == 0 || shipped.find(turned(l.shape, t)).has_value()) << l.name;
+        }
+    }
     const DerivedTables t = deriveTables(small, 3);
     for (const auto* table : {&t.curve, &t.flipClockwise, &t.flipCounterClockwise,
                               &t.mirrorVertical, &t.mirrorHorizontal}) {

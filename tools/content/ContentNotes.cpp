@@ -39,24 +39,34 @@ The buildings act on the strokes:
   click (`Mirror_Horizontal_Config`, top and bottom swap). Each table is its own inverse.
 - **Curve** bends every straight run (a maximal line of joined straight steps) into the
   half circle whose diameter it is, on the run's left when the run is drawn upward (a
-  vertical run bends to the left) or leftward (a horizontal run bends downward). Round
-  strokes stay as they are. A letter without straight strokes has nothing to bend and no
-  curve entry: a curve building fed such a letter outputs nothing.
+  vertical run bends to the left) or leftward (a horizontal run bends downward). In the
+  same step every half circle that stands alone on its circle (two joined quarters and no
+  third) becomes an S-wave of two half circles of half the radius on the same diameter:
+  the one at the half circle's counter-clockwise start bulges outward, the other inward
+  (C becomes S). Other round strokes stay: three quarters, full circles, and the small half
+  circles of a wave, which cannot halve on the lattice. A letter with nothing to bend has
+  no curve entry: a curve building fed such a letter outputs nothing. Because a merge can
+  join two half circles into three quarters that no longer wave, bending a merge is not
+  always the merge of the bent inputs.
 - **Merge** overlays its inputs: the output is the union of their strokes, so it visibly
   holds each of them, and the inputs' order does not matter. A recipe is a set of two (or
   three) different letters none of which is covered by the others, so every input adds
   ink; merging a letter with a part of itself is no recipe.
 
-The letter set is everything letter 1 can become. Letters are numbered in the order they
-are found: each letter in turn is curved, flipped counter-clockwise and clockwise,
-mirrored about both axes, then merged with every letter found before it; a new shape gets
-the next ID. At most 127 letters are kept (IDs 1 to 127); a rule whose result was not
-kept has no table entry. This model closes after @COUNT@ letters: the vertical and horizontal
-bars through the centre and the four quarters of the letter circle, in every combination
-that the buildings can make. Nothing is pruned, so the rules never run out of letters:
-every letter flips and mirrors, every letter with a bar curves, and every merge whose
-inputs each add ink makes a letter. A merge fed a letter that the other inputs already
-cover (C with O, say) matches no recipe and gives nothing.
+The letter set is what letter 1 can become. Letters are numbered in the order they are
+found: each letter in turn is curved, flipped counter-clockwise and clockwise, mirrored
+about both axes, then merged with every letter found before it; a new shape gets the next
+IDs together with all its turns and mirrors, so every letter flips and mirrors into a
+letter of the set. Uncapped the rules close on 639 letters, whose three-input recipes
+would fill a merge table of 150 MB; discovery stops when the next family would pass 127
+letters, which keeps @COUNT@. The cap is the size budget's: the letters' tables, list and
+pictures come to about 140 kB here, 300 letters would take 0.7 MB (0.45 MB of it three-input
+recipes) for a best ratio of 0.71 instead of 0.73. A rule whose result was not kept has no table entry, so a late letter's
+curve or merge may give nothing. The strokes are the vertical and horizontal bars through
+the centre, the four quarters of the letter circle, and the small half circles of the
+waves (S, reversed S, the tilde and the reversed tilde, the figure eight lying and
+upright); names say which of them a letter holds ("Plus with S"). A merge fed a letter
+that the other inputs already cover (C with O, say) matches no recipe and gives nothing.
 
 Pictures: `assets/Pictures/Letters/letter_<id>.svg`, drawn from the strokes (128 x 128,
 transparent, dark ink). `letter_0.svg` is the "no letter" look (three faint dots) that a
@@ -77,27 +87,35 @@ cheapest tree that makes x") using the game's own loader and output rules
 
 ## Level design
 
-From level 8 on every level asks for letters that a trick makes cheaper than building
-each stroke where it ends up: the bowl and the dome (I and C merged, then turned whole),
-the three-quarter rings (a merged cross bent whole, then turned), the schwa and the
-reversed e (a three-input merge turned whole) and the rings with a plus in them. No two
-levels ask for the same set of letters, and none for more than three.
+From level 8 on every level asks for letters that a trick makes at most 0.8 of the cost
+of building each stroke where it ends up: I and C merged, then bent and turned or
+mirrored whole (the bar becomes a half circle and the C an S-wave in one bend, and the
+turn after it serves both: a shared chain); a three-input merge bent or turned whole, and
+turned again after the bend. No two levels ask for the same set of letters, and none for
+more than three or a par above 20. Every tree is at most five buildings deep, so the play
+tool lays each level's machine out on a phone's screen: the letters whose cheapest tree is
+six deep (the waves bent twice, the lying eight, the rings with a tilde at 0.75) are left
+to the daily puzzle.
 
 - Page 0 (levels 0 to 3) brings in one building at a time: 0 the supply (I); 1 flip and
   merge (the tutorial merges I with I turned counter-clockwise: Plus); 2 the curve (C);
   3 the mirror (D is I merged with C mirrored about the vertical axis).
-- Page 1 (4 to 11) turns, mirrors and merges a curve (U, n, the reversed C, the reversed
-  D), then one trick a level: turn a merged letter (8), the flip clicked on it (9), bend a
-  merged cross (10), bend it and turn it (11).
-- Page 2 (12 to 19) turns what a three-input merge made (the schwa, the reversed e), pairs
-  the tricks, and puts a plus into a bent ring (16, 17).
-- Page 3 (20 to 27) asks for three letters at once, each made by its own trick: 15 to 20
-  buildings.
+- Page 1 (4 to 11) turns and merges a curve (U, the reversed D), bends a curve again into
+  an S (6), turns a merged letter whole (7), then bends a merged letter whole and mirrors
+  it (8), turns it after the bend (9) or before it (10), and asks for two of them (11).
+- Page 2 (12 to 19) bends a three-input merge (12), turns one whole (13, 14), bends it and
+  then mirrors or turns it (15, 16, 18), bends a merge that holds a wave (17), and pairs
+  the tricks of page 1 (19).
+- Page 3 (20 to 27) puts the cheapest tricks together, two or three letters a level, 15 to
+  20 buildings.
 
-In this letter model every building acts on each stroke alone (the turn or bend of a
-merge is the merge of the turned or bent strokes), so a trick saves the buildings of a
-turn applied once instead of once per stroke: one in five or six at best, and no level
-goes below a ratio of 0.83.
+The lowest ratio the model reaches is 0.73 (8 of 11: a cross and a C merged, bent into a
+ring with an S, then turned or mirrored), so the last eight levels stay between 0.73 and
+0.75, not at 0.7. A level's ratio is the sum of its letters' pars over the sum of their
+naive costs, and an output feeds one link, so no level goes below its best letter. The
+model's uncapped set reaches 0.71, still not 0.7: each building acts on the strokes one by
+one, except that a bend of a merge may join half circles, so a trick saves the buildings
+of the turns and bends after the merge once per stroke, about a quarter at best.
 
 )";
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <functional>
 #include <map>
+#include <stdexcept>
+#include <unordered_map>
 
 namespace glyph::content {
 
@@ -23,8 +26,49 @@ struct Parts {
     bool vertical = false;
     bool horizontal = false;
     int quarters = 0; // bit i: quarter i (NE, NW, SW, SE) of the letter circle
+    // The small circles a bent half circle leaves (radius 1 about the middles of the half
+    // radii), as quarter bits: up, down, left, right.
+    std::array<int, 4> small{};
     bool other = false;
 };
+
+// The waves the small circles make, one down the middle and one across it.
+struct Wave {
+    std::string name;
+    std::string words;
+};
+
+std::optional<Wave> upright(int up, int down) {
+    if (up == 0 && down == 0) {
+        return Wave{};
+    }
+    if (up == 6 && down == 9) {
+        return Wave{"S", "S-wave"};
+    }
+    if (up == 9 && down == 6) {
+        return Wave{"Reversed S", "reversed S-wave"};
+    }
+    if (up == 15 && down == 15) {
+        return Wave{"Eight", "figure eight"};
+    }
+    return std::nullopt;
+}
+
+std::optional<Wave> lying(int left, int right) {
+    if (left == 0 && right == 0) {
+        return Wave{};
+    }
+    if (left == 3 && right == 12) {
+        return Wave{"Tilde", "tilde wave"};
+    }
+    if (left == 12 && right == 3) {
+        return Wave{"Reversed tilde", "reversed tilde wave"};
+    }
+    if (left == 15 && right == 15) {
+        return Wave{"Infinity", "lying figure eight"};
+    }
+    return std::nullopt;
+}
 
 Parts partsOf(const Shape& shape) {
     Parts p;
@@ -43,6 +87,14 @@ Parts partsOf(const Shape& shape) {
         if (s.kind == Stroke::Kind::Arc && s.a == Point{0, 0} && s.radius == kReach) {
             p.quarters |= 1 << static_cast<int>(s.quadrant);
             known = known.overlay(Shape({s}));
+        }
+        static const std::array<Point, 4> smallCentres = {Point{0, 1}, Point{0, -1}, Point{-1, 0},
+                                                          Point{1, 0}};
+        for (std::size_t c = 0; c < smallCentres.size(); ++c) {
+            if (s.kind == Stroke::Kind::Arc && s.a == smallCentres[c] && s.radius == 1) {
+                p.small[c] |= 1 << static_cast<int>(s.quadrant);
+                known = known.overlay(Shape({s}));
+            }
         }
     }
     p.other = !known.covers(shape);
@@ -73,13 +125,7 @@ void forEachSet(int n, int k, std::vector<int>& pick, int from,
     }
 }
 
-} // namespace
-
-std::pair<std::string, std::string> nameShape(const Shape& shape) {
-    const Parts p = partsOf(shape);
-    if (p.other) {
-        return {"Glyph", "strokes " + shapeText(shape)};
-    }
+std::pair<std::string, std::string> nameParts(const Parts& p) {
     const int bars = (p.vertical ? 1 : 0) + (p.horizontal ? 2 : 0);
     // Quarter masks: C 6, reversed C 9, n 3, U 12, O 15, three quarters open at NE 14,
     // NW 13, SW 11, SE 7.
@@ -156,14 +202,39 @@ std::pair<std::string, std::string> nameShape(const Shape& shape) {
     return {barNames[bars] + " in " + ringName, description};
 }
 
+} // namespace
+
+std::pair<std::string, std::string> nameShape(const Shape& shape) {
+    const Parts p = partsOf(shape);
+    const auto down = upright(p.small[0], p.small[1]);
+    const auto across = lying(p.small[2], p.small[3]);
+    if (p.other || !down || !across) {
+        return {"Glyph", "strokes " + shapeText(shape)};
+    }
+    std::string waveName = down->name;
+    std::string waveWords = down->words;
+    if (!across->name.empty()) {
+        waveName += (waveName.empty() ? "" : " and ") + across->name;
+        waveWords += (waveWords.empty() ? "" : " and ") + across->words;
+    }
+    if (!waveName.empty()) {
+        Parts plain = p;
+        plain.small = {};
+        auto [base, words] = nameParts(plain);
+        if (plain.quarters == 0 && !plain.vertical && !plain.horizontal) {
+            return {waveName, waveWords};
+        }
+        return {base + " with " + waveName, words + " with " + waveWords};
+    }
+    return nameParts(p);
+}
+
 LetterSet LetterSet::closureOfI(int maxLetters) {
     LetterSet set;
     set.letters_.push_back({0, "None", "no letter", Shape()});
     std::map<Shape, int> ids;
-    const auto keep = [&](const Shape& shape) {
-        if (shape.empty() || ids.count(shape) != 0 || set.size() > maxLetters) {
-            return;
-        }
+    bool full = false;
+    const auto add = [&](const Shape& shape) {
         const int id = set.size();
         auto [name, description] = nameShape(shape);
         if (name == "Glyph") {
@@ -171,6 +242,30 @@ LetterSet LetterSet::closureOfI(int maxLetters) {
         }
         ids.emplace(shape, id);
         set.letters_.push_back({id, std::move(name), std::move(description), shape});
+    };
+    // A new shape comes with all its turns and mirrors, so every kept letter flips and
+    // mirrors into a kept letter; once a shape's family does not fit, discovery stops.
+    const auto keep = [&](const Shape& shape) {
+        if (full || shape.empty() || ids.count(shape) != 0) {
+            return;
+        }
+        std::vector<Shape> family{shape};
+        for (std::size_t i = 0; i < family.size(); ++i) {
+            for (Turn t : {Turn::CounterClockwise, Turn::Clockwise, Turn::MirrorVertical,
+                           Turn::MirrorHorizontal}) {
+                Shape next = turned(family[i], t);
+                if (std::find(family.begin(), family.end(), next) == family.end()) {
+                    family.push_back(std::move(next));
+                }
+            }
+        }
+        if (set.size() - 1 + static_cast<int>(family.size()) > maxLetters) {
+            full = true;
+            return;
+        }
+        for (const Shape& s : family) {
+            add(s);
+        }
     };
     keep(verticalBar());
     for (int k = 1; k < set.size(); ++k) {
@@ -288,27 +383,52 @@ DerivedTables deriveTables(const LetterSet& set, int maxMergeInputs) {
         add(t.mirrorHorizontal, id, turned(s, Turn::MirrorHorizontal));
     }
 
+    // Merges are searched over every set of two or three letters; with a few hundred letters
+    // that is millions of overlays, so each letter becomes a mask of the strokes the set uses.
+    std::map<Stroke, int> strokeBit;
+    for (const Letter& l : set.letters()) {
+        for (const Stroke& s : l.shape.strokes()) {
+            strokeBit.emplace(s, static_cast<int>(strokeBit.size()));
+        }
+    }
+    if (strokeBit.size() > 128) {
+        throw std::runtime_error("the letter set uses more than 128 different strokes");
+    }
+    using Mask = std::bitset<128>;
+    std::vector<Mask> mask(static_cast<std::size_t>(set.size()));
+    std::unordered_map<Mask, int> byMask;
+    for (const Letter& l : set.letters()) {
+        Mask m;
+        for (const Stroke& s : l.shape.strokes()) {
+            m.set(static_cast<std::size_t>(strokeBit[s]));
+        }
+        mask[static_cast<std::size_t>(l.id)] = m;
+        if (l.id != 0) {
+            byMask.emplace(m, l.id);
+        }
+    }
     std::map<int, std::vector<std::vector<int>>> recipes;
     for (int k = 2; k <= maxMergeInputs; ++k) {
         std::vector<int> pick;
         forEachSet(set.size(), k, pick, 1, [&](const std::vector<int>& ids) {
-            Shape all;
+            Mask all;
             for (int id : ids) {
-                all = all.overlay(set[id].shape);
+                all |= mask[static_cast<std::size_t>(id)];
             }
             for (std::size_t i = 0; i < ids.size(); ++i) {
-                Shape others;
+                Mask others;
                 for (std::size_t j = 0; j < ids.size(); ++j) {
                     if (j != i) {
-                        others = others.overlay(set[ids[j]].shape);
+                        others |= mask[static_cast<std::size_t>(ids[j])];
                     }
                 }
-                if (others.covers(set[ids[i]].shape)) {
+                const Mask& own = mask[static_cast<std::size_t>(ids[i])];
+                if ((own & ~others).none()) {
                     return;
                 }
             }
-            if (const auto out = set.find(all)) {
-                recipes[*out].push_back(ids);
+            if (const auto out = byMask.find(all); out != byMask.end()) {
+                recipes[out->second].push_back(ids);
             }
         });
     }

@@ -24,8 +24,11 @@ class LetterSet {
 public:
     // Letter IDs follow the order of discovery: each letter in turn is curved, turned
     // counter-clockwise, clockwise, mirrored about both axes, then overlaid with every letter
-    // found before it and itself. Discovery stops after `maxLetters` letters; rules whose
-    // result was not kept have no table entry.
+    // found before it and itself; a new shape brings its turns and mirrors along. Discovery
+    // stops when the next shape's family would pass `maxLetters` letters; rules whose result
+    // was not kept have no table entry. Uncapped the set holds 639 letters, and their
+    // three-input recipes would fill a table of 150 MB; the default keeps within the size
+    // budget of the shipped assets.
     static LetterSet closureOfI(int maxLetters = 127);
     // A set read back from its text form (assets/Letters/Letters.txt).
     static std::optional<LetterSet> parse(std::string_view text, std::string* error = nullptr);

@@ -128,6 +128,50 @@ std::vector<std::string_view> words(std::string_view text) {
     return out;
 }
 
+// Bends the round strokes of `shape` into `out`: each half circle that stands alone on its
+// circle (two joined quarters, no third) becomes an S-wave of two half circles of half the
+// radius on the same diameter, the one at its counter-clockwise start bulging outward and
+// the other inward. Other round strokes stay. Returns whether anything bent.
+bool bendArcs(const Shape& shape, std::vector<Stroke>& out) {
+    std::map<std::pair<Point, int>, int> circles; // centre and radius -> quarter bits
+    for (const Stroke& s : shape.strokes()) {
+        if (s.kind == Stroke::Kind::Arc) {
+            circles[{s.a, s.radius}] |= 1 << static_cast<int>(s.quadrant);
+        }
+    }
+    static constexpr int cosQ[4] = {1, 0, -1, 0};
+    static constexpr int sinQ[4] = {0, 1, 0, -1};
+    bool bent = false;
+    for (const auto& [circle, bits] : circles) {
+        const auto [centre, radius] = circle;
+        const auto has = [&](int q) { return (bits >> ((q + 4) % 4) & 1) != 0; };
+        for (int q = 0; q < 4; ++q) {
+            if (!has(q)) {
+                continue;
+            }
+            // Quarter q starts a lone half circle when q + 1 is there and q - 1, q + 2 are not.
+            const bool startsHalf = has(q + 1) && !has(q - 1) && !has(q + 2);
+            const bool inHalf = startsHalf || (has(q - 1) && !has(q - 2) && !has(q + 1));
+            if (!inHalf || radius % 2 != 0) {
+                out.push_back(Stroke::arc(centre, radius, static_cast<Quadrant>(q)));
+                continue;
+            }
+            if (!startsHalf) {
+                continue; // its half circle is bent from its first quarter
+            }
+            const int h = radius / 2;
+            const Point outer{centre.x + h * cosQ[q], centre.y + h * sinQ[q]};
+            const Point inner{centre.x - h * cosQ[q], centre.y - h * sinQ[q]};
+            for (int k : {0, 1}) {
+                out.push_back(Stroke::arc(outer, h, static_cast<Quadrant>((q + k) % 4)));
+                out.push_back(Stroke::arc(inner, h, static_cast<Quadrant>((q + 2 + k) % 4)));
+            }
+            bent = true;
+        }
+    }
+    return bent;
+}
+
 } // namespace
 
 Stroke Stroke::line(Point p, Point q) {
@@ -182,14 +226,10 @@ Shape turned(const Shape& shape, Turn turn) {
 }
 
 std::optional<Shape> curved(const Shape& shape) {
-    if (!shape.hasStraight()) {
-        return std::nullopt;
-    }
     std::vector<Stroke> out;
-    for (const Stroke& s : shape.strokes()) {
-        if (s.kind == Stroke::Kind::Arc) {
-            out.push_back(s);
-        }
+    const bool arcsBent = bendArcs(shape, out);
+    if (!shape.hasStraight() && !arcsBent) {
+        return std::nullopt;
     }
     for (const Run& r : straightRuns(shape)) {
         const int length = std::max(std::abs(r.to.x - r.from.x), std::abs(r.to.y - r.from.y));

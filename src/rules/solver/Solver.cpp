@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <queue>
 #include <stdexcept>
 
 namespace glyph::content {
@@ -76,8 +78,18 @@ Solver::Solver(const RuleTables& tables, std::vector<ToolbarBuilding> toolbar)
 
     // Every move a toolbar building can make, with its output by the game's rules. Merge
     // inputs are tried once per distinct recipe of the right size: no other letters match.
+    // A merge gives the first output in table order whose recipe its inputs match, as
+    // `ruleOutput` does; the index finds it without a walk over the table per recipe.
     std::vector<Move> moves;
     int supplySlot = -1;
+    std::map<std::vector<int>, int> mergeOutput; // sorted recipe -> output
+    for (const auto& [to, recipes] : tables.MergeConfig) {
+        for (const listInt& r : recipes) {
+            std::vector<int> sorted = r.vs;
+            std::sort(sorted.begin(), sorted.end());
+            mergeOutput.emplace(std::move(sorted), to);
+        }
+    }
     for (int slot = 0; slot < static_cast<int>(toolbar_.size()); ++slot) {
         const ToolbarBuilding& b = toolbar_[static_cast<std::size_t>(slot)];
         switch (b.kind) {
@@ -102,60 +114,65 @@ Solver::Solver(const RuleTables& tables, std::vector<ToolbarBuilding> toolbar)
                 }
             }
             break;
-        case BuildingKind::Merge: {
-            std::vector<std::vector<int>> seen;
-            for (const auto& [to, recipes] : tables.MergeConfig) {
-                for (const listInt& r : recipes) {
-                    if (static_cast<int>(r.vs.size()) != b.ports ||
-                        !std::all_of(r.vs.begin(), r.vs.end(), known)) {
-                        continue;
-                    }
-                    std::vector<int> sorted = r.vs;
-                    std::sort(sorted.begin(), sorted.end());
-                    if (std::find(seen.begin(), seen.end(), sorted) != seen.end()) {
-                        continue;
-                    }
-                    seen.push_back(sorted);
-                    const int out = ruleOutput(tables, BuildingKind::Merge, true, r.vs,
-                                               static_cast<std::size_t>(b.ports));
-                    if (known(out)) {
-                        moves.push_back({{slot, BuildingKind::Merge, true, r.vs}, out});
-                    }
+        case BuildingKind::Merge:
+            for (const auto& [recipe, out] : mergeOutput) {
+                if (static_cast<int>(recipe.size()) == b.ports &&
+                    std::all_of(recipe.begin(), recipe.end(), known) && known(out)) {
+                    moves.push_back({{slot, BuildingKind::Merge, true, recipe}, out});
                 }
             }
             break;
-        }
         case BuildingKind::Result:
             break;
         }
     }
 
     const std::size_t size = static_cast<std::size_t>(maxId) + 1;
-    // Relax until nothing gets cheaper; every pass that changes something lowers a cost,
-    // and costs are bounded below, so this ends. Only the moves `allowed` are tried.
-    const auto relax = [&](std::vector<int>& cost, std::vector<Step>* steps,
-                           const std::function<bool(const Move&)>& allowed) {
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const Move& m : moves) {
-                if (!allowed(m)) {
+    // Each move's cost is one plus its inputs' costs, so letters are settled cheapest
+    // first (Knuth's generalisation of Dijkstra's search): a move is tried once, when its
+    // last input is settled. Only the moves `allowed` are tried; `cost` holds the sources.
+    std::vector<std::vector<std::size_t>> uses(size);
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+        for (int in : moves[m].step.input) {
+            uses[static_cast<std::size_t>(in)].push_back(m);
+        }
+    }
+    const auto settle = [&](std::vector<int>& cost, std::vector<Step>* steps,
+                            const std::function<bool(const Move&)>& allowed) {
+        using Entry = std::pair<int, int>; // cost, letter
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        for (std::size_t x = 0; x < size; ++x) {
+            if (cost[x] > 0) {
+                open.emplace(cost[x], static_cast<int>(x));
+            }
+        }
+        std::vector<int> waiting(moves.size());
+        std::vector<int> sum(moves.size(), 0);
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            waiting[m] = static_cast<int>(moves[m].step.input.size());
+        }
+        std::vector<bool> settled(size, false);
+        while (!open.empty()) {
+            const auto [c, x] = open.top();
+            open.pop();
+            const std::size_t ux = static_cast<std::size_t>(x);
+            if (settled[ux] || c != cost[ux]) {
+                continue;
+            }
+            settled[ux] = true;
+            for (std::size_t m : uses[ux]) {
+                sum[m] += c;
+                if (--waiting[m] != 0 || !allowed(moves[m])) {
                     continue;
                 }
-                int total = 1;
-                for (int in : m.step.input) {
-                    if (cost[static_cast<std::size_t>(in)] < 0) {
-                        total = -1;
-                        break;
-                    }
-                    total += cost[static_cast<std::size_t>(in)];
-                }
-                int& best = cost[static_cast<std::size_t>(m.output)];
-                if (total > 0 && (best < 0 || total < best)) {
-                    best = total;
+                const std::size_t out = static_cast<std::size_t>(moves[m].output);
+                const int total = 1 + sum[m];
+                if (!settled[out] && (cost[out] < 0 || total < cost[out])) {
+                    cost[out] = total;
                     if (steps != nullptr) {
-                        (*steps)[static_cast<std::size_t>(m.output)] = m.step;
+                        (*steps)[out] = moves[m].step;
                     }
-                    changed = true;
+                    open.emplace(total, static_cast<int>(out));
                 }
             }
         }
@@ -169,16 +186,16 @@ Solver::Solver(const RuleTables& tables, std::vector<ToolbarBuilding> toolbar)
         cost_[kSupplyLetter] = 1;
         step_[kSupplyLetter] = {supplySlot, BuildingKind::Supply, true, {}};
     }
-    relax(cost_, &step_, any);
+    settle(cost_, &step_, any);
 
     // The naive trees: chains of turns and bends on a supply, merged with each other.
     std::vector<int> chain(size, -1);
     if (supplySlot >= 0) {
         chain[kSupplyLetter] = 1;
     }
-    relax(chain, nullptr, [&](const Move& m) { return !isMerge(m); });
+    settle(chain, nullptr, [&](const Move& m) { return !isMerge(m); });
     naive_ = std::move(chain);
-    relax(naive_, nullptr, isMerge);
+    settle(naive_, nullptr, isMerge);
 }
 
 int Solver::cost(int letter) const {

@@ -39,9 +39,9 @@ constexpr const char* kDailyStreak = "{n}-day streak";
 constexpr const char* kDailyWon = "Won today";
 
 // The row under the level list holds two half-width buttons: the daily's on the left, the
-// right place kept for the next screen's.
+// right place kept for the next screen's. The row stays clear of the ad banner's 165 units.
 constexpr Vec2 kRowButton{250, 150};
-constexpr float kRowY = -805;
+constexpr float kRowY = -705;
 constexpr float kRowLeftX = -135;
 
 std::string withCount(const char* text, int n) {
@@ -151,17 +151,17 @@ HomeUI* buildHomeScreen(Node& canvas, GameManager& gm) {
     home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorLower", {0, -130}, kLower, 8));
 
     Button* play =
-        captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 180}, {0, -410}, "Play", 84, 60);
+        captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 170}, {0, -360}, "Play", 84, 60);
     play->addListener([home] { home->OnPlay(); });
     Button* levels =
-        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 150}, {0, -610}, "Levels", 64, 50);
+        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 150}, {0, -535}, "Levels", 64, 50);
     levels->addListener([home] { home->OnLevel(); });
     Button* daily = button(*panel, "BtnDaily", "Home/BtnDaily", kRowButton, {kRowLeftX, kRowY});
     TextLabel* dailyCaption =
-        label(daily->node(), "Caption", {kRowButton.x - 40, 60}, {0, 20}, 54, kNavy);
+        label(daily->node(), "Caption", {kRowButton.x - 40, 60}, {0, 18}, 52, kNavy);
     dailyCaption->text = "Daily";
     home->dailyStatus =
-        label(daily->node(), "Status", {kRowButton.x - 40, 40}, {0, -34}, 30, kNavy);
+        label(daily->node(), "Status", {kRowButton.x - 40, 40}, {0, -32}, 30, kNavy);
     home->dailyButton = daily;
     daily->addListener([home] { home->OnDaily(); });
     home->openDaily = [&gm] {

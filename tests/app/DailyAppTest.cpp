@@ -100,33 +100,40 @@ TEST(DailyYear, EveryDayIsMadeInTimeByTheLevelsRules) {
         }
         ++puzzles[p.targets];
     }
-    std::printf("daily puzzles of 2027: %zu different; made in %.2f ms on average, %.2f ms at "
-                "most\n",
-                puzzles.size(), total / 365, slowest);
-    EXPECT_GT(puzzles.size(), 12u) << "a year of dailies should not repeat a handful";
+    int mostDays = 0;
+    for (const auto& [targets, days] : puzzles) {
+        mostDays = std::max(mostDays, days);
+    }
+    std::printf("daily puzzles of 2027: %zu different, none on more than %d days; made in "
+                "%.2f ms on average, %.2f ms at most\n",
+                puzzles.size(), mostDays, total / 365, slowest);
+    EXPECT_LE(mostDays, 16) << "a year of dailies should not come round to a handful";
 }
 
-// Every day of a month of the year through the binary: the tool's script, played from the
-// daily's start, wins at par with three stars and leaves the levels' record alone. Days with
-// the same targets play the same script: one run per different puzzle.
-class DailyMonth : public ::testing::TestWithParam<int> {};
+// Every day of the year through the binary: the tool's script, played from the daily's
+// start, wins at par with three stars and leaves the levels' record alone. Days with the
+// same targets play the same script, so each different puzzle runs once, in one of
+// kDailyShards tests (the tool's layout takes a few seconds a puzzle under the sanitisers).
+constexpr int kDailyShards = 24;
 
-TEST_P(DailyMonth, TheToolsSolutionWinsEveryDay) {
+class DailyShard : public ::testing::TestWithParam<int> {};
+
+TEST_P(DailyShard, TheToolsSolutionWinsEveryDay) {
     const content::ShippedContent& c = shipped();
     const content::Solver solver(c.tables, content::shippedToolbar());
     SKIP_WITHOUT_A_TRICK(solver);
-    const int month = GetParam();
     std::map<std::vector<int>, CalendarDate> firstDay;
     for (const CalendarDate& day : daysOf(2027)) {
-        if (day.month != month) {
-            continue;
-        }
         const auto made = content::makeDailyPuzzle(solver, c.tables.letterCount, day, steadyMs);
         ASSERT_TRUE(made.puzzle) << day.text() << ": " << made.why;
         firstDay.try_emplace(made.puzzle->targets, day);
     }
-    const test::TempDir temp("daily_month_" + std::to_string(month));
+    const test::TempDir temp("daily_shard_" + std::to_string(GetParam()));
+    int index = -1;
     for (const auto& [targets, day] : firstDay) {
+        if (++index % kDailyShards != GetParam()) {
+            continue;
+        }
         SCOPED_TRACE(day.text());
         const fs::path dir = temp.path() / day.text();
         fs::create_directories(dir);
@@ -161,7 +168,7 @@ TEST_P(DailyMonth, TheToolsSolutionWinsEveryDay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Year2027, DailyMonth, ::testing::Range(1, 13));
+INSTANTIATE_TEST_SUITE_P(Year2027, DailyShard, ::testing::Range(0, kDailyShards));
 
 // The script with every event `by` seconds later, after a tap on the home screen's daily.
 std::string openedFromHome(const std::string& script, double by) {

@@ -10,26 +10,35 @@
 namespace glyph::content {
 namespace {
 
-// Letter 7 is the one trick: 3 and 4 (a flipped I and a flipped C) merged and mirrored cost
-// 8 built stroke by stroke (10 and 11 merged), 6 as I and C merged, turned, then mirrored.
-// Letter 6 (5 turned whole) saves one in six: 0.83, over the bound. `withTrick` false drops
-// the mirror of 6, so no letter is at or under the bound.
-RuleTables fixtureTables(bool withTrick) {
+// Five letters a trick makes cheaper, each in a tree at most five deep: 3 and 4 (a flipped I
+// and a flipped C) merged and mirrored cost 8 stroke by stroke (10 and 11 merged) and 6 as
+// I and C merged, turned, then mirrored (7); 20, 21 and 22 turn merges against three-input
+// merges of the strokes. Letter 6 (5 turned whole) saves one in six: 0.83, over the bound.
+// 22 and any two others cost more than 20. 24 (7 turned again, 0.7) stands six deep: no daily
+// asks for it. `withTricks` false drops every turn of a merge
+// but the one of 6, so no letter is at or under the bound.
+RuleTables fixtureTables(bool withTricks) {
     RuleTables t;
     const TableLimits limits{100, 7};
     const auto basic = [&](const char* text, BasicTable& out) {
         ASSERT_FALSE(parseBasicTable("fixture", text, limits, out).has_value()) << text;
     };
     basic("in,a,b,out\n1,,,2\n", t.CurveConfig);
-    basic("in,a,b,out\n1,,,3\n2,,,4\n5,,,6\n", t.Flip_Counter_Clockwise_Config);
+    basic(withTricks ? "in,a,b,out\n1,,,3\n2,,,4\n5,,,6\n23,,,22\n"
+                     : "in,a,b,out\n1,,,3\n2,,,4\n5,,,6\n",
+          t.Flip_Counter_Clockwise_Config);
     basic("in,a,b,out\n", t.Flip_Clockwise_Config);
-    basic(withTrick ? "in,a,b,out\n3,,,10\n4,,,11\n6,,,7\n" : "in,a,b,out\n3,,,10\n4,,,11\n",
+    basic(withTricks ? "in,a,b,out\n3,,,10\n4,,,11\n6,,,7\n" : "in,a,b,out\n3,,,10\n4,,,11\n",
           t.Mirror_Vertical_Config);
-    basic("in,a,b,out\n", t.Mirror_Horizontal_Config);
-    EXPECT_FALSE(parseMergeTable("fixture", "out,a,b,recipes\n5,,,1+2\n6,,,3+4\n7,,,10+11\n",
-                                 limits, t.MergeConfig)
-                     .has_value());
-    t.letterCount = 12;
+    basic(withTricks ? "in,a,b,out\n6,,,20\n5,,,21\n7,,,24\n" : "in,a,b,out\n",
+          t.Mirror_Horizontal_Config);
+    EXPECT_FALSE(
+        parseMergeTable("fixture",
+                        "out,a,b,recipes\n5,,,1+2\n6,,,3+4\n7,,,10+11\n"
+                        "20,,,10+11+1\n21,,,10+11+2\n23,,,5+3+4\n22,,,10+11+20\n24,,,10+11+3\n",
+                        limits, t.MergeConfig)
+            .has_value());
+    t.letterCount = 25;
     return t;
 }
 
@@ -50,8 +59,18 @@ bool keepsRules(const Solver& solver, const std::vector<int>& targets) {
 TEST(DailyPuzzle, EachDateGetsTheFirstCandidateThatKeepsTheRules) {
     const RuleTables t = fixtureTables(true);
     const Solver solver(t, shippedToolbar());
-    ASSERT_EQ(solver.cost(7), 6);
-    ASSERT_EQ(solver.naiveCost(7), 8);
+    struct Trick {
+        int letter, cost, naive;
+    };
+    for (const Trick& c : {Trick{7, 6, 8}, Trick{20, 6, 9}, Trick{21, 5, 10}, Trick{22, 11, 17},
+                           Trick{6, 5, 6}, Trick{23, 10, 10}}) {
+        ASSERT_EQ(solver.cost(c.letter), c.cost) << c.letter;
+        ASSERT_EQ(solver.naiveCost(c.letter), c.naive) << c.letter;
+    }
+    const std::set<int> tricks = {7, 20, 21, 22};
+    EXPECT_EQ(treeDepth(solver, 22), kDailyDeepestTree);
+    ASSERT_EQ(solver.cost(24), 7);
+    EXPECT_EQ(treeDepth(solver, 24), kDailyDeepestTree + 1);
     std::set<std::vector<int>> seen;
     int fellBack = 0;
     for (long n = 0; n < 60; ++n) {
@@ -64,7 +83,9 @@ TEST(DailyPuzzle, EachDateGetsTheFirstCandidateThatKeepsTheRules) {
         EXPECT_EQ(p.date, day);
         ASSERT_GE(p.targets.size(), 1u);
         ASSERT_LE(p.targets.size(), 3u);
-        EXPECT_EQ(p.targets.front(), 7); // the trick comes first
+        for (int id : p.targets) {
+            EXPECT_TRUE(tricks.count(id)) << id;
+        }
         EXPECT_EQ(std::set<int>(p.targets.begin(), p.targets.end()).size(), p.targets.size());
         int par = 0;
         int naive = 0;
@@ -86,7 +107,7 @@ TEST(DailyPuzzle, EachDateGetsTheFirstCandidateThatKeepsTheRules) {
         seen.insert(p.targets);
     }
     EXPECT_GT(seen.size(), 3u) << "the date must choose the puzzle";
-    EXPECT_GT(fellBack, 0) << "the fixture's draws should break the rules now and then";
+    EXPECT_GT(fellBack, 0) << "three of the dearer tricks cost over 20: some days fall back";
 }
 
 // The seed and the generator are spelt out, not the library's: the same puzzle on every

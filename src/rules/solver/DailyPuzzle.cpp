@@ -47,16 +47,10 @@ int treeDepth(const Solver& solver, int letter) {
 std::optional<std::vector<int>> dailyCandidate(const Solver& solver, int letterCount,
                                                const CalendarDate& date, int k) {
     std::vector<int> tricky;
-    std::vector<int> any;
     for (int id = 1; id < letterCount; ++id) {
         const int cost = solver.cost(id);
-        const int naive = solver.naiveCost(id);
-        if (cost <= 0 || naive <= 0 || cost > kDailyMostPar ||
-            treeDepth(solver, id) > kDailyDeepestTree) {
-            continue;
-        }
-        any.push_back(id);
-        if (rewardsInsight(cost, naive)) {
+        if (cost > 0 && cost <= kDailyMostPar && rewardsInsight(cost, solver.naiveCost(id)) &&
+            treeDepth(solver, id) <= kDailyDeepestTree) {
             tricky.push_back(id);
         }
     }
@@ -64,12 +58,14 @@ std::optional<std::vector<int>> dailyCandidate(const Solver& solver, int letterC
         return std::nullopt;
     }
     DailyRandom random(dailySeed(date) ^ (static_cast<std::uint64_t>(k) * 0xD1B54A32D192ED03ull));
-    const int count = 1 + random.below(kDailyMostTargets);
-    std::vector<int> targets{
-        tricky[static_cast<std::size_t>(random.below(static_cast<int>(tricky.size())))]};
-    while (static_cast<int>(targets.size()) < count &&
-           static_cast<std::size_t>(targets.size()) < any.size()) {
-        const int id = any[static_cast<std::size_t>(random.below(static_cast<int>(any.size())))];
+    // Mostly two or three results: one letter alone would come round again within weeks.
+    static constexpr int kCounts[] = {1, 2, 2, 2, 3, 3};
+    static_assert(kCounts[5] == kDailyMostTargets);
+    const int count = std::min(kCounts[random.below(6)], static_cast<int>(tricky.size()));
+    std::vector<int> targets;
+    while (static_cast<int>(targets.size()) < count) {
+        const int id =
+            tricky[static_cast<std::size_t>(random.below(static_cast<int>(tricky.size())))];
         if (std::find(targets.begin(), targets.end(), id) == targets.end()) {
             targets.push_back(id);
         }

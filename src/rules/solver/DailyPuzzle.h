@@ -52,11 +52,10 @@ private:
 // 0 when it cannot be made.
 int treeDepth(const Solver& solver, int letter);
 
-// The targets of the date's candidate `k`, drawn from the letters 1 .. letterCount - 1 that
-// the solver can make in a tree at most kDailyDeepestTree deep: the first one a letter that a trick
-// makes cheaper (at or under the ratio bound), the others any letters, none twice. Nothing when no
-// letter is at or under the bound. A candidate may break the rules as a whole (par too high, ratio
-// too high).
+// The targets of the date's candidate `k`: one to three different letters, each one a trick
+// makes cheaper (par at most kDailyRatioBound of its naive cost, so their sum is too) in a
+// tree at most kDailyDeepestTree deep. Nothing when the set has no such letter. A candidate
+// may still break the rules as a whole (a par over kDailyMostPar).
 std::optional<std::vector<int>> dailyCandidate(const Solver& solver, int letterCount,
                                                const CalendarDate& date, int k);
 

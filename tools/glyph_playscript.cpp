@@ -1,19 +1,67 @@
 // Writes a headless script that plays one level to its win through the toolbar:
 // glyph_playscript <assets dir> <level> [<screenshot file>]
+// glyph_playscript <assets dir> --date YYYY-MM-DD [<screenshot file>] (that day's daily puzzle)
 // Exits 2 for a bad command line, 1 when the content cannot be read or the level has no
 // solution that fits the screen; the error is one line on stderr.
 #include "PlayScript.h"
+#include "base/CalendarDate.h"
 #include "base/PrintableText.h"
 
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv) {
     using namespace glyph;
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: glyph_playscript <assets dir> <level> [<screenshot file>]\n";
+    const bool daily = argc >= 3 && std::string(argv[2]) == "--date";
+    const int shotAt = daily ? 4 : 3;
+    if (argc != shotAt && argc != shotAt + 1) {
+        std::cerr << "usage: glyph_playscript <assets dir> <level> | --date YYYY-MM-DD "
+                     "[<screenshot file>]\n";
         return 2;
+    }
+    const std::string shot = argc == shotAt + 1 ? argv[shotAt] : "";
+    if (argc == shotAt + 1 &&
+        (shot.empty() || shot.find_first_of(" \t\r\n#") != std::string::npos)) {
+        std::cerr << "glyph_playscript: bad screenshot file \"" << printableLine(shot)
+                  << "\" (expected one word, no spaces or #)\n";
+        return 2;
+    }
+    if (daily) {
+        const std::string dateText = argv[3];
+        const auto date = parseDailyDate(dateText);
+        if (!date) {
+            std::cerr << "glyph_playscript: bad --date \"" << printableLine(dateText)
+                      << "\" (expected a real date YYYY-MM-DD from 2000-01-01 to 2200-12-31)\n";
+            return 2;
+        }
+        std::string error;
+        const auto content = content::loadShippedContent(argv[1], error);
+        if (!content) {
+            std::cerr << "glyph_playscript: " << printableLine(error) << "\n";
+            return 1;
+        }
+        const content::Solver solver(content->tables, content::shippedToolbar());
+        const auto clock = [] {
+            return std::chrono::duration<double, std::milli>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        };
+        const content::DailyOutcome made =
+            content::makeDailyPuzzle(solver, content->tables.letterCount, *date, clock);
+        if (!made.puzzle) {
+            std::cerr << "glyph_playscript: no daily puzzle on " << date->text() << ": " << made.why
+                      << "\n";
+            return 1;
+        }
+        const auto script = play::playDailyScript(solver, *made.puzzle, shot, error);
+        if (!script) {
+            std::cerr << "glyph_playscript: " << printableLine(error) << "\n";
+            return 1;
+        }
+        std::cout << script->text;
+        return std::cout ? 0 : 1;
     }
     const std::string levelText = argv[2];
     int level = -1;
@@ -23,12 +71,6 @@ int main(int argc, char** argv) {
         level < 0) {
         std::cerr << "glyph_playscript: bad level \"" << printableLine(levelText)
                   << "\" (expected a level index, digits only)\n";
-        return 2;
-    }
-    const std::string shot = argc == 4 ? argv[3] : "";
-    if (argc == 4 && (shot.empty() || shot.find_first_of(" \t\r\n#") != std::string::npos)) {
-        std::cerr << "glyph_playscript: bad screenshot file \"" << printableLine(shot)
-                  << "\" (expected one word, no spaces or #)\n";
         return 2;
     }
     std::string error;

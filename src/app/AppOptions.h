@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CalendarDate.h"
 #include "platform/core/Vec.h"
 #include "platform/services/HouseAds.h"
 
@@ -19,9 +20,11 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     int width = 0; // 0: the backend's default
     int height = 0;
-    std::optional<int> startLevel; // --level: the level index played first
-    std::string language;          // --lang: the texts' language for this run, not stored
-    bool analyticsFail = false;    // --analytics-fail: the analytics start-up check fails
+    std::optional<int> startLevel;    // --level: the level index played first
+    std::optional<CalendarDate> date; // --date: the day of the daily puzzle
+    bool startDaily = false;          // --daily: today's daily played first
+    std::string language;             // --lang: the texts' language for this run, not stored
+    bool analyticsFail = false;       // --analytics-fail: the analytics start-up check fails
     // --opened-by-notification: the reminder id whose tap opened the app
     std::optional<std::int32_t> openedByNotification;
     std::string assetsDir;     // where the game's assets are; set by main

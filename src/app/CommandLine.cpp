@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "base/CalendarDate.h"
 #include "base/PrintableText.h"
 #include "platform/headless/Script.h"
 #include "player/Texts.h"
@@ -95,6 +96,10 @@ const char* usageText() {
            "                         notched phone reports them (default none)\n"
            "  --lang CODE            show the texts in CODE (en, de, fr, es, pt_BR, it)\n"
            "                         for this run, whatever the settings say\n"
+           "  --date YYYY-MM-DD      the day of the daily puzzle (2000-01-01 to\n"
+           "                         2200-12-31; default: the local date)\n"
+           "  --daily                start in that day's daily puzzle as if opened on\n"
+           "                         the home screen\n"
            "  --analytics-fail       the analytics platform reports itself unavailable\n"
            "  --opened-by-notification ID\n"
            "                         start as if reminder ID had been tapped\n"
@@ -137,11 +142,22 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
         };
         auto noValue = [&]() -> bool { return !inlineValue.has_value(); };
 
-        if (flag == "--analytics-fail") {
+        if (flag == "--analytics-fail" || flag == "--daily") {
             if (!noValue()) {
                 return error(flag + " takes no value");
             }
-            o.analyticsFail = true;
+            (flag == "--daily" ? o.startDaily : o.analyticsFail) = true;
+        } else if (flag == "--date") {
+            auto v = value();
+            if (!v) {
+                return error("--date needs a date YYYY-MM-DD");
+            }
+            auto date = parseDailyDate(*v);
+            if (!date) {
+                return error("bad --date " + quoted(*v) +
+                             " (expected a real date YYYY-MM-DD from 2000-01-01 to 2200-12-31)");
+            }
+            o.date = *date;
         } else if (flag == "--headless" || flag == "--help" || flag == "--version") {
             if (!noValue()) {
                 return error(flag + " takes no value");
@@ -270,6 +286,9 @@ std::variant<CommandLine, FlagError> parseCommandLine(std::span<const std::strin
         } else {
             return error("unknown flag " + flag);
         }
+    }
+    if (o.startDaily && o.startLevel) {
+        return error("--daily and --level both pick the first play; give one");
     }
     if (cl.mode == CommandLine::Mode::Run && wantsHeadless && !o.headless) {
         return error(headlessFlag + " needs --headless");

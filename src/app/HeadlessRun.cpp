@@ -50,6 +50,8 @@ int runHeadless(const AppOptions& options, const HeadlessSetup& setup) {
     SceneContext scene{backend.world(), backend.screenSize(), &backend.hooks()};
     scene.startLevel = options.startLevel;
     scene.language = options.language;
+    scene.date = options.date;
+    scene.startDaily = options.startDaily;
     if (auto error = buildScene(scene)) {
         reportStartError(backend.world().log(), *error);
         return 1; // the game does not start on broken shipped data

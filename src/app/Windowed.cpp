@@ -129,6 +129,8 @@ int runWindowed(const AppOptions& options) {
 #endif
     scene.startLevel = options.startLevel;
     scene.language = options.language;
+    scene.date = options.date;
+    scene.startDaily = options.startDaily;
     if (auto error = buildScene(scene)) {
         reportStartError(app->world().log(), *error);
         return 1; // the game does not start on broken shipped data

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CalendarDate.h"
 #include "flow/DropFeedback.h"
 #include "flow/GameAnalytics.h"
 #include "flow/GameHistory.h"
@@ -11,6 +12,7 @@
 #include "flow/WinCelebration.h"
 #include "platform/core/Component.h"
 #include "rules/BuildingHost.h"
+#include "rules/solver/DailyPuzzle.h"
 #include "rules/tables/DataError.h"
 #include "rules/tables/RuleTables.h"
 
@@ -90,6 +92,27 @@ public:
     // A level's par as the count counts it: the table's fewest buildings less the supplies a
     // guided level's lesson places itself; 0 when the table has none.
     int ParOf(int level) const;
+    // --- the daily puzzle ---
+    // The day it is for the daily: `fixedDate` (`--date`, set by the scene) when given, else
+    // the device's local date.
+    std::optional<CalendarDate> fixedDate;
+    CalendarDate today() const;
+    // Today's puzzle, made by the solver on the first ask of each day; nothing (one info
+    // line per day) when the letter set has none.
+    const content::DailyPuzzle* todaysDaily();
+    // Starts today's puzzle as a level from 3 on is played (undo, hint, stars from its par,
+    // the win's banner), outside the level list: its win leaves the record's levels and
+    // `CurrentLevel` as they were and counts in the daily's best and streak. Does nothing
+    // without a puzzle.
+    void StartDaily();
+    bool playingDaily() const { return playingDaily_; }
+    // What currentLevel() answers while the daily plays: no lesson, no level of the list.
+    static constexpr int kDailyLevel = 1000;
+    // Start in today's daily after the screen manager's Init (`--daily`). Set by the scene.
+    bool startDaily = false;
+    // The level name shown over the daily; "{date}" is its date.
+    static constexpr const char* kDailyTitle = "Daily {date}";
+
     // --- the level's controls ---
     void OnHint();      // completes the first incomplete result building (from level 3)
     void OnSetting();   // the in-level settings dialog
@@ -178,7 +201,8 @@ public:
     const RuleTables& ruleTables() const override { return tables_; }
     // The tables to change in place: tools and tests give a level targets or a par.
     RuleTables& ruleTables() { return tables_; }
-    // The player record's `CurrentLevel`; 0 without a record.
+    // The player record's `CurrentLevel` (kDailyLevel while the daily plays); 0 without a
+    // record.
     int currentLevel() const override;
     const std::vector<std::string>& letterIcons() const override { return CharIcon; }
     void playSound(std::string_view name) override;
@@ -259,6 +283,9 @@ private:
     // Rewrites the count and par shown during play when the count has changed.
     void refreshLevelScore();
     void openWinBanner();
+    // The running level's targets: the daily's or the level table's; null when it has none.
+    const std::vector<int>* levelTargets() const;
+    void recordDailyWin();
 
     // --- the map view ---
     MapView::Holders viewHolders() const { return {mapHolder, tempHolder, canvas}; }
@@ -289,6 +316,9 @@ private:
     int shownScore_ = -1;         // the count levelScoreText shows; -1: to be written
     int shownScoreLanguage_ = -1; // the texts' generation it was written in
     bool clearing_ = false;       // StopGame is taking the map apart
+    bool playingDaily_ = false;
+    std::optional<content::DailyPuzzle> daily_; // the latest made
+    std::optional<CalendarDate> noDailyOn_;     // a day found without a puzzle
 };
 
 } // namespace glyph

@@ -50,6 +50,9 @@ void setAlpha(FadeGroup* g, float a) {
 using namespace motion;
 
 int GameManager::currentLevel() const {
+    if (playingDaily_) {
+        return kDailyLevel;
+    }
     const UserModel* model = UserModel::instanceIn(world());
     return model ? model->userData.CurrentLevel : 0;
 }
@@ -69,6 +72,10 @@ void GameManager::onStart() {
         ui->HideHomeUI();
         model->userData.CurrentLevel = *startLevel;
         ui->OnStartGame.fire();
+    } else if (startDaily) {
+        ui->currentUI = nullptr;
+        ui->HideHomeUI();
+        StartDaily();
     }
 }
 
@@ -81,18 +88,26 @@ void GameManager::onDestroy() {
 }
 
 void GameManager::StartGameEvent() {
+    playingDaily_ = false;
     StartGame(false);
 }
 
 void GameManager::StartGame(bool isFadeWin) {
+    const bool daily = playingDaily_;
     StopGame();
+    playingDaily_ = daily;
     const int level = currentLevel();
-    if (!tables_.LevelConfig.find(level)) {
-        world().log().error("Level " + std::to_string(level) +
-                            " has no entry in the level table; it does not start");
+    if (!levelTargets()) {
+        if (!daily) {
+            world().log().error("Level " + std::to_string(level) +
+                                " has no entry in the level table; it does not start");
+        }
+        playingDaily_ = false;
         return;
     }
-    logLevelEvent("level_start", level);
+    if (!daily) {
+        logLevelEvent("level_start", level);
+    }
     spawnResultBuilding();
     tutorial_.SetupTutorial();
     showLevelTitle();
@@ -173,12 +188,13 @@ void GameManager::StopGame() {
         Grid->size = (GameplayConfig::MaxSize + Vec2{1, 1}) * 2.0f;
     }
     isPlaying = false;
+    playingDaily_ = false;
     history_.clear();
     refreshHistoryControls();
 }
 
 void GameManager::spawnResultBuilding() {
-    const std::vector<int>* targets = tables_.LevelConfig.find(currentLevel());
+    const std::vector<int>* targets = levelTargets();
     if (!targets) {
         return;
     }
@@ -197,6 +213,14 @@ void GameManager::spawnResultBuilding() {
 }
 
 void GameManager::NextGame() {
+    if (playingDaily_) {
+        // The daily has no next level: back to the home screen it was opened from.
+        StopGame();
+        if (UIManager* ui = UIManager::instanceIn(world())) {
+            ui->ShowHomeUI();
+        }
+        return;
+    }
     if (UserModel* model = UserModel::instanceIn(world())) {
         int& level = model->userData.CurrentLevel;
         level = level + 1 < Config::totalLevel ? level + 1 : kLevelAfterLast;
@@ -231,14 +255,18 @@ void GameManager::CheckWin() {
     if (model) {
         model->userData.isFirstPlay = false;
     }
-    logLevelEvent("level_win", level);
+    if (!playingDaily_) {
+        logLevelEvent("level_win", level);
+    }
     placedAtWin_ = PlacedBuildings();
     hintedWin_ = std::any_of(buildingResults.begin(), buildingResults.end(), [](BuildingBase* r) {
         const auto* result = dynamic_cast<const BuildingResult*>(r);
         return result && result->isHint;
     });
     starsAtWin_ = hintedWin_ ? 1 : starsFor(placedAtWin_, ParOf(level));
-    if (model && level >= 0 && level < Config::totalLevel) {
+    if (playingDaily_) {
+        recordDailyWin();
+    } else if (model && level >= 0 && level < Config::totalLevel) {
         model->userData.updateComplete(level);
         if (!hintedWin_) {
             model->RecordBest(level, placedAtWin_);
@@ -293,6 +321,9 @@ int GameManager::PlacedBuildings() const {
 }
 
 int GameManager::ParOf(int level) const {
+    if (level == kDailyLevel) {
+        return playingDaily_ && daily_ ? daily_->par : 0;
+    }
     const std::vector<int>& par = tables_.par;
     if (level < 0 || static_cast<std::size_t>(level) >= par.size()) {
         return 0;
@@ -347,7 +378,7 @@ void GameManager::OnBackKey() {
 }
 
 void GameManager::OnShowLevel() {
-    StopGame();
+    StopGame(); // the daily too: the list's levels are the record's
     if (UIManager* ui = UIManager::instanceIn(world())) {
         ui->ShowLvUI();
     }
@@ -371,11 +402,21 @@ void GameManager::OnBtnShowRound2Click(bool isUp) {
 
 void GameManager::showLevelTitle() {
     const int level = currentLevel();
-    if (levelNameText && level >= 0 && static_cast<std::size_t>(level) < tables_.levelName.size()) {
+    if (playingDaily_ && daily_) {
+        // No number: the daily is no level of the list.
+        if (levelNameText) {
+            levelNameText->text =
+                fillIn(text(world(), kDailyTitle), {{"date", daily_->date.text()}});
+        }
+        if (levelNumberText) {
+            levelNumberText->text.clear();
+        }
+    } else if (levelNameText && level >= 0 &&
+               static_cast<std::size_t>(level) < tables_.levelName.size()) {
         LocalizedText::set(*levelNameText, tables_.levelName[static_cast<std::size_t>(level)],
                            levelTextContext(level));
     }
-    if (levelNumberText) {
+    if (levelNumberText && !playingDaily_) {
         levelNumberText->text = std::to_string(level + 1);
     }
     shownScore_ = -1;

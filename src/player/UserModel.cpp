@@ -20,6 +20,7 @@ void UserModel::onCreate() {
     LoadStars();
     LoadLetters();
     LoadSettings();
+    LoadDaily();
 }
 
 void UserModel::onDestroy() {
@@ -158,6 +159,52 @@ void UserModel::ApplySettings() {
     shown.reducedMotion = settings.ReducedMotion;
 }
 
+namespace {
+
+// Reads one of the daily's records from `key` into `out`. A damaged text is one error line
+// and reads as empty; `keep` then says to leave it in the store until there is a value to
+// write over it.
+template <class Record, class Reader>
+void loadDailyRecord(World& world, const char* key, const char* what, Reader read, Record& out,
+                     bool& keep) {
+    KeyValueStore* store = world.services().store;
+    out = {};
+    keep = false;
+    if (!store || !store->hasKey(key)) {
+        return;
+    }
+    const std::string text = store->getString(key, "");
+    const std::string why = text.size() > UserModel::kMaxStoredBytes
+                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
+                                      std::to_string(UserModel::kMaxStoredBytes)
+                                : read(text, out);
+    if (!why.empty()) {
+        keep = true;
+        world.log().error(std::string(key) + ": the stored " + what + " is damaged (" + why +
+                          "); the game starts with none and leaves the stored text until there "
+                          "is a new one to save");
+    }
+}
+
+template <class Record, class Writer>
+void saveDailyRecord(KeyValueStore& store, const char* key, const Record& record, bool keep,
+                     Writer write) {
+    if (!record.empty()) {
+        store.setString(key, write(record));
+    } else if (!keep && store.hasKey(key)) {
+        store.deleteKey(key);
+    }
+}
+
+} // namespace
+
+void UserModel::LoadDaily() {
+    loadDailyRecord(world(), kDailyBestKey, "daily best", readDailyBest, dailyBest,
+                    keepStoredDailyBest_);
+    loadDailyRecord(world(), kDailyStreakKey, "daily streak", readDailyStreak, dailyStreak,
+                    keepStoredDailyStreak_);
+}
+
 bool UserModel::RecordBest(int level, int placed) {
     if (level < 0 || level >= Config::totalLevel || placed < 1) {
         return false;
@@ -222,6 +269,8 @@ bool UserModel::SaveData() {
         settings.Vibration != defaults.Vibration) {
         store->setString(kSettingsKey, playerSettingsText(settings));
     }
+    saveDailyRecord(*store, kDailyBestKey, dailyBest, keepStoredDailyBest_, dailyBestText);
+    saveDailyRecord(*store, kDailyStreakKey, dailyStreak, keepStoredDailyStreak_, dailyStreakText);
     return store->save();
 }
 
@@ -233,6 +282,10 @@ bool UserModel::ResetData() {
     keepStoredStars_ = false;
     lettersMade.clear();
     keepStoredLetters_ = false;
+    dailyBest = {};
+    keepStoredDailyBest_ = false;
+    dailyStreak = {};
+    keepStoredDailyStreak_ = false;
     return SaveData();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/SingleInstance.h"
 #include "player/BestRecord.h"
+#include "player/DailyRecord.h"
 #include "player/LettersMade.h"
 #include "player/PlayerSettings.h"
 #include "player/SoundSettings.h"
@@ -30,6 +31,9 @@ public:
     static constexpr const char* kLettersKey = "LettersMade";
     // The store key of the display and feel settings, saved with the record.
     static constexpr const char* kSettingsKey = "Settings";
+    // The store keys of the daily puzzle's best and streak, saved with the record.
+    static constexpr const char* kDailyBestKey = "DailyBest";
+    static constexpr const char* kDailyStreakKey = "DailyStreak";
     // The longest stored record or bests that is parsed. The record is about 200 bytes (two
     // per level in its list), the bests at most 14 per level; 64 KiB is room for hundreds of
     // times that, and a text of nested brackets this long parses in a few megabytes.
@@ -71,6 +75,10 @@ public:
         UserModel* model = instanceIn(world);
         return model ? &model->settings : nullptr;
     }
+    // The daily puzzle's best and the days won in a row. Neither is part of the level
+    // progress: a daily won leaves the record's levels as they were.
+    DailyBest dailyBest;
+    DailyStreak dailyStreak;
     // No record was stored when this run began: the player's very first session.
     bool isFirstSession = false;
 
@@ -80,7 +88,7 @@ public:
     void onAppQuit() override;
 
     // Writes the record under "UserData", the bests under "Best", the stars under "Stars", the
-    // letters made under "LettersMade" and
+    // letters made under "LettersMade" (the daily's under "DailyBest" and "DailyStreak") and
     // commits it in one store transaction, so an interrupted save leaves the old record or the new
     // one. Run on pause and quit; also for the screen manager's quit event and right after a level
     // is won. False when the record did not reach durable storage (the store said why) or there is
@@ -101,12 +109,15 @@ private:
     void LoadStars();
     void LoadLetters();
     void LoadSettings();
+    void LoadDaily();
 
     // The stored bests could not be read: they stay in the store until there is a best to
     // write over them, so a save never deletes what the player may still have.
     bool keepStoredBest_ = false;
-    bool keepStoredStars_ = false;   // the same for the stars
-    bool keepStoredLetters_ = false; // and for the letters made
+    bool keepStoredStars_ = false;       // the same for the stars
+    bool keepStoredLetters_ = false;     // and for the letters made
+    bool keepStoredDailyBest_ = false;   // and for the daily's best
+    bool keepStoredDailyStreak_ = false; // and its streak
 };
 
 } // namespace glyph

@@ -1,5 +1,6 @@
 #include "scene/HomeScreen.h"
 
+#include "flow/GameManager.h"
 #include "map/Line.h"
 #include "map/LineBaseUI.h"
 #include "map/LineRoute.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "player/UserModel.h"
 #include "rules/GameplayConfig.h"
 #include "scene/CanvasLayout.h"
 #include "scene/Widgets.h"
@@ -31,6 +33,37 @@ using namespace widgets;
 constexpr float kCell = GameplayConfig::GridSize;
 constexpr float kConveyorScale = 1.8f; // a home conveyor's cell is 90 units
 constexpr Vec2 kBackdrop = kAnyWindow;
+
+// The line under the daily's caption; "{n}" is the streak in days.
+constexpr const char* kDailyNew = "New today";
+constexpr const char* kDailyStreak = "{n}-day streak";
+constexpr const char* kDailyWon = "Won today";
+
+// The row under the level list holds two half-width buttons: the daily's on the left, the
+// right place kept for the next screen's. The row stays clear of the ad banner's 165 units.
+constexpr Vec2 kRowButton{250, 150};
+constexpr float kRowY = -705;
+constexpr float kRowLeftX = -135;
+
+std::string withCount(const char* text, int n) {
+    std::string out = text;
+    out.replace(out.find("{n}"), 3, std::to_string(n));
+    return out;
+}
+
+// Today's line for the daily's button; empty when there is no puzzle today.
+std::string dailyLine(GameManager& gm) {
+    const content::DailyPuzzle* daily = gm.todaysDaily();
+    if (!daily) {
+        return {};
+    }
+    const UserModel* model = UserModel::instanceIn(gm.world());
+    if (model && model->dailyStreak.won(daily->date)) {
+        return kDailyWon;
+    }
+    const int streak = model ? model->dailyStreak.on(daily->date) : 0;
+    return streak > 0 ? withCount(kDailyStreak, streak) : std::string(kDailyNew);
+}
 
 struct Cell {
     int x;
@@ -95,7 +128,7 @@ Button* captioned(Node& parent, const char* name, const char* picture, Vec2 size
 
 } // namespace
 
-HomeUI* buildHomeScreen(Node& canvas) {
+HomeUI* buildHomeScreen(Node& canvas, GameManager& gm) {
     Node* node = child(canvas, "HomeUI", Canvas::kReferenceResolution);
     auto* home = node->addComponent<HomeUI>();
     home->fadeNode = node->addComponent<FadeGroup>();
@@ -120,11 +153,27 @@ HomeUI* buildHomeScreen(Node& canvas) {
     home->lineBaseUIs.push_back(conveyor(*panel, "ConveyorLower", {0, -130}, kLower, 8));
 
     Button* play =
-        captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 180}, {0, -430}, "Play", 84, 60);
+        captioned(*panel, "BtnPlay", "Home/BtnPlay", {520, 170}, {0, -360}, "Play", 84, 60);
     play->addListener([home] { home->OnPlay(); });
     Button* levels =
-        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 150}, {0, -640}, "Levels", 64, 50);
+        captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 150}, {0, -535}, "Levels", 64, 50);
     levels->addListener([home] { home->OnLevel(); });
+    Button* daily = button(*panel, "BtnDaily", "Home/BtnDaily", kRowButton, {kRowLeftX, kRowY});
+    TextLabel* dailyCaption =
+        label(daily->node(), "Caption", {kRowButton.x - 40, 60}, {0, 18}, 52, kNavy);
+    dailyCaption->text = "Daily";
+    home->dailyStatus =
+        label(daily->node(), "Status", {kRowButton.x - 40, 40}, {0, -32}, 30, kNavy);
+    home->dailyButton = daily;
+    daily->addListener([home] { home->OnDaily(); });
+    home->openDaily = [&gm] {
+        if (!gm.todaysDaily()) {
+            return false;
+        }
+        gm.StartDaily();
+        return gm.playingDaily();
+    };
+    home->dailyLine = [&gm] { return dailyLine(gm); };
     Button* settings = button(*panel, "BtnSettings", "UI/BtnSetting", {144, 144}, {});
     settings->addListener([home] { home->OnSetting(); });
 

@@ -18,7 +18,11 @@ nlohmann::json levelDump(const GameManager& gm) {
                               ? nlohmann::json(nullptr)
                               : nlohmann::json(std::distance(gm.buildingGames.begin(), it)));
     }
-    return {{"current", gm.currentLevel()},
+    // The daily leaves the record's level where it is: `current` stays that level.
+    const UserModel* model = UserModel::Instance;
+    const int current =
+        gm.playingDaily() ? (model ? model->userData.CurrentLevel : 0) : gm.currentLevel();
+    return {{"current", current},
             {"playing", gm.isPlaying},
             {"won", gm.isWin},
             {"tutorialStep", gm.tutorial().TutorialStep},
@@ -59,10 +63,24 @@ nlohmann::json winDump(const GameManager& gm) {
             {"pictureLine", line ? json(line->text) : json(nullptr)}};
 }
 
+nlohmann::json dailyDump(GameManager& gm) {
+    const content::DailyPuzzle* daily = gm.todaysDaily();
+    const CalendarDate day = daily ? daily->date : gm.today();
+    const UserModel* model = UserModel::Instance;
+    return {{"date", day.text()},
+            {"targets", daily ? nlohmann::json(daily->targets) : nlohmann::json::array()},
+            {"par", daily ? daily->par : 0},
+            {"best", model ? model->dailyBest.on(day) : 0},
+            {"streak", model ? model->dailyStreak.on(day) : 0},
+            {"won", model && model->dailyStreak.won(day)},
+            {"playing", gm.playingDaily()}};
+}
+
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm) {
     hooks.dump.add("level", [&gm](nlohmann::json& out) { out = levelDump(gm); });
     hooks.dump.add("best", [](nlohmann::json& out) { out = bestDump(); });
     hooks.dump.add("stars", [](nlohmann::json& out) { out = starsDump(); });
+    hooks.dump.add("daily", [&gm](nlohmann::json& out) { out = dailyDump(gm); });
     hooks.dump.add("history", [&gm](nlohmann::json& out) {
         out = {{"undo", gm.history().undoCount()}, {"redo", gm.history().redoCount()}};
     });

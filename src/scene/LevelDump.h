@@ -19,6 +19,10 @@ nlohmann::json starsDump();
 // The dump's `win` section: the win banner's picture of the machine, the file it was last
 // saved to (or the download's name), its error, and the banner's line about it.
 nlohmann::json winDump(const GameManager& gm);
+// The dump's `daily` section: today's date, the puzzle's targets and par (none and 0 when
+// there is no puzzle), the player's best and streak on that day, whether it is won, and
+// whether it is being played.
+nlohmann::json dailyDump(GameManager& gm);
 
 void registerLevelHooks(HeadlessHooks& hooks, GameManager& gm);
 

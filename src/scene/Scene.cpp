@@ -108,6 +108,8 @@ std::optional<std::string> buildScene(SceneContext& context) {
     managerNode->setActive(false);
     auto* gm = managerNode->addComponent<GameManager>();
     gm->startLevel = context.startLevel;
+    gm->fixedDate = context.date;
+    gm->startDaily = context.startDaily;
 
     Node* canvas = world.createNode("Canvas");
     canvas->size = Canvas::kReferenceResolution;
@@ -143,7 +145,7 @@ std::optional<std::string> buildScene(SceneContext& context) {
     wireAdControls(controls, *gm, *ads, *recipeCard);
     wireLevelControls(screen, std::move(controls));
     // The home screen and the level list over the level; their conveyors run on the map's pool.
-    ui->homeUI = buildHomeScreen(*canvas);
+    ui->homeUI = buildHomeScreen(*canvas, *gm);
     ui->levelUI = buildLevelListScreen(*gm, *canvas);
     static_cast<HomeUI*>(ui->homeUI)->bookUI =
         buildLetterBookScreen(*canvas, *recipes, context.headless);

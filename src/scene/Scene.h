@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CalendarDate.h"
 #include "platform/core/Vec.h"
 
 #include <optional>
@@ -20,6 +21,10 @@ struct SceneContext {
     std::optional<int> startLevel = std::nullopt;
     // The texts' language for this run (`--lang`), over the stored choice; empty: none.
     std::string language{};
+    // The day of the daily puzzle (`--date`); none: the device's local date.
+    std::optional<CalendarDate> date = std::nullopt;
+    // Start in the daily puzzle on the first frame (`--daily`).
+    bool startDaily = false;
 };
 
 // Creates the scene tree: the shared animation clips, the game manager (which loads the

@@ -2,6 +2,8 @@
 
 #include "map/LineBaseUI.h"
 #include "platform/core/Node.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
 #include "player/UserData.h"
 #include "player/UserModel.h"
 #include "rules/tables/Config.h"
@@ -19,6 +21,28 @@ void HomeUI::Show(UIManager* _uIManager, const DialogParameter& parameter) {
     uIManager->currentUI = this;
     for (LineBaseUI* line : lineBaseUIs) {
         line->Init(uIManager->gameManagerHost);
+    }
+    refreshDaily();
+}
+
+void HomeUI::refreshDaily() {
+    const std::string line = dailyLine ? dailyLine() : std::string();
+    if (dailyStatus) {
+        dailyStatus->text = line;
+    }
+    if (dailyButton) {
+        dailyButton->setInteractable(!line.empty());
+    }
+}
+
+void HomeUI::OnDaily() {
+    if (!takesTaps() || !openDaily) {
+        return;
+    }
+    UIManager* ui = uIManager;
+    if (openDaily()) {
+        ui->currentUI = nullptr;
+        ui->HideHomeUI();
     }
 }
 

@@ -218,7 +218,21 @@ TEST(PlayScriptTool, RefusesBadInputWithOneLine) {
         std::string line;
     };
     const Case cases[] = {
-        {{}, 2, "usage: glyph_playscript <assets dir> <level> [<screenshot file>]"},
+        {{},
+         2,
+         "usage: glyph_playscript <assets dir> <level> | --date YYYY-MM-DD [<screenshot file>]"},
+        {{assets, "--date"},
+         2,
+         "usage: glyph_playscript <assets dir> <level> | --date YYYY-MM-DD [<screenshot file>]"},
+        {{assets, "--date", "2027-02-29"},
+         2,
+         "glyph_playscript: bad --date \"2027-02-29\" (expected a real date YYYY-MM-DD from "
+         "2000-01-01 to 2200-12-31)"},
+        {{assets, "--date", "2201-01-01"},
+         2,
+         "glyph_playscript: bad --date \"2201-01-01\" (expected a real date YYYY-MM-DD from "
+         "2000-01-01 to 2200-12-31)"},
+        {{(dir / "none").string(), "--date", "2027-01-02"}, 1, ""},
         {{assets, "x"},
          2,
          "glyph_playscript: bad level \"x\" (expected a level index, digits only)"},

@@ -44,6 +44,10 @@ TEST(CommandLine, HeadlessRunWithEveryValueFlag) {
     EXPECT_FALSE(window.options.seed.has_value());
     EXPECT_EQ(window.options.width, 0);
     EXPECT_EQ(window.options.ads, AdFill::Fill);
+    EXPECT_FALSE(window.options.date.has_value());
+    const CommandLine daily = parseOk({"--date", "2028-02-29", "--daily"}); // the window's too
+    EXPECT_EQ(daily.options.date, (CalendarDate{2028, 2, 29}));
+    EXPECT_TRUE(daily.options.startDaily);
     for (const auto& [text, fill] :
          {std::pair{"fill", AdFill::Fill}, std::pair{"fail", AdFill::Fail},
           std::pair{"off", AdFill::Off}}) {
@@ -209,6 +213,22 @@ TEST(CommandLine, RefusedFlagsGiveOneClearLine) {
         {{"--lang"}, "glyphmill: --lang needs a language code"},
         {{"--lang=ja"}, "glyphmill: bad --lang \"ja\" (expected one of en, de, fr, es, pt_BR, it)"},
         {{"--headless=yes"}, "glyphmill: --headless takes no value"},
+        {{"--date"}, "glyphmill: --date needs a date YYYY-MM-DD"},
+        {{"--date=2027-02-29"},
+         "glyphmill: bad --date \"2027-02-29\" (expected a real date "
+         "YYYY-MM-DD from 2000-01-01 to 2200-12-31)"},
+        {{"--date", "1999-12-31"},
+         "glyphmill: bad --date \"1999-12-31\" (expected a real date "
+         "YYYY-MM-DD from 2000-01-01 to 2200-12-31)"},
+        {{"--date", "2201-01-01"},
+         "glyphmill: bad --date \"2201-01-01\" (expected a real date "
+         "YYYY-MM-DD from 2000-01-01 to 2200-12-31)"},
+        {{"--date", "2027-1-2"},
+         "glyphmill: bad --date \"2027-1-2\" (expected a real date "
+         "YYYY-MM-DD from 2000-01-01 to 2200-12-31)"},
+        {{"--daily=1"}, "glyphmill: --daily takes no value"},
+        {{"--daily", "--level", "3"},
+         "glyphmill: --daily and --level both pick the first play; give one"},
         {{"--script", "s.txt"}, "glyphmill: --script needs --headless"},
         {{"--until", "3", "--dump", "d.json"}, "glyphmill: --dump needs --headless"},
     };

@@ -114,16 +114,16 @@ struct Solution {
     int targets = 0;
 };
 
-std::optional<Solution> solvedPieces(const content::Solver& solver, int level, std::string& error) {
-    const content::LevelSolution solution = solver.solveLevel(level);
-    if (solution.targets.empty()) {
-        error = "level " + std::to_string(level) + " is not in the level table";
-        return std::nullopt;
+// The cheapest trees of `targets`, one per result, as pieces.
+std::optional<Solution> solvedTargets(const content::Solver& solver,
+                                      const std::vector<int>& targets, std::string& error) {
+    for (int t : targets) {
+        if (solver.cost(t) <= 0) {
+            error = "letter " + std::to_string(t) + " cannot be made";
+            return std::nullopt;
+        }
     }
-    if (!solution.winnable) {
-        error = "level " + std::to_string(level) + " cannot be won";
-        return std::nullopt;
-    }
+    const content::LevelSolution solution{0, targets, true, 0, -1, {}};
     const std::span<const BuildingShape> shapes = buildingShapes();
     Solution out;
     std::vector<Piece>& pieces = out.pieces;
@@ -156,6 +156,18 @@ std::optional<Solution> solvedPieces(const content::Solver& solver, int level, s
     return out;
 }
 
+std::optional<Solution> solvedPieces(const content::Solver& solver, int level, std::string& error) {
+    const content::LevelSolution solution = solver.solveLevel(level);
+    if (solution.targets.empty()) {
+        error = "level " + std::to_string(level) + " is not in the level table";
+        return std::nullopt;
+    }
+    if (!solution.winnable) {
+        error = "level " + std::to_string(level) + " cannot be won";
+        return std::nullopt;
+    }
+    return solvedTargets(solver, solution.targets, error);
+}
 // The toolbar buildings a lesson's solution takes: its supplies' and its steps'.
 std::vector<int> lessonSlots(const TutorialLesson& lesson) {
     std::vector<int> slots;
@@ -334,7 +346,8 @@ std::optional<std::vector<Drop>> inputDrops(const Piece& q, const std::vector<Pi
 
 // Every link as a drop: the inputs of each building, then the links to the results last,
 // so the map is whole but for one short link just before the win.
-std::optional<std::vector<Drop>> linkDrops(int level, const std::vector<Piece>& pieces,
+std::optional<std::vector<Drop>> linkDrops(const std::string& label,
+                                           const std::vector<Piece>& pieces,
                                            const std::vector<Box>& results, std::string& error) {
     std::vector<Drop> drops;
     for (const Piece& q : pieces) {
@@ -343,8 +356,8 @@ std::optional<std::vector<Drop>> linkDrops(int level, const std::vector<Piece>& 
         }
         const auto found = inputDrops(q, pieces, results);
         if (!found) {
-            error = "level " + std::to_string(level) + ": no drops link the inputs of the " +
-                    std::string(q.shape->name) + " at " + mapPoint(q.x, q.y);
+            error = label + ": no drops link the inputs of the " + std::string(q.shape->name) +
+                    " at " + mapPoint(q.x, q.y);
             return std::nullopt;
         }
         drops.insert(drops.end(), found->begin(), found->end());
@@ -358,8 +371,7 @@ std::optional<std::vector<Drop>> linkDrops(int level, const std::vector<Piece>& 
         const auto drop =
             dropPoint(p, to, {{to.x, to.y - to.h / 2}}, {false}, 0, othersThan(pieces, results, i));
         if (!drop) {
-            error = "level " + std::to_string(level) + ": no drop links the result at " +
-                    mapPoint(to.x, to.y);
+            error = label + ": no drop links the result at " + mapPoint(to.x, to.y);
             return std::nullopt;
         }
         drops.emplace_back(i, *drop);
@@ -385,16 +397,17 @@ void dropPieces(const std::vector<Piece>& pieces, const std::vector<Drop>& drops
 
 // The levels from 3 on: the map laid out, the view set up, every building placed and
 // every link dropped. Returns the screen laid out for.
-std::optional<Screen> playLaidOut(int level, Solution& solution, Timeline& tl, std::string& error) {
+std::optional<Screen> playLaidOut(const std::string& label, Solution& solution, Timeline& tl,
+                                  std::string& error) {
     const std::vector<Box> results = resultBoxes(solution.targets);
     const auto screen = screenThatFits(solution.pieces, results);
     if (!screen) {
-        error = "no layout of level " + std::to_string(level) + " fits the screen";
+        error = "no layout of " + label + " fits the screen";
         return std::nullopt;
     }
     zoomOutAndPan(*screen, tl);
     placePieces(solution.pieces, tl);
-    const auto drops = linkDrops(level, solution.pieces, results, error);
+    const auto drops = linkDrops(label, solution.pieces, results, error);
     if (!drops) {
         return std::nullopt;
     }
@@ -411,11 +424,16 @@ void takeScreenshots(const std::string& file, Timeline& tl) {
     }
 }
 
-std::string scriptText(int level, const PlayScript& script, Timeline& tl) {
+// "level 3 \"Looking Glass\"", the script's first line names what it plays.
+std::string levelLabel(int level) {
     const auto& designs = content::levelDesigns();
     const std::string name = static_cast<std::size_t>(level) < designs.size()
                                  ? " \"" + designs[static_cast<std::size_t>(level)].name + "\""
                                  : "";
+    return "level " + std::to_string(level) + name;
+}
+
+std::string scriptText(const std::string& label, const PlayScript& script, Timeline& tl) {
     std::stable_sort(tl.events.begin(), tl.events.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string text;
@@ -423,9 +441,20 @@ std::string scriptText(int level, const PlayScript& script, Timeline& tl) {
         text += seconds(when) + " " + line + "\n";
     }
     // The screen line is read by the test and the gallery: the run's --size.
-    return "# glyph_playscript: level " + std::to_string(level) + name + ", " +
-           std::to_string(script.buildings) + " buildings\n# screen " +
-           std::to_string(script.width) + "x" + std::to_string(kScreenHeight) + "\n" + text;
+    return "# glyph_playscript: " + label + ", " + std::to_string(script.buildings) +
+           " buildings\n# screen " + std::to_string(script.width) + "x" +
+           std::to_string(kScreenHeight) + "\n" + text;
+}
+
+// The last letter travels into its result, then the win's payoff runs: the script lasts
+// until the banner has settled (letting go a key that is not held does nothing else).
+void finish(const std::string& label, const std::string& screenshotFile, PlayScript& out,
+            Timeline& tl) {
+    out.winBy = tl.t;
+    tl.t += kLetterAndPayoff;
+    tl.at(tl.t, "keyup s");
+    takeScreenshots(screenshotFile, tl);
+    out.text = scriptText(label, out, tl);
 }
 
 } // namespace
@@ -469,20 +498,34 @@ std::optional<PlayScript> playScript(const content::Solver& solver, int level,
         }
         out.buildings = *placed;
     } else {
-        const auto screen = playLaidOut(level, *solution, tl, error);
+        const auto screen = playLaidOut(levelLabel(level), *solution, tl, error);
         if (!screen) {
             return std::nullopt;
         }
         out.buildings = static_cast<int>(solution->pieces.size());
         out.width = screen->width;
     }
-    out.winBy = tl.t;
-    // The last letter travels into its result, then the win's payoff runs: the script lasts
-    // until the banner has settled (letting go a key that is not held does nothing else).
-    tl.t += kLetterAndPayoff;
-    tl.at(tl.t, "keyup s");
-    takeScreenshots(screenshotFile, tl);
-    out.text = scriptText(level, out, tl);
+    finish(levelLabel(level), screenshotFile, out, tl);
+    return out;
+}
+
+std::optional<PlayScript> playDailyScript(const content::Solver& solver,
+                                          const content::DailyPuzzle& daily,
+                                          const std::string& screenshotFile, std::string& error) {
+    auto solution = solvedTargets(solver, daily.targets, error);
+    if (!solution) {
+        return std::nullopt;
+    }
+    const std::string label = "daily " + daily.date.text();
+    PlayScript out;
+    Timeline tl;
+    const auto screen = playLaidOut(label, *solution, tl, error);
+    if (!screen) {
+        return std::nullopt;
+    }
+    out.buildings = static_cast<int>(solution->pieces.size());
+    out.width = screen->width;
+    finish(label, screenshotFile, out, tl);
     return out;
 }
 

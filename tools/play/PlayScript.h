@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContentNotes.h"
+#include "rules/solver/DailyPuzzle.h"
 
 #include <array>
 #include <optional>
@@ -38,5 +39,11 @@ std::array<ScreenRect, 5> controlRects(int width, double margin);
 
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error);
+
+// The same for a daily puzzle, played from its start (`glyphmill --daily --date D`): the
+// map laid out for its targets as for a level from 3 on.
+std::optional<PlayScript> playDailyScript(const content::Solver& solver,
+                                          const content::DailyPuzzle& daily,
+                                          const std::string& screenshotFile, std::string& error);
 
 } // namespace glyph::play

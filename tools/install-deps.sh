@@ -5,9 +5,11 @@ set -euo pipefail
 
 # libvorbis-dev: the build encodes the sounds with libvorbisenc; SDL_mixer plays them.
 # zlib1g-dev: checksums of the pictures kept between runs.
+# python3-fonttools: pyftsubset cuts the fonts down to the characters the game shows.
 packages=(g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
-  nlohmann-json3-dev libsqlite3-dev libtweeny-dev zlib1g-dev fonts-dejavu-core fonts-comfortaa)
+  nlohmann-json3-dev libsqlite3-dev libtweeny-dev zlib1g-dev fonts-dejavu-core fonts-comfortaa
+  python3-fonttools)
 for option in "$@"; do
   case "$option" in
     --tests)

@@ -133,8 +133,9 @@ TEST(SynthesisedSounds, MusicTracksDecodeToWholeLoopsThatJoin) {
     }
 }
 
-// The binary and its assets ship within 3 MB; the stripped release binary is about 1.5 MB
-// of that (this build's sanitised one says nothing), so the assets get what is left.
+// The binary and its assets ship within 3 MB; the stripped release binary is about 2.03 MB
+// of that (this build's sanitised one says nothing; a Release build's `shipped_size` test
+// weighs both), so the assets get what is left, 0.74 MB of it used.
 TEST(SynthesisedSounds, AssetsFitTheirShareOfTheSizeBudget) {
     namespace fs = std::filesystem;
     std::uintmax_t bytes = 0;
@@ -144,5 +145,5 @@ TEST(SynthesisedSounds, AssetsFitTheirShareOfTheSizeBudget) {
         }
         EXPECT_NE(entry.path().extension(), ".wav") << entry.path() << " is left over";
     }
-    EXPECT_LE(bytes, 1'400'000u);
+    EXPECT_LE(bytes, 900'000u);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/LocalizedText.h"
 #include "platform/ui/StateSwitcher.h"
 #include "platform/ui/TextLabel.h"
+#include "player/Texts.h"
 #include "player/UserModel.h"
 #include "rules/GameplayConfig.h"
 #include "scene/CanvasLayout.h"
@@ -37,19 +38,12 @@ constexpr Vec2 kBackdrop = kAnyWindow;
 // The line under the daily's caption; "{n}" is the streak in days.
 constexpr const char* kDailyNew = "New today";
 constexpr const char* kDailyStreak = "{n}-day streak";
+constexpr const char* kDailyStreaks = "{n}-day streak"; // the plural, the same in English
 constexpr const char* kDailyWon = "Won today";
 
-// The row under the level list holds two half-width buttons: the daily's on the left, the
-// right place kept for the next screen's. The row stays clear of the ad banner's 165 units.
-constexpr Vec2 kRowButton{250, 150};
+// The daily's button under the level list, as wide as it; clear of the ad banner's 165 units.
+constexpr Vec2 kRowButton{520, 150};
 constexpr float kRowY = -705;
-constexpr float kRowLeftX = -135;
-
-std::string withCount(const char* text, int n) {
-    std::string out = text;
-    out.replace(out.find("{n}"), 3, std::to_string(n));
-    return out;
-}
 
 // Today's line for the daily's button; empty when there is no puzzle today.
 std::string dailyLine(GameManager& gm) {
@@ -59,10 +53,11 @@ std::string dailyLine(GameManager& gm) {
     }
     const UserModel* model = UserModel::instanceIn(gm.world());
     if (model && model->dailyStreak.won(daily->date)) {
-        return kDailyWon;
+        return text(gm.world(), kDailyWon);
     }
     const int streak = model ? model->dailyStreak.on(daily->date) : 0;
-    return streak > 0 ? withCount(kDailyStreak, streak) : std::string(kDailyNew);
+    return streak > 0 ? countText(gm.world(), kDailyStreak, kDailyStreaks, streak)
+                      : text(gm.world(), kDailyNew);
 }
 
 struct Cell {
@@ -158,10 +153,10 @@ HomeUI* buildHomeScreen(Node& canvas, GameManager& gm) {
     Button* levels =
         captioned(*panel, "BtnLevels", "Home/BtnLevels", {520, 150}, {0, -535}, "Levels", 64, 50);
     levels->addListener([home] { home->OnLevel(); });
-    Button* daily = button(*panel, "BtnDaily", "Home/BtnDaily", kRowButton, {kRowLeftX, kRowY});
+    Button* daily = button(*panel, "BtnDaily", "Home/BtnDaily", kRowButton, {0, kRowY});
     TextLabel* dailyCaption =
         label(daily->node(), "Caption", {kRowButton.x - 40, 60}, {0, 18}, 52, kNavy);
-    dailyCaption->text = "Daily";
+    LocalizedText::set(*dailyCaption, "Daily");
     home->dailyStatus =
         label(daily->node(), "Status", {kRowButton.x - 40, 40}, {0, -32}, 30, kNavy);
     home->dailyButton = daily;

@@ -203,7 +203,9 @@ void MachinePicture::save() {
                     {{"path", last_->download ? last_->where : brokenPath(last_->where)}}));
     } else {
         world.log().error("picture: " + last_->error);
-        show(fillIn(text(world, kFailedText), {{"reason", last_->error}}));
+        const std::string& why = last_->error;
+        const bool ours = why == kNoPictureFolder || why == kNowhereToKeepPictures;
+        show(fillIn(text(world, kFailedText), {{"reason", ours ? text(world, why) : why}}));
     }
 }
 

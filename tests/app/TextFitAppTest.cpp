@@ -150,7 +150,9 @@ std::vector<Probe> probes(const RuleTables& tables) {
          {{"Picture saved to\n{path}", ""},
           {"Picture downloaded as\n{path}", ""},
           {"The picture could not be saved:\n{reason}", ""},
-          {"Pictures cannot be made here", ""}},
+          {"Pictures cannot be made here", ""},
+          {"there is no folder to save pictures in", ""},
+          {"there is nowhere to keep pictures", ""}},
          {{"path", "/home/player/Pictures/\nglyphmill-level-28-20270102-063012.png"},
           {"reason", "there is no folder to save pictures in"}}},
     };

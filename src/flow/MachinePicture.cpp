@@ -8,6 +8,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "player/Texts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,13 +43,6 @@ void growBox(const Node& node, std::optional<Rect>& box) {
     for (const auto& child : node.children()) {
         growBox(*child, box);
     }
-}
-
-std::string replaced(std::string text, const std::string& key, const std::string& value) {
-    if (const std::size_t at = text.find(key); at != std::string::npos) {
-        text.replace(at, key.size(), value);
-    }
-    return text;
 }
 
 // The path with its file name on a line of its own: a folder and a name side by side are
@@ -164,7 +158,8 @@ std::string MachinePicture::fileName(int levelNumber, const LocalDateTime& now) 
 
 void MachinePicture::fillCard() {
     if (scene_.number && game_.levelNumberText) {
-        scene_.number->text = replaced(kNumberText, "{number}", game_.levelNumberText->text);
+        scene_.number->text =
+            fillIn(text(game_.world(), kNumberText), {{"number", game_.levelNumberText->text}});
     }
     if (scene_.name && game_.levelNameText) {
         scene_.name->text = game_.levelNameText->text;
@@ -189,7 +184,7 @@ void MachinePicture::save() {
         last_ = PictureSaved{};
         last_->error = !pictures ? "this backend draws no pictures" : "there is no machine to show";
         world.log().error("picture: " + last_->error);
-        show(kNoPicturesText);
+        show(text(world, kNoPicturesText));
         return;
     }
     fillCard();
@@ -204,11 +199,13 @@ void MachinePicture::save() {
     last_ = pictures->save(request);
     if (last_->ok) {
         world.log().info("picture saved to " + last_->where);
-        show(replaced(last_->download ? kDownloadedText : kSavedText, "{path}",
-                      last_->download ? last_->where : brokenPath(last_->where)));
+        show(fillIn(text(world, last_->download ? kDownloadedText : kSavedText),
+                    {{"path", last_->download ? last_->where : brokenPath(last_->where)}}));
     } else {
         world.log().error("picture: " + last_->error);
-        show(replaced(kFailedText, "{reason}", last_->error));
+        const std::string& why = last_->error;
+        const bool ours = why == kNoPictureFolder || why == kNowhereToKeepPictures;
+        show(fillIn(text(world, kFailedText), {{"reason", ours ? text(world, why) : why}}));
     }
 }
 

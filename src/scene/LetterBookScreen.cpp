@@ -5,6 +5,7 @@
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 #include "player/UserModel.h"
 #include "scene/DialogFrame.h"
@@ -48,7 +49,7 @@ LetterBookUI* buildLetterBookScreen(Node& canvas, const RecipeSource& recipes,
     Node& panel = *frame.panel;
     const float top = kPanelSize.y / 2;
 
-    label(panel, "Title", {560, 100}, {0, top - 100}, 62, kNavy)->text = kTitle;
+    LocalizedText::set(*label(panel, "Title", {560, 100}, {0, top - 100}, 62, kNavy), kTitle);
     book->countText = label(panel, "CountText", {700, 70}, {0, top - 185}, 40, kNavy);
 
     // The grid between the count and the page controls.
@@ -86,7 +87,8 @@ LetterBookUI* buildLetterBookScreen(Node& canvas, const RecipeSource& recipes,
     // A made letter's recipe, over the whole page.
     Node* detail = child(panel, "Recipe", kPanelSize);
     detail->addComponent<Image>("Popup/CardPanel"); // takes the taps meant for the grid
-    label(*detail, "Title", {560, 100}, {0, top - 100}, 62, kNavy)->text = kRecipeTitle;
+    LocalizedText::set(*label(*detail, "Title", {560, 100}, {0, top - 100}, 62, kNavy),
+                       kRecipeTitle);
     Node* big = child(*detail, "Letter", {150, 150}, {0, top - 240});
     big->addComponent<Image>("Map/LetterLabel")->raycastTarget = false;
     book->detailGlyph = child(*big, "Glyph", {110, 110})->addComponent<Image>();

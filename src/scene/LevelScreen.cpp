@@ -159,7 +159,7 @@ Button* buildPictureButton(GameManager& gm, Node& canvas, Node& bottom) {
     Button* b = node->addComponent<Button>();
     node->addComponent<HButton>();
     auto* caption = label(*node, "PictureText", {300, 90}, {52, 0}, 44, kNavy);
-    caption->text = "Save picture";
+    LocalizedText::set(*caption, "Save picture");
     TextLabel* line = label(bottom, "WinPictureText", {900, 200}, {0, -790},
                             MachinePicture::kLineFontSize, kNavy);
     line->node().anchor = bottom.pivot;

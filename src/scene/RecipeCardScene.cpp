@@ -5,6 +5,7 @@
 #include "platform/headless/HeadlessHooks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LocalizedText.h"
 #include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
 #include "rules/solver/Solver.h"
@@ -67,16 +68,18 @@ RecipeCard* buildRecipeCard(GameManager& gm, Node& canvas, const RecipeSource& r
         outside->addListener([card] { card->Close(); });
     }
     const float top = kPanelSize.y / 2;
-    label(panel, "Title", {520, 100}, {0, top - 100}, 66, kNavy)->text = kTexts.title;
-    label(panel, "Subtitle", {720, 70}, {0, top - 185}, 40, kNavy)->text = kTexts.subtitle;
+    LocalizedText::set(*label(panel, "Title", {520, 100}, {0, top - 100}, 66, kNavy), kTexts.title);
+    LocalizedText::set(*label(panel, "Subtitle", {720, 70}, {0, top - 185}, 40, kNavy),
+                       kTexts.subtitle);
     Node* box = child(panel, "Tree", kTreeBox, {0, top - 240 - kTreeBox.y / 2});
     card->tree = box->addComponent<RecipeTreeView>();
     card->tree->source = &recipes;
 
     Button* complete = button(panel, "BtnComplete", "Popup/BtnYes", kCompleteSize,
                               {0, -top + 40 + kCompleteSize.y / 2});
-    label(complete->node(), "CompleteText", {kCompleteSize.x - 190, 90}, {55, 0}, 48, kNavy)->text =
-        kTexts.complete;
+    LocalizedText::set(
+        *label(complete->node(), "CompleteText", {kCompleteSize.x - 190, 90}, {55, 0}, 48, kNavy),
+        kTexts.complete);
     complete->addListener([card] { card->OnComplete(); });
     Button* close = button(panel, "BtnClose", "Settings/BtnClose", kCloseSize,
                            {kPanelSize.x / 2 - 30 - kCloseSize.x / 2, top - 30 - kCloseSize.y / 2});

@@ -3,6 +3,7 @@
 #include "platform/core/Node.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "player/Texts.h"
 #include "player/UserModel.h"
 #include "screens/RecipeTreeView.h"
 #include "screens/UIManager.h"
@@ -22,14 +23,6 @@ constexpr Color kMadeChip{1, 1, 1, 1};
 constexpr Color kMadeInk{1, 1, 1, 1};
 constexpr Color kBlankChip{0.78f, 0.77f, 0.74f, 1};
 constexpr Color kSilhouette{0.25f, 0.25f, 0.3f, 0.16f};
-
-std::string fill(std::string text, const char* key, int value) {
-    const std::string k = key;
-    if (const auto at = text.find(k); at != std::string::npos) {
-        text.replace(at, k.size(), std::to_string(value));
-    }
-    return text;
-}
 
 } // namespace
 
@@ -84,10 +77,12 @@ void LetterBookUI::ShowPage(int page) {
         c.glyph->color = have ? kMadeInk : kSilhouette;
     }
     if (countText) {
-        countText->text = fill(fill(kCountText, "{made}", made), "{all}", all);
+        countText->text = fillIn(text(world(), kCountText),
+                                 {{"made", std::to_string(made)}, {"all", std::to_string(all)}});
     }
     if (pageText) {
-        pageText->text = fill(fill(kPageText, "{page}", page_ + 1), "{pages}", pages());
+        pageText->text = fillIn(text(world(), kPageText), {{"page", std::to_string(page_ + 1)},
+                                                           {"pages", std::to_string(pages())}});
     }
     if (prevButton) {
         prevButton->setActive(page_ > 0);

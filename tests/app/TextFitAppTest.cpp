@@ -2,8 +2,9 @@
 // shipped fonts as the window draws them: a text wider or taller than its box is drawn smaller
 // to fit (TextLabel), and none may have to shrink below kLegible of its size. Texts a screen
 // only shows now and then (the popup's questions, the house ads' lines, every level's name, a
-// long count) are put into their labels one by one. No language lacks a text a screen shows,
-// and no label shows a text in English that its language has a translation of.
+// long count, the book's count, the picture's line) are put into their labels one by one. No
+// language lacks a text a screen shows, and no label shows a text in English that its
+// language has a translation of.
 #include "flow/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -115,9 +116,10 @@ float shrinkOf(Fonts& fonts, const TextLabel& label, const std::string& text) {
 
 // The texts a label shows now and then, besides what it holds.
 struct Probe {
-    const char* within;                                     // a part of the label's path
-    const char* node;                                       // the label's node name
-    std::vector<std::pair<std::string, std::string>> texts; // English and context
+    const char* within;                                         // a part of the label's path
+    const char* node;                                           // the label's node name
+    std::vector<std::pair<std::string, std::string>> texts;     // English and context
+    std::vector<std::pair<std::string, std::string>> fill = {}; // placeholders' longest values
 };
 
 std::vector<Probe> probes(const RuleTables& tables) {
@@ -133,6 +135,26 @@ std::vector<Probe> probes(const RuleTables& tables) {
          {{"Your reward is on its way", ""},
           {"Every level is a little letter machine", ""},
           {"Reward earned", ""}}},
+        {"LetterBookUI/",
+         "CountText",
+         {{"{made} of {all} letters made", ""}},
+         {{"made", "125"}, {"all", "125"}}},
+        {"LetterBookUI/",
+         "PageText",
+         {{"{page} / {pages}", ""}},
+         {{"page", "13"}, {"pages", "13"}}},
+        {"PictureCard/", "Number", {{"Level {number}", ""}}, {{"number", "28"}}},
+        // The line under the win's picture button: a folder, a download's name, a reason.
+        {"Win_shadow_bottom/",
+         "WinPictureText",
+         {{"Picture saved to\n{path}", ""},
+          {"Picture downloaded as\n{path}", ""},
+          {"The picture could not be saved:\n{reason}", ""},
+          {"Pictures cannot be made here", ""},
+          {"there is no folder to save pictures in", ""},
+          {"there is nowhere to keep pictures", ""}},
+         {{"path", "/home/player/Pictures/\nglyphmill-level-28-20270102-063012.png"},
+          {"reason", "there is no folder to save pictures in"}}},
     };
     Probe names{"GameplayUI/", "levelNameText", {}};
     for (std::size_t i = 0; i < tables.levelName.size(); ++i) {
@@ -204,7 +226,11 @@ TEST_P(TextFit, EveryTextInEveryLanguageFitsItsBox) {
                     continue;
                 }
                 for (const auto& [english, context] : p.texts) {
-                    check(*label, texts.get(english, context));
+                    std::string shown = texts.get(english, context);
+                    for (const auto& [name, value] : p.fill) {
+                        shown = fillIn(shown, {{name, value}});
+                    }
+                    check(*label, shown);
                 }
             }
         }

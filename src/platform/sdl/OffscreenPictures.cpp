@@ -72,7 +72,7 @@ PictureSaved OffscreenPictures::save(const PictureRequest& request) {
         return out;
     }
     if (!keep_) {
-        out.error = "there is nowhere to keep pictures";
+        out.error = kNowhereToKeepPictures;
         return out;
     }
     return keep_(request.name, png);

@@ -117,7 +117,7 @@ PictureSaved keepNewFile(const std::string& folder, const std::string& name,
     namespace fs = std::filesystem;
     PictureSaved out;
     if (folder.empty()) {
-        out.error = "there is no folder to save pictures in";
+        out.error = kNoPictureFolder;
         return out;
     }
     std::error_code ec;

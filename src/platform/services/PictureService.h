@@ -37,6 +37,11 @@ struct PictureSaved {
     std::string error;
 };
 
+// The reasons the game itself gives for a picture not kept, shown in the player's language
+// (the others name a path and carry the system's own words).
+inline constexpr const char* kNoPictureFolder = "there is no folder to save pictures in";
+inline constexpr const char* kNowhereToKeepPictures = "there is nowhere to keep pictures";
+
 // Draws parts of the scene into a PNG with the game's own drawing and keeps it for the
 // player: a new file in the pictures folder on the desktop (never over an existing one),
 // a download in the browser.

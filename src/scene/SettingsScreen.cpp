@@ -48,7 +48,7 @@ StateSwitcher* switchRow(Node& panel, const char* name, const char* icon, const 
     child(panel, (std::string(name) + "Icon").c_str(), {100, 100}, {-310, y})
         ->addComponent<Image>(icon)
         ->raycastTarget = false;
-    TextLabel* text = label(panel, (std::string(name) + "Label").c_str(), {300, 90},
+    TextLabel* text = label(panel, (std::string(name) + "Label").c_str(), {300, 140},
                             {kRowLabelX, y}, captionSize, kNavy);
     LocalizedText::set(*text, caption);
     text->horizontal = HAlign::Left;
@@ -86,7 +86,7 @@ Button* textSizeRow(Node& panel, float y, TextLabel*& sizeText) {
     child(panel, "BtnTextSizeIcon", {100, 100}, {-310, y})
         ->addComponent<Image>("Settings/IconTextSize")
         ->raycastTarget = false;
-    TextLabel* text = label(panel, "BtnTextSizeLabel", {300, 90}, {kRowLabelX, y}, 60, kNavy);
+    TextLabel* text = label(panel, "BtnTextSizeLabel", {300, 140}, {kRowLabelX, y}, 60, kNavy);
     LocalizedText::set(*text, "Text size");
     text->horizontal = HAlign::Left;
     Button* button =

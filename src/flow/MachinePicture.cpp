@@ -149,17 +149,26 @@ Affine MachinePicture::framing(const Rect& box) {
     return {s, 0, 0, s, to.x - s * from.x, to.y - s * from.y};
 }
 
-std::string MachinePicture::fileName(int levelNumber, const LocalDateTime& now) {
+std::string MachinePicture::fileName(int levelNumber, const LocalDateTime& now, int dailyDay) {
+    char what[40];
+    if (dailyDay > 0) {
+        std::snprintf(what, sizeof what, "daily-%08d", dailyDay);
+    } else {
+        std::snprintf(what, sizeof what, "level-%d", levelNumber);
+    }
     char name[96];
-    std::snprintf(name, sizeof name, "glyphmill-level-%d-%04d%02d%02d-%02d%02d%02d.png",
-                  levelNumber, now.year, now.month, now.day, now.hour, now.minute, now.second);
+    std::snprintf(name, sizeof name, "glyphmill-%s-%04d%02d%02d-%02d%02d%02d.png", what, now.year,
+                  now.month, now.day, now.hour, now.minute, now.second);
     return name;
 }
 
 void MachinePicture::fillCard() {
     if (scene_.number && game_.levelNumberText) {
-        scene_.number->text =
-            fillIn(text(game_.world(), kNumberText), {{"number", game_.levelNumberText->text}});
+        // A daily has no number: its name says the day.
+        scene_.number->text = game_.playingDaily()
+                                  ? std::string()
+                                  : fillIn(text(game_.world(), kNumberText),
+                                           {{"number", game_.levelNumberText->text}});
     }
     if (scene_.name && game_.levelNameText) {
         scene_.name->text = game_.levelNameText->text;
@@ -195,7 +204,10 @@ void MachinePicture::save() {
     request.layers = {{game_.mapHolder, framing(*box)}, {scene_.card, Affine{}}};
     const LocalDateTime now =
         world.services().device ? world.services().device->localNow() : LocalDateTime{};
-    request.name = fileName(game_.currentLevel() + 1, now);
+    const content::DailyPuzzle* daily = game_.playingDaily() ? game_.todaysDaily() : nullptr;
+    request.name =
+        fileName(game_.currentLevel() + 1, now,
+                 daily ? daily->date.year * 10000 + daily->date.month * 100 + daily->date.day : 0);
     last_ = pictures->save(request);
     if (last_->ok) {
         world.log().info("picture saved to " + last_->where);

@@ -55,8 +55,9 @@ public:
     // the picture below the band, less the margins, centred there.
     static Affine framing(const Rect& box);
     // "glyphmill-level-4-20270102-063012.png": the number is the one the player sees, the
-    // time the device's local clock; nothing taken from the level's data.
-    static std::string fileName(int levelNumber, const LocalDateTime& now);
+    // time the device's local clock; nothing taken from the level's data. A daily's picture
+    // is "glyphmill-daily-20270102-…" after the puzzle's own day (`dailyDay`, YYYYMMDD).
+    static std::string fileName(int levelNumber, const LocalDateTime& now, int dailyDay = 0);
 
     // Draws the machine of the level won and has it kept; the outcome goes on the banner's
     // line and in one log line. Nothing happens without a win to show.

@@ -50,5 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FramingCase{"OnePointStopsAtTheMost", {{30, 40}, {30, 40}}, 2.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The file's name says what was won and when, from numbers only: a level by the number the
+// player sees, a daily by its own day (its level index is no number of the list).
+TEST(MachinePictureName, NamesTheLevelOrTheDailysDayAndTheTime) {
+    const LocalDateTime at{2027, 1, 2, 6, 30, 12};
+    EXPECT_EQ(MachinePicture::fileName(4, at), "glyphmill-level-4-20270102-063012.png");
+    EXPECT_EQ(MachinePicture::fileName(1001, at, 20261231),
+              "glyphmill-daily-20261231-20270102-063012.png");
+}
+
 } // namespace
 } // namespace glyph

@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "base/WorkClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/services/Device.h"
@@ -7,18 +8,11 @@
 #include "player/UserModel.h"
 #include "rules/solver/Solver.h"
 
-#include <chrono>
 #include <string>
 
 namespace glyph {
 
 namespace {
-
-double steadyMs() {
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string targetList(const std::vector<int>& targets) {
     std::string out;
@@ -55,8 +49,7 @@ const content::DailyPuzzle* GameManager::todaysDaily() {
     // The par comes from the solver on these very tables, as the level list's comes from its
     // table.
     const content::Solver solver(tables_, content::shippedToolbar());
-    content::DailyOutcome made =
-        content::makeDailyPuzzle(solver, tables_.letterCount, day, steadyMs);
+    content::DailyOutcome made = content::makeDailyPuzzle(solver, tables_.letterCount, day, workMs);
     if (!made.puzzle) {
         noDailyOn_ = day;
         world().log().info("Daily " + day.text() + ": no puzzle (" + made.why + ")");

@@ -2,6 +2,7 @@
 // time by the levels' rules and won by the tool's solution, the home button, the streak
 // over days and a clock set back, and a bad --date.
 #include "PlayScript.h"
+#include "base/WorkClock.h"
 #include "rules/solver/DailyPuzzle.h"
 #include "support/Program.h"
 #include "support/SavedRecord.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,12 +25,6 @@ using namespace glyph;
 namespace {
 
 const std::string kAssets = GLYPH_SOURCE_DIR "/assets";
-
-double steadyMs() {
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 const content::ShippedContent& shipped() {
     static const content::ShippedContent content = [] {
@@ -80,11 +74,11 @@ TEST(DailyYear, EveryDayIsMadeInTimeByTheLevelsRules) {
     std::map<std::vector<int>, int> puzzles;
     for (const CalendarDate& day : daysOf(2027)) {
         SCOPED_TRACE(day.text());
-        const double start = steadyMs();
+        const double start = workMs();
         const content::Solver solver(c.tables, content::shippedToolbar());
         const content::DailyOutcome made =
-            content::makeDailyPuzzle(solver, c.tables.letterCount, day, steadyMs);
-        const double took = steadyMs() - start;
+            content::makeDailyPuzzle(solver, c.tables.letterCount, day, workMs);
+        const double took = workMs() - start;
         slowest = std::max(slowest, took);
         total += took;
         EXPECT_LE(took, content::kDailyCandidateMs);
@@ -124,7 +118,7 @@ TEST_P(DailyShard, TheToolsSolutionWinsEveryDay) {
     SKIP_WITHOUT_A_TRICK(solver);
     std::map<std::vector<int>, CalendarDate> firstDay;
     for (const CalendarDate& day : daysOf(2027)) {
-        const auto made = content::makeDailyPuzzle(solver, c.tables.letterCount, day, steadyMs);
+        const auto made = content::makeDailyPuzzle(solver, c.tables.letterCount, day, workMs);
         ASSERT_TRUE(made.puzzle) << day.text() << ": " << made.why;
         firstDay.try_emplace(made.puzzle->targets, day);
     }

@@ -69,7 +69,8 @@ struct DailyOutcome {
 };
 
 // The date's puzzle: its candidates in order, the first that keeps the rules, unless making
-// it took longer than kDailyCandidateMs by `clock`.
+// it took longer than kDailyCandidateMs by `clock` (the game passes the thread's work time,
+// base/WorkClock.h, so a busy machine's other work does not change the day's puzzle).
 DailyOutcome makeDailyPuzzle(const Solver& solver, int letterCount, const CalendarDate& date,
                              const DailyClock& clock);
 

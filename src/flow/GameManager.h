@@ -253,6 +253,15 @@ public:
     // places: the letters are sized for its own resting zoom at once, while the view stays
     // where the player has it.
     void ScreenLaidOut();
+    // The view of the finished machine at a win: every building with its letter and every
+    // link, as large as fits up to the resting zoom, centred in the part of the screen the
+    // banner's closed bars leave open (WinCelebration::openArea); the results first where
+    // the whole does not fit at the smallest zoom. Nothing without a machine or that part.
+    std::optional<RestPose> winPose() const;
+    // The map view now, and the view moved to `pose` (within the zoom clamp and the pan
+    // limits, the drag holder with it).
+    RestPose mapPose() const { return MapView::pose(viewHolders()); }
+    void showMapPose(const RestPose& pose) { MapView::show(viewHolders(), pose); }
     // The part of the canvas (canvas units, origin at its centre) the running level rests
     // in: clear of the toolbar, the level's controls and the help button and centred on the
     // screen's middle, clear of a tutorial's captions; empty without a level.

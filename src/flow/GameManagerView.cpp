@@ -6,6 +6,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "rules/BuildingBase.h"
 #include "rules/GameplayConfig.h"
 #include "screens/UIManager.h"
@@ -190,6 +191,30 @@ std::optional<RestPose> GameManager::restPose() const {
     return fitRest(rest->room, area, rest->least, rest->most);
 }
 
+std::optional<RestPose> GameManager::winPose() const {
+    const std::optional<Rect> machine = picture_.machineBox();
+    const Box area = celebration_.openArea();
+    if (!machine || area.empty() || !mapHolder) {
+        return std::nullopt;
+    }
+    // The results with the target letters above them: what the player looks for first.
+    Box results;
+    for (const BuildingBase* r : buildingResults) {
+        if (!r || !r->node().activeInHierarchy()) {
+            continue;
+        }
+        results = results.merged(rectIn(r->node(), *mapHolder));
+        const Node* at = r->node().findChild("Label");
+        const LetterLabel* label = at ? at->getComponent<LetterLabel>() : nullptr;
+        if (label && label->chip && label->chip->node().activeInHierarchy()) {
+            results = results.merged(rectIn(label->chip->node(), *mapHolder));
+        }
+    }
+    const float least = GameplayConfig::ZoomClamp.x;
+    const float most = std::clamp(restMapScale, least, GameplayConfig::ZoomClamp.y);
+    return frameMachine({machine->min, machine->max}, results, area, least, most);
+}
+
 void GameManager::onUpdate() {
     dropFeedback.update(world().time().deltaTime, mapHolder, canvas);
     celebration_.followScreen();
@@ -203,7 +228,10 @@ void GameManager::onUpdate() {
     }
     const Input& input = world().input();
     historyKeys(input);
-    view_.update(world(), viewHolders(), input, dialogOpen());
+    // Won, the view is the banner's: it frames the finished machine between the bars.
+    if (!isWin) {
+        view_.update(world(), viewHolders(), input, dialogOpen());
+    }
 }
 
 bool GameManager::dialogOpen() const {

@@ -41,12 +41,7 @@ void MapView::rest(const Holders& h) const {
     }
     if (restPoseSource) {
         if (const std::optional<RestPose> pose = restPoseSource()) {
-            const float r = limitScale(pose->scale);
-            h.map->setLocalScale({r, r, r});
-            if (h.drag) {
-                h.drag->setLocalScale(h.map->localScale());
-            }
-            placeMap(h, pose->position, r);
+            show(h, *pose);
             return;
         }
     }
@@ -62,6 +57,25 @@ void MapView::rest(const Holders& h) const {
         h.drag->setLocalPosition(GameplayConfig::MapBasePos);
         h.drag->setLocalScale(h.map->localScale());
     }
+}
+
+void MapView::show(const Holders& h, const RestPose& pose) {
+    if (!h.map) {
+        return;
+    }
+    const float r = limitScale(pose.scale);
+    h.map->setLocalScale({r, r, r});
+    if (h.drag) {
+        h.drag->setLocalScale(h.map->localScale());
+    }
+    placeMap(h, pose.position, r);
+}
+
+RestPose MapView::pose(const Holders& h) {
+    if (!h.map) {
+        return {};
+    }
+    return {h.map->localScale().x, h.map->anchoredPosition()};
 }
 
 void MapView::update(World& world, const Holders& h, const Input& input, bool dialogOpen) {

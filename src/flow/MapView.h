@@ -49,6 +49,11 @@ public:
     void update(World& world, const Holders& h, const Input& input, bool dialogOpen);
     // Puts the view back to its resting position and scale.
     void rest(const Holders& h) const;
+    // Shows the map at `pose` (its scale within the zoom clamp, its place within the pan
+    // limits), the drag holder with it.
+    static void show(const Holders& h, const RestPose& pose);
+    // The map's scale and anchored position now.
+    static RestPose pose(const Holders& h);
     // A level stopped: no pan goes on into the next.
     void endPan() { isMouse0Down = false; }
 

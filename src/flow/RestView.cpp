@@ -169,4 +169,30 @@ RestPose fitRest(const LevelRoom& room, Box area, float least, float most) {
     return pose;
 }
 
+RestPose frameMachine(Box machine, Box results, Box area, float least, float most) {
+    machine = machine.merged(results);
+    RestPose pose;
+    pose.scale = std::max(least, std::min(scaleFor(machine, area), most));
+    const float s = pose.scale;
+    pose.position = area.centre() - machine.centre() * s;
+    if (results.empty()) {
+        results = machine;
+    }
+    // Per axis: a machine wider or taller than the area keeps its results' box inside it.
+    const auto keepResults = [s](float& at, float areaLo, float areaHi, float lo, float hi,
+                                 float resultsLo, float resultsHi, float preferred) {
+        if ((hi - lo) * s <= areaHi - areaLo) {
+            return;
+        }
+        const float lowest = areaLo - resultsLo * s;  // the results on the area's low edge
+        const float highest = areaHi - resultsHi * s; // ... on its high edge
+        at = lowest <= highest ? std::clamp(preferred, lowest, highest) : (lowest + highest) / 2;
+    };
+    keepResults(pose.position.x, area.min.x, area.max.x, machine.min.x, machine.max.x,
+                results.min.x, results.max.x, pose.position.x);
+    keepResults(pose.position.y, area.min.y, area.max.y, machine.min.y, machine.max.y,
+                results.min.y, results.max.y, area.max.y - machine.max.y * s);
+    return pose;
+}
+
 } // namespace glyph

@@ -62,4 +62,11 @@ Box levelRoom(const LevelRoom& room, Box area);
 // for the area keeps its top, the results, in view).
 RestPose fitRest(const LevelRoom& room, Box area, float least, float most);
 
+// The view of a finished machine in `area` (canvas units): the `machine`'s box (map units)
+// as large as fits, from `least` to `most`, centred there. One that does not fit even at
+// `least` shows what it can, its `results` first: their box kept in view (the top of the
+// machine where it is too tall, its middle where too wide), or centred when they alone
+// are larger than the area.
+RestPose frameMachine(Box machine, Box results, Box area, float least, float most);
+
 } // namespace glyph

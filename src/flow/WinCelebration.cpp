@@ -9,8 +9,10 @@
 #include "platform/core/World.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLabel.h"
 #include "rules/BuildingBase.h"
 
 #include <algorithm>
@@ -70,15 +72,20 @@ template <class F> void forEachGlow(const std::vector<BuildingBase*>& buildings,
 
 WinBarPlaces winBarPlaces(float canvasHeight) {
     const float half = canvasHeight / 2;
-    return {half, half - WinCelebration::kCapHeight, -half, 0};
+    return {half, half - WinCelebration::kCapHeight, -half, 0, 0};
 }
 
 WinBarPlaces WinCelebration::barPlaces() const {
-    if (laidOut_) {
-        return *laidOut_;
-    }
     const Node* canvas = game_.canvas;
-    return winBarPlaces(canvas && canvas->size.y > 0 ? canvas->size.y : kReferenceHeight);
+    WinBarPlaces at =
+        laidOut_ ? *laidOut_
+                 : winBarPlaces(canvas && canvas->size.y > 0 ? canvas->size.y : kReferenceHeight);
+    // The picture's line, once there is one, gets its room: the bar rises by it.
+    const TextLabel* line = game_.picture().scene().bannerLine;
+    if (line && !line->text.empty()) {
+        at.bottomClosed = std::max(at.bottomClosed, at.bottomClosedWithLine);
+    }
+    return at;
 }
 
 bool WinCelebration::running() const {
@@ -120,6 +127,10 @@ void WinCelebration::stop() {
     killTweens(w, game_.Win_shadow_top);
     killTweens(w, game_.Win_shadow_bottom);
     showBars();
+    if (view_ == View::Gliding) {
+        killTweens(w, game_.mapHolder);
+    }
+    view_ = View::NotMoved;
     bars_ = Bars::NotPlaced;
     hideStars();
     dimMachine();
@@ -204,6 +215,7 @@ void WinCelebration::closeBars() {
             }
         }
     }
+    frameView(true);
     if (Node* top = game_.Win_shadow_top) {
         anchoredYTo(w, *top, at.topClosed, kBarCloseTime).ease(Ease::OutCubic);
     }
@@ -246,6 +258,85 @@ void WinCelebration::followScreen() {
     if (shown && held && barPlaces() != placedAt_) {
         placeBars(bars_);
     }
+    if (shown && view_ == View::Framed) {
+        const Box open = openArea();
+        if (open.min != framedFor_.min || open.max != framedFor_.max ||
+            game_.restMapScale != framedAtRest_) {
+            frameView(false);
+        }
+    }
+}
+
+Box WinCelebration::openArea() const {
+    const Node* canvas = game_.canvas;
+    const Node* win = game_.Win;
+    const Node* top = game_.Win_shadow_top;
+    const Node* bottom = game_.Win_shadow_bottom;
+    if (!canvas || !win || !top || !bottom) {
+        return {};
+    }
+    // Each seam where its bar closes, from the bar's anchor in the banner.
+    const WinBarPlaces at = barPlaces();
+    const auto seam = [&](const Node& bar, float y) {
+        const Vec2 anchor{win->rectMin().x + win->size.x * bar.anchor.x,
+                          win->rectMin().y + win->size.y * bar.anchor.y + y};
+        return canvas->worldToLocal(win->localToWorld(anchor)).y;
+    };
+    Rect across{canvas->size * -0.5f, canvas->size * 0.5f};
+    if (const auto* c = canvas->getComponent<Canvas>()) {
+        across = c->safeRect();
+    }
+    Box open{{across.min.x, seam(*bottom, at.bottomClosed)},
+             {across.max.x, seam(*top, at.topClosed)}};
+    open.min = open.min + Vec2{kFrameMargin, kFrameMargin};
+    open.max = open.max - Vec2{kFrameMargin, kFrameMargin};
+    return open.empty() ? Box{} : open;
+}
+
+float WinCelebration::viewMoveTime() const {
+    const bool less =
+        game_.world().presentation().reducedMotion || (reducedMotion && reducedMotion());
+    return less ? 0.0f : kViewGlideTime;
+}
+
+void WinCelebration::frameView(bool glide) {
+    World& w = game_.world();
+    if (view_ == View::Gliding) {
+        killTweens(w, game_.mapHolder);
+    }
+    framedFor_ = openArea();
+    framedAtRest_ = game_.restMapScale;
+    view_ = View::Framed;
+    const std::optional<RestPose> to = game_.winPose();
+    if (!to || !game_.mapHolder) {
+        return;
+    }
+    const float seconds = glide ? viewMoveTime() : 0.0f;
+    if (seconds <= 0) {
+        game_.showMapPose(*to);
+        return;
+    }
+    glideFrom_ = game_.mapPose();
+    glideTo_ = *to;
+    glide_ = 0;
+    view_ = View::Gliding;
+    w.tweens()
+        .floatTo(
+            game_.mapHolder->handle(), [this] { return glide_; },
+            [this](float t) {
+                glide_ = t;
+                const float s = glideFrom_.scale + (glideTo_.scale - glideFrom_.scale) * t;
+                // The map point at the middle of the area moves on a straight line: the
+                // machine neither swings out nor in while it shrinks.
+                const Vec2 centre = framedFor_.centre();
+                const Vec2 fromAt = (centre - glideFrom_.position) / glideFrom_.scale;
+                const Vec2 toAt = (centre - glideTo_.position) / glideTo_.scale;
+                const Vec2 at = fromAt + (toAt - fromAt) * t;
+                game_.showMapPose({s, centre - at * s});
+            },
+            1, seconds)
+        .ease(Ease::OutCubic)
+        .onComplete([this] { view_ = View::Framed; });
 }
 
 void WinCelebration::countStar(int index) {

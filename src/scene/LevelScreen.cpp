@@ -222,37 +222,81 @@ Button* buildWinBanner(GameManager& gm, Node& canvas, Button*& picture) {
     return next;
 }
 
+// The bottom bar's pieces from its seam down: the stars, the count and par, Next and
+// "Save picture" (side by side where the safe width holds both, else one over the other)
+// and under them the picture's line, once it shows. Returns how far down they reach
+// without the line.
+float layoutWinColumn(Node& bottom, const LayoutArea& a, float fit) {
+    using namespace layout;
+    constexpr float kTopPad = 40;       // from the seam to the stars
+    constexpr float kStarsHeight = 200; // the middle star's top to the others' feet
+    constexpr float kScoreHeight = 72;
+    const auto put = [&bottom](const char* name, Vec2 at) {
+        if (Node* n = bottom.findChild(name)) {
+            n->setAnchoredPosition(at);
+        }
+    };
+    float y = -kTopPad;
+    const float stars = kStarsHeight * fit;
+    put("WinStars", {0, y - stars / 2});
+    y -= stars + kGap;
+    put("WinScoreText", {0, y - kScoreHeight / 2});
+    put("WinParStar", {280, y - kScoreHeight / 2});
+    y -= kScoreHeight + 2 * kGap;
+    const float row = kNextSize.x + kGap + kPictureButtonSize.x;
+    if (row + 2 * kMargin <= a.safe.size().x) {
+        const float high = std::max(kNextSize.y, kPictureButtonSize.y);
+        put("BtnNext", {-row / 2 + kNextSize.x / 2, y - high / 2});
+        put("BtnPicture", {row / 2 - kPictureButtonSize.x / 2, y - high / 2});
+        y -= high + kGap;
+    } else {
+        put("BtnNext", {0, y - kNextSize.y / 2});
+        y -= kNextSize.y + kGap;
+        put("BtnPicture", {0, y - kPictureButtonSize.y / 2});
+        y -= kPictureButtonSize.y + kGap;
+    }
+    if (Node* line = bottom.findChild("WinPictureText")) {
+        line->size.x = std::max(0.0f, a.safe.size().x - 2 * kMargin);
+        line->setAnchoredPosition({0, y - line->size.y / 2}); // its text hangs from the top
+    }
+    return -(y - kMargin);
+}
+
+// What the bar gives the picture's line when it shows: three lines.
+constexpr float kWinLineRoom = 3 * MachinePicture::kLineFontSize * 1.25f;
+
 // The banner about the safe area's middle; closed, the cap reaches from the screen's top
-// down to the foot of the level's top row and the bottom bar up to the safe area's middle.
-// The ribbon fills the cap below the insets, the stars narrowed to the safe width.
+// down to the foot of the level's top row and the bottom bar up to just above its pieces,
+// the safe area's middle at most: the rest of the screen shows the finished machine. The
+// ribbon fills the cap below the insets, the stars narrowed to the safe width.
 void layoutWinBanner(Node& win, WinCelebration& celebration, const LayoutArea& a) {
     win.size = a.canvas;
     const Vec2 middle = a.safe.center();
     win.setLocalPosition(Vec3{middle, 0});
     const LevelControlPlaces row = levelControlPlaces(a);
     const float rowFoot = std::min({row.level.min.y, row.setting.min.y, row.title.min.y});
+    const float fit = std::min(1.0f, (a.safe.size().x - 2 * layout::kMargin) / kWinRibbonSize.x);
+    float column = a.safe.size().y / 2;
+    if (Node* bottom = win.findChild("Win_shadow_bottom")) {
+        if (Node* stars = bottom->findChild("WinStars")) {
+            stars->setLocalScale({fit, fit, 1});
+        }
+        column = layoutWinColumn(*bottom, a, fit);
+    }
     WinBarPlaces at;
     at.topOpen = a.canvas.y / 2 - middle.y;
     at.topClosed = rowFoot - middle.y;
     at.bottomOpen = -a.canvas.y / 2 - middle.y;
-    at.bottomClosed = 0;
+    at.bottomClosed = std::min(0.0f, a.safe.min.y + column - middle.y);
+    at.bottomClosedWithLine = std::min(0.0f, a.safe.min.y + column + kWinLineRoom - middle.y);
     celebration.setBarPlaces(at);
 
-    const float fit = std::min(1.0f, (a.safe.size().x - 2 * layout::kMargin) / kWinRibbonSize.x);
     const float cap = a.safe.max.y - rowFoot;
     if (Node* top = win.findChild("Win_shadow_top")) {
         if (Node* ribbon = top->findChild("WinRibbon")) {
             const float s = std::min(fit, cap / kWinRibbonSize.y);
             ribbon->setLocalScale({s, s, 1});
             ribbon->setAnchoredPosition({0, cap / 2});
-        }
-    }
-    if (Node* bottom = win.findChild("Win_shadow_bottom")) {
-        if (Node* stars = bottom->findChild("WinStars")) {
-            stars->setLocalScale({fit, fit, 1});
-        }
-        if (Node* line = bottom->findChild("WinPictureText")) {
-            line->size.x = std::max(0.0f, a.safe.size().x - 2 * layout::kMargin);
         }
     }
 }

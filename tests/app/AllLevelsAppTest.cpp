@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +161,31 @@ std::string untidy(const json& dump, float width, bool links) {
     return "";
 }
 
+// The script with a line that dumps the game to `file` just before its last press.
+std::string withBuiltDump(const std::string& script, const std::string& file) {
+    std::vector<std::string> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    std::size_t last = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(" down ") != std::string::npos) {
+            last = i;
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == last) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%.2f", std::stod(lines[i]) - 0.01);
+            out += std::string(at) + " dump " + file + "\n";
+        }
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
 class AllLevels : public ::testing::TestWithParam<int> {};
 
 TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved) {
@@ -169,7 +196,9 @@ TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved)
         dir, GLYPH_PLAYSCRIPT, {GLYPH_SOURCE_DIR "/assets", std::to_string(level)});
     ASSERT_EQ(tool.status, 0) << tool.err;
     ASSERT_TRUE(tool.err.empty()) << tool.err;
-    glyph::test::spit(dir / "play.txt", tool.out);
+    // The map as the player built it is dumped too, the frame before the last press: the
+    // win then moves the view to frame the machine between the banner's bars.
+    glyph::test::spit(dir / "play.txt", withBuiltDump(tool.out, "built.json"));
     // "# screen 1080x1920" on the second line: the screen the layout is made for.
     const std::size_t at = tool.out.find("\n# screen ");
     ASSERT_NE(at, std::string::npos) << tool.out;
@@ -186,13 +215,16 @@ TEST_P(AllLevels, TheCheapestSolutionBuiltThroughTheToolbarWinsTidilyAndIsSaved)
     EXPECT_EQ(run.err.find("[error]"), std::string::npos) << run.err;
 
     const json dump = json::parse(glyph::test::slurp(dir / "end.json"));
+    const json built = json::parse(glyph::test::slurp(dir / "built.json"));
+    json asBuilt = dump; // the whole machine, seen through the view it was built in
+    asBuilt["map"]["view"] = built["map"]["view"];
     EXPECT_EQ(dump["level"]["current"], level);
     EXPECT_EQ(dump["level"]["won"], true) << dump["level"].dump() << "\n" << tool.out;
     // The solver's count, placed through the toolbar (on a guided level, what its lesson
     // leaves to the player): the level's par, three stars.
     EXPECT_EQ(dump["level"]["placed"], dump["level"]["par"]);
     EXPECT_EQ(dump["level"]["stars"], 3);
-    EXPECT_EQ(untidy(dump, width, level >= 3), "") << tool.out;
+    EXPECT_EQ(untidy(asBuilt, width, level >= 3), "") << tool.out;
 
     const json saved = json::parse(glyph::test::readSavedRecord(dir / "data", "null"));
     ASSERT_TRUE(saved.is_object());

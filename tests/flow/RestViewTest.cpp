@@ -162,3 +162,66 @@ TEST(RestView, TheRestAreaStaysCentredBesideAControlAndMakesRoomForACaption) {
 }
 
 } // namespace
+
+namespace {
+
+// A finished machine framed in the part of the screen the win banner leaves open: as large
+// as fits up to the most, centred; too large for the least, its results kept in view.
+TEST(RestView, AFinishedMachineIsFramedCentredOrWithItsResultsInView) {
+    const Box area{{-400, -300}, {400, 700}}; // 800 x 1000, centred on (0, 200)
+    struct Case {
+        const char* name;
+        Box machine;
+        Box results;
+        float scale;
+        bool whole; // the machine fits and is centred
+    };
+    const Case cases[] = {
+        {"a small one stops at the most",
+         {{-100, 0}, {100, 550}},
+         {{-50, 400}, {50, 550}},
+         1.5f,
+         true},
+        {"a wide one shrinks to the width",
+         {{-450, 0}, {450, 550}},
+         {{-50, 400}, {50, 550}},
+         800.0f / 900,
+         true},
+        {"too tall keeps its results at the top",
+         {{-100, -1500}, {100, 550}},
+         {{-50, 400}, {50, 550}},
+         0.8f,
+         false},
+        {"too wide keeps results off its middle in view",
+         {{-200, 0}, {1500, 550}},
+         {{1300, 400}, {1500, 550}},
+         0.8f,
+         false},
+        {"results larger than the area stand in its middle",
+         {{-800, 0}, {800, 550}},
+         {{-800, 400}, {800, 550}},
+         0.8f,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RestPose pose = frameMachine(c.machine, c.results, area, 0.8f, 1.5f);
+        EXPECT_NEAR(pose.scale, c.scale, 1e-4f);
+        const Box machine = onScreen(c.machine, pose);
+        const Box results = onScreen(c.results, pose);
+        if (c.whole) {
+            EXPECT_TRUE(inside(machine, area));
+            EXPECT_NEAR(machine.centre().x, area.centre().x, 1e-3f);
+            EXPECT_NEAR(machine.centre().y, area.centre().y, 1e-3f);
+        } else if (c.results.width() * pose.scale <= area.width()) {
+            EXPECT_TRUE(inside(results, area));
+        } else {
+            EXPECT_NEAR(results.centre().x, area.centre().x, 1e-3f);
+        }
+    }
+    // Too tall: the machine's top, its results, at the area's top.
+    const RestPose tall = frameMachine(cases[2].machine, cases[2].results, area, 0.8f, 1.5f);
+    EXPECT_NEAR(onScreen(cases[2].machine, tall).max.y, area.max.y, 1e-3f);
+}
+
+} // namespace

@@ -134,8 +134,8 @@ TEST_P(LevelScreenAt, ControlsArePressableAndOnTheScreen) {
 
 // At rest the banner is off with its bars open beyond the screen's edges. Closed, the top
 // bar caps no more than the row of level controls and the bottom bar covers the screen
-// from the middle down: the machine between them stays in sight, and the banner's clear
-// cover takes the presses meant for it.
+// from its seam down, the seam no higher than the middle: the machine between them stays
+// in sight, and the banner's clear cover takes the presses meant for it.
 TEST_P(LevelScreenAt, WinBarsLeaveTheBoardsUpperHalfInSightAndItsPressesOff) {
     const Vec2 screenPx = GetParam();
     const float scale = canvas->getComponent<Canvas>()->scaleFactor();
@@ -172,7 +172,10 @@ TEST_P(LevelScreenAt, WinBarsLeaveTheBoardsUpperHalfInSightAndItsPressesOff) {
     EXPECT_EQ(topHit({centre.x, capSeam - 10 * scale}).node->name, "WinCover");
     const Node* above = topHit({1, capSeam + 10 * scale}).node;
     EXPECT_TRUE(above == gm->Win_shadow_top || above->isDescendantOf(gm->Win_shadow_top));
-    for (Vec2 p : {centre - Vec2{0, 20}, Vec2{1, 1}, Vec2{screenPx.x - 1, 1}}) {
+    const float barSeam = gm->Win_shadow_bottom->localToWorld(Vec2{0, 0}).y;
+    EXPECT_LE(barSeam, centre.y + 0.01f) << "the bottom bar covers no more than the lower half";
+    EXPECT_EQ(topHit({centre.x, barSeam + 10 * scale}).node->name, "WinCover");
+    for (Vec2 p : {Vec2{centre.x, barSeam - 10 * scale}, Vec2{1, 1}, Vec2{screenPx.x - 1, 1}}) {
         const Node* below = topHit(p).node;
         EXPECT_TRUE(below == gm->Win_shadow_bottom || below->isDescendantOf(gm->Win_shadow_bottom))
             << p.x << "," << p.y;

@@ -84,6 +84,10 @@ const OpenScreen kScreens[] = {
          auto s = std::make_unique<HeadlessScene>();
          std::string why;
          EXPECT_TRUE(glyph::test::playLevelZero(*s->backend, why)) << why;
+         // The banner as the payoff leaves it, its buttons no longer on their way in.
+         for (int i = 0; i < 600 && s->gm->celebration().running(); ++i) {
+             s->world().frame(HeadlessScene::kFrame);
+         }
          return s;
      }},
     {"Home", [] { return withDialog([](glyph::UIManager&) {}); }, "Canvas/HomeUI"},

@@ -483,6 +483,19 @@ std::array<ScreenRect, 5> controlRects(int width, double margin) {
     return {ScreenRect{0, 0, w, mapscene::kToolbarHeight + margin}, tab, hint, history, top};
 }
 
+std::optional<LaidOutSolution> laidOutSolution(const content::Solver& solver, int level,
+                                               std::string& error) {
+    auto solution = solvedPieces(solver, level, error);
+    if (!solution) {
+        return std::nullopt;
+    }
+    if (!screenThatFits(solution->pieces, resultBoxes(solution->targets))) {
+        error = "no layout of level " + std::to_string(level) + " fits the screen";
+        return std::nullopt;
+    }
+    return LaidOutSolution{std::move(solution->pieces), solution->targets};
+}
+
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error) {
     auto solution = solvedPieces(solver, level, error);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ContentNotes.h"
+#include "Layout.h"
 #include "rules/solver/DailyPuzzle.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace glyph::play {
 
@@ -36,6 +38,17 @@ struct ScreenRect {
 // height, so at scale 1), each widened by `margin` on every side: the toolbar, its tab,
 // the hint button, undo, redo and restart, and the top row. Taken from the scene's own layout.
 std::array<ScreenRect, 5> controlRects(int width, double margin);
+
+// The solver's cheapest solution of a level from 3 on, as the script builds it: every
+// building at the spot the layout gives it, its state, and what it feeds (`Piece`); the
+// level's `targets` results stand where the level start puts them. Nothing, with `error`
+// set, when the level has no solution or no layout fits.
+struct LaidOutSolution {
+    std::vector<Piece> pieces;
+    int targets = 0;
+};
+std::optional<LaidOutSolution> laidOutSolution(const content::Solver& solver, int level,
+                                               std::string& error);
 
 std::optional<PlayScript> playScript(const content::Solver& solver, int level,
                                      const std::string& screenshotFile, std::string& error);

@@ -11,6 +11,53 @@
 
 namespace glyph {
 
+namespace {
+
+// Why the text stored under `key` cannot be read by `read` (which fills the record as it
+// goes); empty when it reads or there is none.
+template <class Read> std::string damaged(const KeyValueStore* store, const char* key, Read read) {
+    if (!store || !store->hasKey(key)) {
+        return {};
+    }
+    const std::string text = store->getString(key, "");
+    return text.size() > UserModel::kMaxStoredBytes
+               ? "too long: " + std::to_string(text.size()) + " bytes, over " +
+                     std::to_string(UserModel::kMaxStoredBytes)
+               : read(text);
+}
+
+// One of the records kept beside the player's: written while it holds something; without
+// anything its key goes, unless the text stored there could not be read (`keep`) and so may
+// still be the player's.
+template <class Record, class Writer>
+void saveKept(KeyValueStore& store, const char* key, const Record& record, bool keep,
+              Writer write) {
+    if (!record.empty()) {
+        store.setString(key, write(record));
+    } else if (!keep && store.hasKey(key)) {
+        store.deleteKey(key);
+    }
+}
+
+// Reads one of the daily's records from `key` into `out`. A damaged text is one error line
+// and reads as empty; `keep` then says to leave it in the store until there is a value to
+// write over it.
+template <class Record, class Reader>
+void loadDailyRecord(World& world, const char* key, const char* what, Reader read, Record& out,
+                     bool& keep) {
+    out = {};
+    const std::string why = damaged(world.services().store, key,
+                                    [&](const std::string& text) { return read(text, out); });
+    keep = !why.empty();
+    if (keep) {
+        world.log().error(std::string(key) + ": the stored " + what + " is damaged (" + why +
+                          "); the game starts with none and leaves the stored text until there "
+                          "is a new one to save");
+    }
+}
+
+} // namespace
+
 void UserModel::onCreate() {
     if (!claimInstance()) {
         return; // the first owner stays; its record is untouched
@@ -70,20 +117,14 @@ void UserModel::LoadData() {
 }
 
 void UserModel::LoadBest() {
-    KeyValueStore* store = world().services().store;
     best.clear();
-    keepStoredBest_ = false;
-    if (!store || !store->hasKey(kBestKey)) {
-        return;
-    }
-    const std::string text = store->getString(kBestKey, "");
-    const std::string why = text.size() > kMaxStoredBytes
-                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
-                                      std::to_string(kMaxStoredBytes)
-                                : readBestRecord(text, Config::totalLevel, best);
-    if (!why.empty()) {
-        // The bests only decorate the record; the record itself is read apart and kept.
-        keepStoredBest_ = true;
+    const std::string why =
+        damaged(world().services().store, kBestKey, [this](const std::string& t) {
+            return readBestRecord(t, Config::totalLevel, best);
+        });
+    // The bests only decorate the record; the record itself is read apart and kept.
+    keepStoredBest_ = !why.empty();
+    if (keepStoredBest_) {
         world().log().error(std::string(kBestKey) + ": the stored bests are damaged (" + why +
                             "); the game starts with no bests and leaves the stored text until "
                             "there is a best to save");
@@ -91,19 +132,13 @@ void UserModel::LoadBest() {
 }
 
 void UserModel::LoadStars() {
-    KeyValueStore* store = world().services().store;
     stars.clear();
-    keepStoredStars_ = false;
-    if (!store || !store->hasKey(kStarsKey)) {
-        return;
-    }
-    const std::string text = store->getString(kStarsKey, "");
-    const std::string why = text.size() > kMaxStoredBytes
-                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
-                                      std::to_string(kMaxStoredBytes)
-                                : readStarRecord(text, Config::totalLevel, stars);
-    if (!why.empty()) {
-        keepStoredStars_ = true;
+    const std::string why =
+        damaged(world().services().store, kStarsKey, [this](const std::string& t) {
+            return readStarRecord(t, Config::totalLevel, stars);
+        });
+    keepStoredStars_ = !why.empty();
+    if (keepStoredStars_) {
         world().log().error(std::string(kStarsKey) + ": the stored stars are damaged (" + why +
                             "); the game starts with no stars and leaves the stored text until "
                             "there are stars to save");
@@ -111,19 +146,12 @@ void UserModel::LoadStars() {
 }
 
 void UserModel::LoadLetters() {
-    KeyValueStore* store = world().services().store;
     lettersMade.clear();
-    keepStoredLetters_ = false;
-    if (!store || !store->hasKey(kLettersKey)) {
-        return;
-    }
-    const std::string text = store->getString(kLettersKey, "");
-    const std::string why = text.size() > kMaxStoredBytes
-                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
-                                      std::to_string(kMaxStoredBytes)
-                                : readLettersMade(text, lettersMade);
-    if (!why.empty()) {
-        keepStoredLetters_ = true;
+    const std::string why =
+        damaged(world().services().store, kLettersKey,
+                [this](const std::string& t) { return readLettersMade(t, lettersMade); });
+    keepStoredLetters_ = !why.empty();
+    if (keepStoredLetters_) {
         world().log().error(std::string(kLettersKey) + ": the stored letters are damaged (" + why +
                             "); the book starts empty and leaves the stored text until there is "
                             "a letter to save");
@@ -158,45 +186,6 @@ void UserModel::ApplySettings() {
     shown.textScale = settings.textScale();
     shown.reducedMotion = settings.ReducedMotion;
 }
-
-namespace {
-
-// Reads one of the daily's records from `key` into `out`. A damaged text is one error line
-// and reads as empty; `keep` then says to leave it in the store until there is a value to
-// write over it.
-template <class Record, class Reader>
-void loadDailyRecord(World& world, const char* key, const char* what, Reader read, Record& out,
-                     bool& keep) {
-    KeyValueStore* store = world.services().store;
-    out = {};
-    keep = false;
-    if (!store || !store->hasKey(key)) {
-        return;
-    }
-    const std::string text = store->getString(key, "");
-    const std::string why = text.size() > UserModel::kMaxStoredBytes
-                                ? "too long: " + std::to_string(text.size()) + " bytes, over " +
-                                      std::to_string(UserModel::kMaxStoredBytes)
-                                : read(text, out);
-    if (!why.empty()) {
-        keep = true;
-        world.log().error(std::string(key) + ": the stored " + what + " is damaged (" + why +
-                          "); the game starts with none and leaves the stored text until there "
-                          "is a new one to save");
-    }
-}
-
-template <class Record, class Writer>
-void saveDailyRecord(KeyValueStore& store, const char* key, const Record& record, bool keep,
-                     Writer write) {
-    if (!record.empty()) {
-        store.setString(key, write(record));
-    } else if (!keep && store.hasKey(key)) {
-        store.deleteKey(key);
-    }
-}
-
-} // namespace
 
 void UserModel::LoadDaily() {
     loadDailyRecord(world(), kDailyBestKey, "daily best", readDailyBest, dailyBest,
@@ -246,21 +235,9 @@ bool UserModel::SaveData() {
     }
     store->setString(kKey, userDataText(userData));
     // No key until there is a best, so a store of a player without one holds the record alone.
-    if (!best.empty()) {
-        store->setString(kBestKey, bestRecordText(best));
-    } else if (!keepStoredBest_ && store->hasKey(kBestKey)) {
-        store->deleteKey(kBestKey);
-    }
-    if (!stars.empty()) {
-        store->setString(kStarsKey, starRecordText(stars));
-    } else if (!keepStoredStars_ && store->hasKey(kStarsKey)) {
-        store->deleteKey(kStarsKey);
-    }
-    if (!lettersMade.empty()) {
-        store->setString(kLettersKey, lettersMadeText(lettersMade));
-    } else if (!keepStoredLetters_ && store->hasKey(kLettersKey)) {
-        store->deleteKey(kLettersKey);
-    }
+    saveKept(*store, kBestKey, best, keepStoredBest_, bestRecordText);
+    saveKept(*store, kStarsKey, stars, keepStoredStars_, starRecordText);
+    saveKept(*store, kLettersKey, lettersMade, keepStoredLetters_, lettersMadeText);
     // No key while the settings are a new player's, so an older store stays as it was.
     const PlayerSettings defaults;
     if (store->hasKey(kSettingsKey) || !settings.kept.empty() ||
@@ -269,8 +246,8 @@ bool UserModel::SaveData() {
         settings.Vibration != defaults.Vibration) {
         store->setString(kSettingsKey, playerSettingsText(settings));
     }
-    saveDailyRecord(*store, kDailyBestKey, dailyBest, keepStoredDailyBest_, dailyBestText);
-    saveDailyRecord(*store, kDailyStreakKey, dailyStreak, keepStoredDailyStreak_, dailyStreakText);
+    saveKept(*store, kDailyBestKey, dailyBest, keepStoredDailyBest_, dailyBestText);
+    saveKept(*store, kDailyStreakKey, dailyStreak, keepStoredDailyStreak_, dailyStreakText);
     return store->save();
 }
 

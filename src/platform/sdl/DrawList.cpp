@@ -24,20 +24,6 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return r;
 }
 
-// The node's rectangle's bounds under `m`.
-ScreenRect boundsUnder(const Node& n, const Affine& m) {
-    const Vec2 lo = n.rectMin();
-    const Vec2 hi = lo + n.size;
-    const Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi),
-                             m.apply({lo.x, hi.y})};
-    ScreenRect r{corners[0], corners[0]};
-    for (const Vec2& c : corners) {
-        r.min = {std::min(r.min.x, c.x), std::min(r.min.y, c.y)};
-        r.max = {std::max(r.max.x, c.x), std::max(r.max.y, c.y)};
-    }
-    return r;
-}
-
 } // namespace
 
 PixelSpan pixelSpan(float lo, float hi) {

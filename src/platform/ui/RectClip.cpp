@@ -11,8 +11,10 @@ bool RectClip::containsWorldPoint(Vec2 worldPoint) const {
 }
 
 ScreenRect RectClip::worldBounds() const {
-    const Node& n = node();
-    const Affine m = n.worldMatrix();
+    return boundsUnder(node(), node().worldMatrix());
+}
+
+ScreenRect boundsUnder(const Node& n, const Affine& m) {
     const Vec2 lo = n.rectMin();
     const Vec2 hi = lo + n.size;
     const Vec2 corners[4] = {m.apply(lo), m.apply({hi.x, lo.y}), m.apply(hi),

@@ -27,6 +27,9 @@ public:
     ScreenRect worldBounds() const;
 };
 
+// The bounds of `n`'s rectangle under `m` (its world matrix, or a placed layer's).
+ScreenRect boundsUnder(const Node& n, const Affine& m);
+
 // The intersection of the bounds of every enabled RectClip on `node` and its ancestors;
 // false when nothing clips it. The result may be empty (nothing of it shows).
 bool effectiveClip(const Node& node, ScreenRect& out);

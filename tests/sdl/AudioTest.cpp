@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -122,6 +123,32 @@ INSTANTIATE_TEST_SUITE_P(Drivers, AudioDeviceTest,
                          ::testing::Values(DeviceCase{"Dummy", "dummy", true},
                                            DeviceCase{"None", "no-such-driver", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Decoded later: nothing at construction, one file a step, a sound played before its turn
+// at once; a broken file says so when its turn comes, and is missing from then on.
+TEST_F(AudioTest, EffectsLoadedLaterComeOneAtATimeOrWhenPlayed) {
+    test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    test::writeFile(assets.path() / "Sounds" / "Click.wav", wav(0.1));
+    SdlAudio audio(assets.str(), log, time, SdlAudio::kMixerFile, std::nullopt,
+                   SdlAudio::EffectsLoad::Later);
+    ASSERT_TRUE(audio.hasDevice());
+    EXPECT_EQ(audio.effectNames(), (std::set<std::string>{"broken", "click", "error"}));
+    EXPECT_EQ(lines(LogLevel::Error, "cannot be loaded"), 0) << "nothing decoded yet";
+    audio.effects().expect("Click");
+    EXPECT_EQ(lines(LogLevel::Error), 0) << "a waiting sound has its file";
+
+    audio.effects().playOnce("CLICK");
+    int steps = 0;
+    while (audio.loadWaitingEffect()) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2) << "the played one was decoded then, the other two one a step";
+    EXPECT_EQ(lines(LogLevel::Error, "Broken.wav cannot be loaded"), 1);
+    EXPECT_EQ(audio.effectNames(), (std::set<std::string>{"click", "error"}));
+    audio.effects().playOnce("Broken");
+    EXPECT_EQ(lines(LogLevel::Error, "\"Broken\" has no file"), 1);
+    EXPECT_FALSE(audio.loadWaitingEffect());
+}
 
 // Everything written to the process's stderr (file descriptor 2, so also what C libraries
 // print) while it lives.

@@ -206,20 +206,24 @@ bool soundDeviceMayOpen(std::string& why) {
 
 class SdlAudio::Effects : public EffectsOutput {
 public:
-    Effects(std::map<std::string, fs::path> files, const MixerLibrary* mix, Log& log)
+    Effects(std::map<std::string, fs::path> files, const MixerLibrary* mix, Log& log, bool later)
         : mix_(mix), log_(log) {
         for (auto& [name, path] : files) {
-            Mix_Chunk* chunk = nullptr;
-            if (mix_) {
-                chunk = mix_->LoadWAV(path.string().c_str());
-                if (!chunk) {
-                    log_.error("sound " + path.string() + " cannot be loaded (" + SDL_GetError() +
-                               "); it stays silent");
-                    continue;
-                }
+            if (later && mix_) {
+                waiting_.emplace(name, std::move(path));
+            } else {
+                load(name, path);
             }
-            chunks_.emplace(name, chunk);
         }
+    }
+    // Decodes one file still waiting; false once none is.
+    bool loadOne() {
+        if (waiting_.empty()) {
+            return false;
+        }
+        auto node = waiting_.extract(waiting_.begin());
+        load(node.key(), node.mapped());
+        return true;
     }
     ~Effects() override {
         if (mix_) {
@@ -234,7 +238,8 @@ public:
 
     void expect(std::string_view clip) override {
         const std::string key = lower(clip);
-        if (chunks_.find(key) == chunks_.end() && missing_.insert(key).second) {
+        if (chunks_.find(key) == chunks_.end() && waiting_.find(key) == waiting_.end() &&
+            missing_.insert(key).second) {
             log_.error("sound \"" + std::string(clip) + "\" has no file: Sounds/" +
                        std::string(clip) + ".ogg is missing; it stays silent");
         }
@@ -242,6 +247,10 @@ public:
 
     void playOnce(std::string_view clip, float volume) override {
         const std::string key = lower(clip);
+        if (auto w = waiting_.find(key); w != waiting_.end()) {
+            auto node = waiting_.extract(w); // wanted before its turn
+            load(node.key(), node.mapped());
+        }
         auto it = chunks_.find(key);
         if (it == chunks_.end()) {
             if (missing_.insert(key).second) {
@@ -258,7 +267,21 @@ public:
         }
     }
 
+    void load(const std::string& name, const fs::path& path) {
+        Mix_Chunk* chunk = nullptr;
+        if (mix_) {
+            chunk = mix_->LoadWAV(path.string().c_str());
+            if (!chunk) {
+                log_.error("sound " + path.string() + " cannot be loaded (" + SDL_GetError() +
+                           "); it stays silent");
+                return;
+            }
+        }
+        chunks_.emplace(name, chunk);
+    }
+
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, fs::path> waiting_; // found, not decoded yet
     std::set<std::string> missing_;
     const MixerLibrary* mix_; // null: no device
     Log& log_;
@@ -360,7 +383,7 @@ SdlAudio::DeviceCheck SdlAudio::checkDevice() {
 }
 
 SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time, const std::string& mixerFile,
-                   std::optional<DeviceCheck> checked)
+                   std::optional<DeviceCheck> checked, EffectsLoad effectsLoad)
     : assetsDir_(std::move(assetsDir)), log_(log) {
     if (!checked) {
         checked = checkDevice();
@@ -389,7 +412,8 @@ SdlAudio::SdlAudio(std::string assetsDir, Log& log, const Time& time, const std:
         }
     }
     const fs::path sounds = fs::path(assetsDir_) / "Sounds";
-    effects_ = std::make_unique<Effects>(soundFiles(sounds), mix_, log_);
+    effects_ = std::make_unique<Effects>(soundFiles(sounds), mix_, log_,
+                                         effectsLoad == EffectsLoad::Later);
     music_ = std::make_unique<Music>(assetsDir_, mix_, log_, time);
 }
 
@@ -412,9 +436,16 @@ MusicOutput& SdlAudio::music() {
     return *music_;
 }
 
+bool SdlAudio::loadWaitingEffect() {
+    return effects_->loadOne();
+}
+
 std::set<std::string> SdlAudio::effectNames() const {
     std::set<std::string> out;
     for (const auto& [name, chunk] : effects_->chunks_) {
+        out.insert(name);
+    }
+    for (const auto& [name, path] : effects_->waiting_) {
         out.insert(name);
     }
     return out;

@@ -17,8 +17,8 @@ struct Time;
 
 // The sound device through SDL_mixer, and the two outputs the game plays through.
 //
-// Effects are every file under <assets>/Sounds, loaded at start and played on a pool of
-// channels so they overlap; music clips are files under <assets>/Music (then Sounds),
+// Effects are every file under <assets>/Sounds, loaded at start (or soon after) and played on a
+// pool of channels so they overlap; music clips are files under <assets>/Music (then Sounds),
 // loaded when made current. Names match without regard to letter case.
 //
 // SDL's audio is started only when a device can open: where the sound system has none,
@@ -40,11 +40,17 @@ public:
     };
     static DeviceCheck checkDevice();
 
+    // When the effects' files are decoded: all in the constructor, or one at a time by
+    // loadWaitingEffect() (a page's start does not wait for them), each one also as it is
+    // first played.
+    enum class EffectsLoad { AtStart, Later };
+
     // `mixerFile`: the SDL_mixer library to load. `checked`: checkDevice()'s answer, when
     // asked already.
     SdlAudio(std::string assetsDir, Log& log, const Time& time,
              const std::string& mixerFile = kMixerFile,
-             std::optional<DeviceCheck> checked = std::nullopt);
+             std::optional<DeviceCheck> checked = std::nullopt,
+             EffectsLoad effectsLoad = EffectsLoad::AtStart);
     ~SdlAudio();
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -53,7 +59,10 @@ public:
     EffectsOutput& effects();
     MusicOutput& music();
 
-    // Lower-case effect names that were loaded (or found, without a device).
+    // Decodes one effect still waiting (EffectsLoad::Later); false once none is.
+    bool loadWaitingEffect();
+
+    // Lower-case effect names that were loaded or wait to be (or found, without a device).
     std::set<std::string> effectNames() const;
 
 private:

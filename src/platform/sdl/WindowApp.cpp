@@ -130,7 +130,9 @@ std::unique_ptr<WindowApp> WindowApp::create(const WindowConfig& config, std::st
     app->text_ = std::make_unique<FileTextResources>(config.assetsDir);
     app->audio_ = std::make_unique<SdlAudio>(
         config.assetsDir, world.log(), world.time(), SdlAudio::kMixerFile,
-        soundCheck.valid() ? std::optional(soundCheck.get()) : std::nullopt);
+        soundCheck.valid() ? std::optional(soundCheck.get()) : std::nullopt,
+        // One thread: the first frame does not wait for every effect to be decoded.
+        config.singleThreaded ? SdlAudio::EffectsLoad::Later : SdlAudio::EffectsLoad::AtStart);
     app->device_ = std::make_unique<SdlDevice>(app->window_, world.log(), config.browserVibrate);
     app->device_->setSafeInsets(config.safeArea);
     if (config.seed) {
@@ -303,6 +305,9 @@ bool WindowApp::step(double dt) {
     }
     if (!drawable()) {
         return !world.quitRequested();
+    }
+    if (drawnOnce_) {
+        audio_->loadWaitingEffect(); // one a frame after the first, none once all are in
     }
     renderer_->draw(world);
     SDL_RenderPresent(sdlRenderer_);

@@ -36,6 +36,18 @@
     return;
   }
 
+  // The game's code is compiled while it arrives, and while glyphmill.js arrives and runs:
+  // its start takes the compiled module rather than fetching it again.
+  // A host that sends it under another type than application/wasm: compiled whole.
+  const compiled = WebAssembly.compileStreaming && window.fetch
+    ? fetch('glyphmill.wasm', {credentials: 'same-origin'}).then((r) => {
+      if (!r.ok) throw new Error(`glyphmill.wasm: ${r.status} ${r.statusText}`);
+      return WebAssembly.compileStreaming(r.clone())
+        .catch(() => r.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)));
+    })
+    : null;
+  if (compiled) compiled.catch(() => {}); // said when the game starts
+
   // Nothing of the page moves under a finger: the game takes every touch.
   const stop = (e) => e.preventDefault();
   document.addEventListener('touchmove', stop, {passive: false});
@@ -118,6 +130,15 @@
 
   window.Module = {
     canvas: canvas,
+    instantiateWasm: compiled ? (imports, ready) => {
+      compiled.then((module) => WebAssembly.instantiate(module, imports)
+        .then((instance) => ready(instance, module)))
+        .catch((err) => {
+          console.error(`[error] the game's code cannot start (${err}); reload the page`);
+          Module.onAbort();
+        });
+      return {}; // its exports come by ready()
+    } : undefined,
     // The game's log: one line each, its level in brackets.
     print: (text) => console.log(text),
     printErr: (text) => (/^\[error\]/.test(text) ? console.error

@@ -22,6 +22,13 @@ function resolveWs() {
 const wsPath = resolveWs();
 const WebSocket = require(wsPath);
 export const wsVersion = JSON.parse(readFileSync(join(wsPath, '..', 'package.json'), 'utf8')).version;
+// The client the tests were written and checked against (Debian 12's node-ws); another one
+// is refused in one line rather than trusted to speak the protocol the same way.
+export const pinnedWsVersion = '8.11.0';
+if (wsVersion !== pinnedWsVersion) {
+  throw new Error(`the WebSocket client is ws ${wsVersion} at ${wsPath}; the browser tests are ` +
+                  `pinned to ws ${pinnedWsVersion} (Debian 12's node-ws)`);
+}
 
 export const phone = {width: 412, height: 915, deviceScaleFactor: 2.625, mobile: true};
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

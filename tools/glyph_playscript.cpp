@@ -6,9 +6,9 @@
 #include "PlayScript.h"
 #include "base/CalendarDate.h"
 #include "base/PrintableText.h"
+#include "base/WorkClock.h"
 
 #include <charconv>
-#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -43,13 +43,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const content::Solver solver(content->tables, content::shippedToolbar());
-        const auto clock = [] {
-            return std::chrono::duration<double, std::milli>(
-                       std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        };
+        // Timed as the game times it, so the tool makes the day's puzzle the game makes.
         const content::DailyOutcome made =
-            content::makeDailyPuzzle(solver, content->tables.letterCount, *date, clock);
+            content::makeDailyPuzzle(solver, content->tables.letterCount, *date, workMs);
         if (!made.puzzle) {
             std::cerr << "glyph_playscript: no daily puzzle on " << date->text() << ": " << made.why
                       << "\n";
